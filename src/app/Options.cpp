@@ -1,1 +1,57 @@
 #include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/ScriptDriver.h"
+
+namespace app {
+
+ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App cli{"Gatehold: hold the gates of your base against waves of zombies."};
+    cli.set_version_flag("--version", "gatehold 0.1");
+    cli.add_flag("--headless", o.headless, "Run the game loop without a window at a fixed 1/60 s frame");
+    cli.add_option("--script", o.scriptPath, "Drive a headless run with the commands in FILE ('-' reads standard input)")
+        ->type_name("FILE");
+    cli.add_option("--frames", o.frames, "Frames to run (headless without a script, or before a screenshot)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed the random numbers so a run can be repeated")->type_name("N");
+    cli.add_option("--save", o.savePath, "Use this save file instead of the one in the user's data directory")
+        ->type_name("PATH");
+    cli.add_flag("--fresh", o.fresh, "Play on a throw-away save");
+    cli.add_flag("--debug", o.debug, "Debug switches on: debug buttons and log lines on standard error");
+    cli.add_option("--screenshot", o.screenshotPath, "Render --frames frames in a window and write a PNG")
+        ->type_name("FILE");
+    cli.add_option("--width", o.width, "Window width")->check(CLI::Range(320, 7680));
+    cli.add_option("--height", o.height, "Window height")->check(CLI::Range(240, 4320));
+    cli.footer(std::string("\n") + ScriptDriver::CommandHelp());
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        cli.exit(e);
+        return ParseOutcome::ExitOk;
+    } catch (const CLI::CallForVersion& e) {
+        cli.exit(e);
+        return ParseOutcome::ExitOk;
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return ParseOutcome::ExitError;
+    }
+    if (o.fresh && !o.savePath.empty()) {
+        std::cerr << "--fresh and --save cannot be used together\n";
+        return ParseOutcome::ExitError;
+    }
+    if (!o.scriptPath.empty() && !o.headless) {
+        std::cerr << "--script needs --headless\n";
+        return ParseOutcome::ExitError;
+    }
+    if (!o.screenshotPath.empty() && o.headless) {
+        std::cerr << "--screenshot renders a window; it cannot be used with --headless\n";
+        return ParseOutcome::ExitError;
+    }
+    if (!o.screenshotPath.empty() && o.frames < 0) o.frames = 60;
+    return ParseOutcome::Run;
+}
+
+}  // namespace app

@@ -12,10 +12,17 @@ struct Options {
     bool fresh = false;
     bool debug = false;
     std::optional<uint64_t> seed;
-    std::string savePath;      // empty: the user's data directory
-    std::string scriptPath;    // "-" for standard input
+    std::string savePath;  // empty: the user's data directory
+    std::string scriptPath;  // "-" for standard input
     std::string screenshotPath;
-    int frames = 0;
+    int frames = -1;  // headless or screenshot: frames to run (-1: not given)
+    int width = 1280;
+    int height = 720;
 };
+
+enum class ParseOutcome { Run, ExitOk, ExitError };
+
+// Parses argv into `out`; prints help or the error itself. ExitOk after --help.
+ParseOutcome ParseOptions(int argc, char** argv, Options& out);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/bindings/StateReport.h"
 #include "platform/log/Log.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/tween/Tween.h"
@@ -17,7 +18,10 @@ Engine::Engine()
     : scheduler_(std::make_unique<Scheduler>(time_)),
       tweens_(std::make_unique<TweenManager>()),
       store_(std::make_unique<MemoryStore>()),
+      stateReport_(std::make_unique<StateReport>()),
       scene_(std::make_unique<Scene>(this)) {
+    static uint64_t runs = 0;
+    runId_ = ++runs;
     previous_ = g_current;
     g_current = this;
 }

@@ -26,6 +26,7 @@
 namespace eng {
 
 class TweenManager;
+class StateReport;
 
 // A service that takes part in the frame. Systems run in the order of `order`, then of adding.
 class System {
@@ -50,6 +51,10 @@ public:
     static Engine& Current();
     static Engine* CurrentOrNull();
     void MakeCurrent();
+    // A number unique to this engine's life: per-run static state (singletons, helper maps) compares
+    // it to know when a new run began.
+    uint64_t RunId() const { return runId_; }
+    static uint64_t CurrentRunId() { return CurrentOrNull() ? CurrentOrNull()->RunId() : 0; }
 
     Scene& scene() { return *scene_; }
     TimeState& time() { return time_; }
@@ -57,6 +62,8 @@ public:
     Scheduler& routines() { return *scheduler_; }
     TweenManager& tweens() { return *tweens_; }
     Bindings& bindings() { return bindings_; }
+    // The live state's sections (see StateReport.h, which also builds the whole object).
+    StateReport& stateReport() { return *stateReport_; }
 
     KeyValueStore& store() { return *store_; }
     // Replaces the store (the engine starts with an in-memory one).
@@ -102,6 +109,7 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<KeyValueStore> store_;
     Bindings bindings_;
+    std::unique_ptr<StateReport> stateReport_;
     std::unordered_map<std::type_index, ServiceSlot> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;  // destroyed in reverse order of adding
     std::vector<SystemSlot> systems_;
@@ -110,6 +118,7 @@ private:
     bool quitRequested_ = false;
     bool quitDone_ = false;
     Engine* previous_ = nullptr;
+    uint64_t runId_ = 0;
 };
 
 template <class S>

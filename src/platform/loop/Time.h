@@ -27,9 +27,11 @@ public:
 
     void BeginFrame(double unscaledDt) {
         unscaledDeltaTime = float(unscaledDt);
-        float capped = unscaledDeltaTime > kMaximumDeltaTime ? kMaximumDeltaTime : unscaledDeltaTime;
-        deltaTime = capped * timeScale;
-        time += deltaTime;
+        // Summed in double from the exact frame length, so a headless run's clock does not drift.
+        double capped = unscaledDt > kMaximumDeltaTime ? double(kMaximumDeltaTime) : unscaledDt;
+        double scaled = capped * double(timeScale);
+        deltaTime = float(scaled);
+        time += scaled;
         unscaledTime += unscaledDt;
         ++frameCount;
     }

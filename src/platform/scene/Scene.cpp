@@ -39,6 +39,7 @@ Object& Scene::CreateObject(std::string name, Transform* parent) {
 Object& Scene::Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent) {
     BuildScope scope(*this);
     Object& root = CreateObject(prefab.name, nullptr);
+    root.transform().SetLocalScale(prefab.scale);
     if (prefab.build) prefab.build(root);
     if (parent) root.transform().SetParent(parent, false);
     root.transform().SetPositionAndRotation(position, rotation);
@@ -48,6 +49,9 @@ Object& Scene::Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, T
 Object& Scene::Instantiate(const Prefab& prefab, Transform* parent) {
     BuildScope scope(*this);
     Object& root = CreateObject(prefab.name, nullptr);
+    root.transform().SetLocalPosition(prefab.position);
+    root.transform().SetLocalRotation(prefab.rotation);
+    root.transform().SetLocalScale(prefab.scale);
     if (prefab.build) prefab.build(root);
     if (parent) root.transform().SetParent(parent, false);
     return root;

@@ -19,6 +19,10 @@ class Engine;
 struct Prefab {
     std::string name;
     std::function<void(Object& root)> build;
+    // The template's own pose, used when a copy is made without one.
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
     explicit operator bool() const { return bool(build); }
 };
 

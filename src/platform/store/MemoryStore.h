@@ -1,8 +1,10 @@
 #pragma once
-// The in-memory store: the same behaviour as the saved one, nothing on disk. Used by tests and
-// by `--fresh` runs' fallbacks.
+// The in-memory store: the same behaviour as the saved one, nothing on disk. Used by tests, as the
+// saved store's table of values, and as the fallback when no save file can be made.
 
-#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/store/KeyValueStore.h"
 
@@ -13,11 +15,11 @@ public:
     int32_t GetInt(std::string_view key, int32_t def = 0) const override;
     float GetFloat(std::string_view key, float def = 0) const override;
     std::string GetString(std::string_view key, std::string_view def = "") const override;
-    void SetInt(std::string_view key, int32_t value) override;
-    void SetFloat(std::string_view key, float value) override;
+    void SetInt(std::string_view key, int32_t value) override { Put(key, value); }
+    void SetFloat(std::string_view key, float value) override { Put(key, value); }
     void SetString(std::string_view key, std::string_view value) override;
     void DeleteKey(std::string_view key) override;
-    bool HasKey(std::string_view key) const override;
+    bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
     std::optional<StoredValue> Find(std::string_view key) const override;
     std::vector<std::string> Keys() const override;
     void Flush() override { ++flushCount_; }
@@ -27,9 +29,17 @@ public:
     }
 
     int FlushCount() const { return flushCount_; }
+    size_t Size() const { return values_.size(); }
+    // Stores a value of any kind (the saved store loads its rows through this).
+    void Put(std::string_view key, StoredValue value);
 
 protected:
-    std::map<std::string, StoredValue, std::less<>> values_;
+    // Hashes string_view and string alike, so lookups by string_view allocate nothing.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>> values_;
     int flushCount_ = 0;
     int atomicDepth_ = 0;
 };

@@ -1,0 +1,52 @@
+#include "app/Program.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+#include "app/ScriptDriver.h"
+#include "content/Game.h"
+#include "platform/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/store/MemoryStore.h"
+
+namespace app {
+
+bool SetupEngine(eng::Engine& engine, const Options& o) {
+    if (o.debug) eng::Log::SetStderrEcho(true);
+    uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    eng::Random::InitState(seed);
+    engine.SetStore(std::make_unique<eng::MemoryStore>());
+    content::InstallGame(engine, content::GameSettings{o.debug, o.headless});
+    return true;
+}
+
+int RunHeadless(eng::Engine& engine, const Options& o) {
+    if (!o.scriptPath.empty()) {
+        ScriptDriver driver(engine, std::cout);
+        if (o.scriptPath == "-") return driver.Run(std::cin);
+        std::ifstream in(o.scriptPath);
+        if (!in) {
+            std::cerr << "cannot open script '" << o.scriptPath << "'\n";
+            return 2;
+        }
+        return driver.Run(in);
+    }
+    if (o.frames < 0) {
+        std::cerr << "--headless needs --script FILE or --frames N\n";
+        return 2;
+    }
+    engine.StepFrames(o.frames);
+    return 0;
+}
+
+void Shutdown(eng::Engine& engine, int status) {
+    if (status == 2) {
+        engine.store().Sync();
+        return;
+    }
+    engine.Quit();
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// The program's shape, shared by the windowed and headless runs: set up the engine (seed, save,
+// game), run, shut down.
+
+#include "app/Options.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+// Seeds the random numbers, opens the save and installs the game. False (after printing why)
+// when the save cannot be opened.
+bool SetupEngine(eng::Engine& engine, const Options& options);
+
+// Runs headless: the script when given, else --frames frames. Returns the exit status.
+int RunHeadless(eng::Engine& engine, const Options& options);
+
+// Ends the run. A run that stopped on a bad script line (status 2) only makes durable what was
+// already flushed; otherwise the game gets its quit callbacks and the save is written and closed.
+void Shutdown(eng::Engine& engine, int status);
+
+}  // namespace app

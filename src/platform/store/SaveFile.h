@@ -1,0 +1,56 @@
+#pragma once
+// The save file on disk, below the store: opening and checking it, moving a damaged one aside,
+// restoring and making backups. Internal to the store module (it speaks SQLite); the game only sees
+// SqliteStore.
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/store/SqliteStore.h"
+
+namespace eng::save {
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// The one table: key, kind (see ValueKind) and value. Floats are kept as their 32-bit pattern in an
+// integer so they read back bit-exact (SQLite would turn a NaN into NULL); texts as blobs, byte-exact.
+enum class ValueKind : int { Int = 0, Float = 1, Text = 2 };
+constexpr int kSchemaVersion = 1;              // PRAGMA user_version of the format written here
+constexpr int32_t kApplicationId = 0x47484C44;  // "GHLD", tells our saves from other SQLite files
+
+// A statement, or empty when it does not compile (sqlite3_errmsg says why).
+Stmt Prepare(sqlite3* db, const char* sql, unsigned flags = 0);
+// Runs statements that return nothing; false with `error` filled on failure.
+bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr);
+
+// What came of opening the save: the connection, ready for the writer (WAL, exclusive lock), and
+// what was done to get there. Lines for the log are collected in `notes` (level, text).
+struct OpenedSave {
+    Db db;
+    SqliteStore::OpenReport report;
+    std::vector<std::pair<bool, std::string>> notes;  // (is a warning, text)
+};
+// Opens `path`, creating its folder and the file when missing; a damaged file or one that is not
+// our save is renamed aside and replaced by the newest good backup, else by a fresh save.
+// Throws SaveStoreError when the location cannot be used (no permission, read-only, in use, ...).
+OpenedSave OpenSave(const std::string& path, int backups);
+
+// Copies the save through `db` into `path`.bak1, shifting older copies up to `keep`. Runs on the
+// writer thread between transactions. Empty on success, else the reason.
+std::string MakeBackup(sqlite3* db, const std::string& path, int keep);
+
+std::string BackupPath(const std::string& path, int n);  // path.bakN
+// Removes the save's own files (the save, its journal files and backups). For throw-away saves.
+void RemoveSaveFiles(const std::string& path, int backups);
+
+}  // namespace eng::save

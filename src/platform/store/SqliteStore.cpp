@@ -1,0 +1,424 @@
+#include "platform/store/SqliteStore.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+#include "platform/log/Log.h"
+#include "platform/store/SaveFile.h"
+
+namespace eng {
+
+SaveStoreError::SaveStoreError(std::string path, std::string reason)
+    : std::runtime_error(fmt::format("save {}: {}", path, reason)), path_(std::move(path)), reason_(std::move(reason)) {}
+
+// The writer thread and everything it shares with the main thread. The main thread touches the
+// connection only before the thread starts and after it has ended.
+struct SqliteStore::Writer {
+    using Batch = std::vector<PendingWrite>;
+
+    std::string path;
+    int backups = 0;
+    save::Db db;
+    save::Stmt begin, commit, rollback, upsert, erase;
+
+    std::mutex m;
+    std::condition_variable wake;  // main -> writer: work to do
+    std::condition_variable done;  // writer -> main: an attempt finished
+    // Guarded by m.
+    std::vector<Batch> queue;    // handed over, oldest first
+    std::vector<Batch> spares;   // emptied batches, handed back so their capacity is reused
+    uint64_t handed = 0;         // batches handed over
+    uint64_t committed = 0;      // batches on disk
+    uint64_t failedThrough = 0;  // the last failed attempt held the batches up to this one
+    bool retryWanted = false, backupWanted = false, stop = false;
+    std::string lastError;
+    std::vector<std::pair<LogLevel, std::string>> messages;  // for the main thread's log
+    std::function<void(const CommitInfo&)> observer;
+    std::atomic<bool> hasMessages{false};
+
+    // Writer thread only (and the main thread once the writer has ended).
+    Batch retry;  // rows of a failed attempt, written first next time
+    bool changedSinceBackup = false;
+    int failStreak = 0;
+    std::vector<PendingWrite*> rows;
+    std::unordered_set<std::string_view> seen;
+
+    std::thread thread;
+
+    void Run();
+    CommitInfo WriteOut(std::vector<Batch>& taken, uint64_t through);
+    bool Commit(std::string& error);
+    void Note(LogLevel level, std::string text) {  // with m held
+        messages.emplace_back(level, std::move(text));
+        hasMessages = true;
+    }
+};
+
+namespace {
+
+bool Bind(sqlite3_stmt* s, const SqliteStore::PendingWrite& w) {
+    int rc = sqlite3_bind_text(s, 1, w.key.data(), int(w.key.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK) return false;
+    if (auto* i = std::get_if<int32_t>(&*w.value)) {
+        return sqlite3_bind_int(s, 2, int(save::ValueKind::Int)) == SQLITE_OK && sqlite3_bind_int(s, 3, *i) == SQLITE_OK;
+    }
+    if (auto* f = std::get_if<float>(&*w.value)) {
+        return sqlite3_bind_int(s, 2, int(save::ValueKind::Float)) == SQLITE_OK &&
+               sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(*f)) == SQLITE_OK;
+    }
+    auto& text = std::get<std::string>(*w.value);
+    return sqlite3_bind_int(s, 2, int(save::ValueKind::Text)) == SQLITE_OK &&
+           sqlite3_bind_blob(s, 3, text.data(), int(text.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
+// One row of the table as a value; empty when the row is not one this format writes.
+std::optional<StoredValue> Decode(sqlite3_stmt* s) {
+    int kind = sqlite3_column_int(s, 1);
+    int type = sqlite3_column_type(s, 2);
+    if (kind == int(save::ValueKind::Int) && type == SQLITE_INTEGER) {
+        int64_t v = sqlite3_column_int64(s, 2);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+        return StoredValue(int32_t(v));
+    }
+    if (kind == int(save::ValueKind::Float) && type == SQLITE_INTEGER) {
+        int64_t v = sqlite3_column_int64(s, 2);
+        if (v < 0 || v > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+        return StoredValue(std::bit_cast<float>(uint32_t(v)));
+    }
+    if (kind == int(save::ValueKind::Text) && (type == SQLITE_BLOB || type == SQLITE_TEXT)) {
+        auto* p = static_cast<const char*>(sqlite3_column_blob(s, 2));
+        int n = sqlite3_column_bytes(s, 2);
+        return StoredValue(std::string(p ? p : "", p ? size_t(n) : 0));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool SqliteStore::Writer::Commit(std::string& error) {
+    auto fail = [&] {
+        error = sqlite3_errmsg(db.get());
+        if (!sqlite3_get_autocommit(db.get())) {
+            sqlite3_step(rollback.get());
+            sqlite3_reset(rollback.get());
+        }
+        return false;
+    };
+    int rc = sqlite3_step(begin.get());
+    sqlite3_reset(begin.get());
+    if (rc != SQLITE_DONE) return fail();
+    for (PendingWrite* w : rows) {
+        sqlite3_stmt* s = w->value ? upsert.get() : erase.get();
+        bool bound = w->value ? Bind(s, *w) : sqlite3_bind_text(s, 1, w->key.data(), int(w->key.size()), SQLITE_STATIC) == SQLITE_OK;
+        rc = bound ? sqlite3_step(s) : SQLITE_MISUSE;
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) return fail();
+    }
+    rc = sqlite3_step(commit.get());
+    sqlite3_reset(commit.get());
+    if (rc != SQLITE_DONE) return fail();
+    return true;
+}
+
+SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken, uint64_t through) {
+    auto start = std::chrono::steady_clock::now();
+    // Only the newest write of each key matters: walk from newest to oldest, keep the first seen.
+    rows.clear();
+    seen.clear();
+    auto collect = [&](Batch& b) {
+        for (auto it = b.rbegin(); it != b.rend(); ++it)
+            if (seen.insert(it->key).second) rows.push_back(&*it);
+    };
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) collect(*it);
+    collect(retry);
+
+    std::string error;
+    bool ok = Commit(error);
+    CommitInfo info{through, rows.size(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ok};
+    if (ok) {
+        retry.clear();
+        if (!rows.empty()) changedSinceBackup = true;
+    } else {
+        Batch kept;
+        kept.reserve(rows.size());
+        for (PendingWrite* w : rows) kept.push_back(std::move(*w));
+        retry.swap(kept);
+    }
+    rows.clear();
+    seen.clear();
+    for (auto& b : taken) b.clear();  // the writes' memory is freed here, off the main thread
+
+    std::lock_guard lk(m);
+    if (ok) {
+        committed = through;
+        lastError.clear();
+        if (failStreak > 0) Note(LogLevel::Info, fmt::format("store: writing {} again after {} failed attempts", path, failStreak));
+        failStreak = 0;
+    } else {
+        failedThrough = through;
+        lastError = error;
+        if (failStreak++ == 0)
+            Note(LogLevel::Error, fmt::format("store: cannot write {} ({}); {} writes kept in memory, trying again",
+                                              path, error, retry.size()));
+    }
+    for (auto& b : taken)
+        if (spares.size() < 4) spares.push_back(std::move(b));
+    return info;
+}
+
+void SqliteStore::Writer::Run() {
+    std::unique_lock lk(m);
+    for (;;) {
+        wake.wait(lk, [&] { return stop || !queue.empty() || backupWanted || (retryWanted && !retry.empty()); });
+        std::vector<Batch> taken;
+        taken.swap(queue);
+        uint64_t through = handed;
+        bool stopping = stop;
+        bool attempt = !taken.empty() || (!retry.empty() && (retryWanted || stopping));
+        bool backup = backupWanted || (stopping && changedSinceBackup && backups > 0);
+        retryWanted = backupWanted = false;
+        auto observe = observer;
+        lk.unlock();
+
+        if (attempt) {
+            CommitInfo info = WriteOut(taken, through);
+            if (observe) observe(info);
+        }
+        std::string backupError;
+        if (backup && retry.empty()) {
+            backupError = save::MakeBackup(db.get(), path, backups);
+            if (backupError.empty()) changedSinceBackup = false;
+        }
+        if (stopping) save::Exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+
+        lk.lock();
+        if (!backupError.empty()) Note(LogLevel::Warning, fmt::format("store: backup of {} failed: {}", path, backupError));
+        done.notify_all();
+        if (stopping) return;  // Close hands over its last batch before asking to stop
+    }
+}
+
+SqliteStore::SqliteStore(std::string path) : SqliteStore(std::move(path), Options{}) {}
+
+SqliteStore::SqliteStore(std::string path, Options options) : path_(std::move(path)), options_(options) {
+    save::OpenedSave opened = save::OpenSave(path_, options_.backups);
+    report_ = opened.report;
+    for (auto& [warning, text] : opened.notes) warning ? Log::Warning(text) : Log::Info(text);
+    sqlite3* db = opened.db.get();
+
+    {
+        save::Stmt all = save::Prepare(db, "SELECT key, kind, value FROM kv");
+        if (!all) throw SaveStoreError(path_, fmt::format("cannot read the save: {}", sqlite3_errmsg(db)));
+        int rc;
+        std::vector<std::string> bad;
+        while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+            auto* k = static_cast<const char*>(sqlite3_column_blob(all.get(), 0));
+            std::string key(k ? k : "", k ? size_t(sqlite3_column_bytes(all.get(), 0)) : 0);
+            if (auto value = Decode(all.get()))
+                values_.Put(key, std::move(*value));
+            else
+                bad.push_back(std::move(key));
+        }
+        if (rc != SQLITE_DONE) throw SaveStoreError(path_, fmt::format("cannot read the save: {}", sqlite3_errmsg(db)));
+        if (!bad.empty())
+            Log::Warning(fmt::format("store: {} rows of {} hold no value this game reads (first: '{}'); they read as absent",
+                                     bad.size(), path_, bad.front()));
+    }
+
+    writer_ = std::make_unique<Writer>();
+    Writer& w = *writer_;
+    w.path = path_;
+    w.backups = options_.backups;
+    w.begin = save::Prepare(db, "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT);
+    w.commit = save::Prepare(db, "COMMIT", SQLITE_PREPARE_PERSISTENT);
+    w.rollback = save::Prepare(db, "ROLLBACK", SQLITE_PREPARE_PERSISTENT);
+    w.upsert = save::Prepare(db,
+                             "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
+                             "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                             SQLITE_PREPARE_PERSISTENT);
+    w.erase = save::Prepare(db, "DELETE FROM kv WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
+    if (!w.begin || !w.commit || !w.rollback || !w.upsert || !w.erase)
+        throw SaveStoreError(path_, fmt::format("cannot prepare the save's statements: {}", sqlite3_errmsg(db)));
+    w.db = std::move(opened.db);
+    w.backupWanted = report_.opening == Opening::Opened && options_.backups > 0;
+    w.thread = std::thread([&w] { w.Run(); });
+}
+
+SqliteStore::~SqliteStore() { Close(); }
+
+void SqliteStore::Record(std::string_view key, std::optional<StoredValue> value) {
+    if (closed_) {
+        if (!warnedClosedWrite_) Log::Warning(fmt::format("store: {} is closed; '{}' is kept in memory only", path_, key));
+        warnedClosedWrite_ = true;
+        return;
+    }
+    journal_.push_back({std::string(key), std::move(value)});
+}
+
+void SqliteStore::SetInt(std::string_view key, int32_t value) {
+    values_.SetInt(key, value);
+    Record(key, StoredValue(value));
+}
+
+void SqliteStore::SetFloat(std::string_view key, float value) {
+    values_.SetFloat(key, value);
+    Record(key, StoredValue(value));
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value) {
+    values_.SetString(key, value);
+    Record(key, StoredValue(std::in_place_type<std::string>, value));
+}
+
+void SqliteStore::DeleteKey(std::string_view key) {
+    values_.DeleteKey(key);
+    Record(key, std::nullopt);
+}
+
+void SqliteStore::Flush() {
+    if (atomicDepth_ > 0)
+        flushHeld_ = true;
+    else
+        flushed_ = journal_.size();
+}
+
+void SqliteStore::BeginAtomic() {
+    if (atomicDepth_++ == 0) groupStart_ = journal_.size();
+}
+
+void SqliteStore::EndAtomic() {
+    if (atomicDepth_ == 0) {
+        Log::Warning("store: EndAtomic without BeginAtomic");
+        return;
+    }
+    if (--atomicDepth_ == 0 && flushHeld_) {
+        flushHeld_ = false;
+        flushed_ = journal_.size();
+    }
+}
+
+void SqliteStore::HandOver(size_t count) {
+    if (count == 0 || !writer_) return;
+    std::vector<PendingWrite> batch;
+    if (count == journal_.size()) {
+        batch.swap(journal_);
+    } else {  // an atomic group is still open after the flushed part
+        batch.assign(std::make_move_iterator(journal_.begin()), std::make_move_iterator(journal_.begin() + count));
+        journal_.erase(journal_.begin(), journal_.begin() + ptrdiff_t(count));
+    }
+    flushed_ -= count;
+    if (atomicDepth_ > 0) groupStart_ -= count;
+    Writer& w = *writer_;
+    {
+        std::lock_guard lk(w.m);
+        w.queue.push_back(std::move(batch));
+        w.handed = ++handed_;
+        if (journal_.capacity() == 0 && !w.spares.empty()) {
+            journal_.swap(w.spares.back());
+            w.spares.pop_back();
+        }
+    }
+    w.wake.notify_one();
+}
+
+void SqliteStore::DrainMessages() {
+    if (!writer_ || !writer_->hasMessages) return;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    {
+        std::lock_guard lk(writer_->m);
+        lines.swap(writer_->messages);
+        writer_->hasMessages = false;
+    }
+    for (auto& [level, text] : lines) Log::Write(level, text);
+}
+
+void SqliteStore::EndFrame() {
+    if (closed_) return;
+    HandOver(flushed_);
+    DrainMessages();
+}
+
+bool SqliteStore::WaitDurable() {
+    if (closed_) return writer_ && writer_->retry.empty();
+    HandOver(flushed_);
+    Writer& w = *writer_;
+    bool ok;
+    {
+        std::unique_lock lk(w.m);
+        uint64_t target = w.handed;
+        if (w.committed < target) {
+            w.retryWanted = true;
+            w.wake.notify_one();
+            w.done.wait(lk, [&] { return w.committed >= target || w.failedThrough >= target; });
+        }
+        ok = w.committed >= target;
+    }
+    DrainMessages();
+    return ok;
+}
+
+void SqliteStore::RequestBackup() {
+    if (closed_ || options_.backups <= 0) return;
+    {
+        std::lock_guard lk(writer_->m);
+        writer_->backupWanted = true;
+    }
+    writer_->wake.notify_one();
+}
+
+void SqliteStore::Close() {
+    if (closed_ || !writer_) return;
+    if (atomicDepth_ > 0) {
+        Log::Warning(fmt::format("store: closing {} inside an unfinished group of writes; its {} writes are dropped",
+                                 path_, journal_.size() - groupStart_));
+        journal_.resize(groupStart_);
+        atomicDepth_ = 0;
+        flushHeld_ = false;
+    }
+    HandOver(journal_.size());  // the platform saves everything on a normal exit
+    Writer& w = *writer_;
+    {
+        std::lock_guard lk(w.m);
+        w.stop = true;
+    }
+    w.wake.notify_one();
+    w.thread.join();
+    closed_ = true;
+    DrainMessages();
+    if (!w.retry.empty())
+        Log::Error(fmt::format("store: {} writes could not be saved to {}: {}", w.retry.size(), path_, w.lastError));
+    w.begin.reset();
+    w.commit.reset();
+    w.rollback.reset();
+    w.upsert.reset();
+    w.erase.reset();
+    w.db.reset();
+    if (options_.throwAway) {
+        save::RemoveSaveFiles(path_, options_.backups);
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(path_).parent_path(), ec);  // only if empty
+    }
+}
+
+void SqliteStore::SetCommitObserver(std::function<void(const CommitInfo&)> observer) {
+    if (!writer_) return;
+    std::lock_guard lk(writer_->m);
+    writer_->observer = std::move(observer);
+}
+
+std::string SqliteStore::LastError() const {
+    if (!writer_) return "";
+    std::lock_guard lk(writer_->m);
+    return writer_->lastError;
+}
+
+}  // namespace eng

@@ -1,0 +1,148 @@
+#pragma once
+// The saved store: the game's progress in an SQLite file, with reads at memory speed and writes
+// that cost the main thread next to nothing.
+//
+// How it works:
+//  - every value lives in memory; reads never touch SQLite, writes change memory and are logged
+//    in order (the journal);
+//  - Flush() only marks the journal so far as flushed; EndFrame() hands the flushed part to a
+//    writer thread, which commits it in one transaction (WAL, synchronous=NORMAL, repeated keys
+//    written once). Checkpoints happen inside those commits, so on the writer thread too;
+//  - a flushed write is durable once its frame's transaction has committed (shortly after the
+//    frame, or when Sync() returns): a killed program then leaves a save that opens and holds it.
+//    Writes never flushed are lost by a kill and written by Close();
+//  - an atomic group (BeginAtomic/EndAtomic) is never split across transactions: a Flush inside
+//    it is held until the outermost group ends;
+//  - on open the file gets a quick check; a damaged file, or one that is not a save, is renamed
+//    aside (path.corrupt-<UTC stamp>, never deleted) and the newest good backup (path.bak1..N) is
+//    restored, else a fresh save starts; the log says which. Backups are made on the writer thread
+//    after opening a good save and at Close().
+// A location that cannot be used at all (no permission, read-only file, the save open in another
+// copy of the game) throws SaveStoreError, naming the path and the reason: the program decides
+// whether to stop or to play without saving.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/store/MemoryStore.h"
+
+namespace eng {
+
+class SaveStoreError : public std::runtime_error {
+public:
+    SaveStoreError(std::string path, std::string reason);
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string path_, reason_;
+};
+
+class SqliteStore final : public KeyValueStore {
+public:
+    struct Options {
+        int backups = 3;         // rolling copies path.bak1 (newest) .. path.bakN; 0 makes none
+        bool throwAway = false;  // Close() removes the save's files and, if then empty, its folder
+    };
+    // How the save was found when opened.
+    enum class Opening {
+        Created,   // no file: a new save
+        Opened,    // a good save
+        Restored,  // the save was damaged and moved aside; a backup took its place
+        Replaced,  // the save was damaged and moved aside; no good backup, a new save
+    };
+    struct OpenReport {
+        Opening opening = Opening::Created;
+        std::string movedAside;    // where the damaged file went
+        std::string restoredFrom;  // the backup that was restored
+        std::string reason;        // why the file was judged damaged
+    };
+    // One transaction of the writer thread.
+    struct CommitInfo {
+        uint64_t throughBatch = 0;  // every batch handed over up to this one is now on disk (if ok)
+        size_t rows = 0;            // rows written or deleted (repeated keys count once)
+        double seconds = 0;         // time of the transaction, checkpoint included
+        bool ok = false;
+    };
+
+    // Opens or creates the save at `path` (see above). Throws SaveStoreError.
+    explicit SqliteStore(std::string path);
+    SqliteStore(std::string path, Options options);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int32_t GetInt(std::string_view key, int32_t def = 0) const override { return values_.GetInt(key, def); }
+    float GetFloat(std::string_view key, float def = 0) const override { return values_.GetFloat(key, def); }
+    std::string GetString(std::string_view key, std::string_view def = "") const override {
+        return values_.GetString(key, def);
+    }
+    bool HasKey(std::string_view key) const override { return values_.HasKey(key); }
+    std::optional<StoredValue> Find(std::string_view key) const override { return values_.Find(key); }
+    std::vector<std::string> Keys() const override { return values_.Keys(); }
+
+    void SetInt(std::string_view key, int32_t value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    void DeleteKey(std::string_view key) override;
+
+    void Flush() override;
+    void EndFrame() override;
+    void Sync() override { WaitDurable(); }
+    // Writes everything (an unfinished atomic group excepted: it is dropped, with a warning),
+    // checkpoints, backs up and closes. Later writes stay in memory only. Idempotent.
+    void Close() override;
+    void BeginAtomic() override;
+    void EndAtomic() override;
+
+    // Hands over the flushed writes and waits until they are on disk. False if the writer's
+    // attempt failed: the writes are kept and tried again with the next hand-over.
+    bool WaitDurable();
+    // Asks the writer thread for a backup now (a safe moment of the game's choosing).
+    void RequestBackup();
+
+    const std::string& Path() const { return path_; }
+    const OpenReport& Report() const { return report_; }
+    bool IsClosed() const { return closed_; }
+    // Batches handed to the writer so far (one per frame that flushed); numbers CommitInfo's.
+    uint64_t BatchesHandedOver() const { return handed_; }
+    // Called on the writer thread after every transaction (tests, benchmarks). Set it before the
+    // first write; it must not call back into the store.
+    void SetCommitObserver(std::function<void(const CommitInfo&)> observer);
+    // The writer's last failure, empty when its last attempt succeeded.
+    std::string LastError() const;
+
+    // A write waiting for the disk: a value, or a deletion when empty.
+    struct PendingWrite {
+        std::string key;
+        std::optional<StoredValue> value;
+    };
+
+private:
+    struct Writer;
+
+    void Record(std::string_view key, std::optional<StoredValue> value);
+    void HandOver(size_t count);
+    void DrainMessages();
+
+    std::string path_;
+    Options options_;
+    OpenReport report_;
+    MemoryStore values_;
+    std::vector<PendingWrite> journal_;  // writes not yet handed over, in order
+    size_t flushed_ = 0;                 // the first `flushed_` of them are flushed
+    size_t groupStart_ = 0;              // where the outermost open atomic group began
+    int atomicDepth_ = 0;
+    bool flushHeld_ = false;  // a Flush came inside an atomic group
+    bool closed_ = false;
+    bool warnedClosedWrite_ = false;
+    uint64_t handed_ = 0;
+    std::unique_ptr<Writer> writer_;
+};
+
+}  // namespace eng

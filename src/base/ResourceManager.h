@@ -1,0 +1,64 @@
+#pragma once
+// The three currencies: coins (earned in fights, spent on the base), gems (the premium currency) and
+// blue coins (weapon upgrades). The single owner of the balances; keeps the interface's counters
+// current and counts the coins earned during the current fight.
+//
+// The balances live only in the store: every read reads it, every change writes and flushes it.
+
+#include "core/MonoSingleton.h"
+#include "core/SavedKeys.h"
+
+namespace game {
+
+class ResourceManager : public MonoSingleton<ResourceManager> {
+public:
+    static constexpr int kTestAmount = 99999;
+
+    // ---- set by the designer ----
+    bool isTesting = false;  // every balance is set to 99999 at start
+
+    // ---- run time ----
+    int currentLevelCoin = 0;   // coins earned since the current fight started
+    bool isFightStart = false;  // between fight start and fight end
+
+    int CurrentCoin() const { return keys::CurrentCoin.Get(); }
+    void SetCurrentCoin(int v) const { keys::CurrentCoin.Set(v); }
+    int CurrentGem() const { return keys::CurrentGem.Get(); }
+    void SetCurrentGem(int v) const { keys::CurrentGem.Set(v); }
+    int CurrentBlueCoin() const { return keys::CurrentBlueCoin.Get(); }
+    void SetCurrentBlueCoin(int v) const { keys::CurrentBlueCoin.Set(v); }
+    int GetCurrentCoin() const { return CurrentCoin(); }
+    int GetCurrentGem() const { return CurrentGem(); }
+    int GetCurrentBlueCoin() const { return CurrentBlueCoin(); }
+
+    bool CanBuyWithCoin(int cost) const { return CurrentCoin() >= cost; }
+    // Too few coins: a failure pulse, nothing changes, false.
+    bool BuyWithCoin(int cost);
+    void AddCoin(int w);
+    // Counts coins into this fight's total without touching the balance.
+    void AddCurrentLevelCoins(int c);
+    int GetCurrentLevelCoins() const { return currentLevelCoin; }
+
+    bool CanBuyWithGem(int cost) const { return CurrentGem() >= cost; }
+    // Too few gems: false, silently.
+    bool BuyWithGem(int cost);
+    void AddGem(int s);
+
+    bool CanBuyWithBlueCoin(int cost) const { return CurrentBlueCoin() >= cost; }
+    bool BuyWithBlueCoin(int cost);
+    void AddBlueCoin(int s);
+
+    void ClearResources();
+    void SetTestResource();
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    std::string_view TypeName() const override { return "ResourceManager"; }
+
+private:
+    void OnFightStart(bool start);
+    void OnFightEnd(bool won);
+};
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+// The endless mode's power-up panel and the four power levels that other components read while the
+// endless mode runs. For now only the levels and the event; the panel comes with the endless mode.
+
+#include "core/MonoSingleton.h"
+#include "platform/events/Event.h"
+
+namespace game {
+
+enum class PowerUpType { Health = 0, Speed = 1, FireRate = 2, Damage = 3 };
+
+class EndlessLevel : public MonoSingleton<EndlessLevel> {
+public:
+    // Power levels, back to 1 each time the component is enabled.
+    int currHealth = 1;
+    int currSpeed = 1;
+    int currFireRate = 1;
+    int CurrDamage = 1;
+    int currHealthMAx = 6;
+    int currSpeedMax = 6;
+    int currFireRateMax = 10;
+    int CurrDamageMax = 25;
+
+    static inline eng::Event<PowerUpType> OnEndlessLevelPowerup;
+
+    void InitLevel() { currHealth = currSpeed = currFireRate = CurrDamage = 1; }
+    // Opens the power-up panel after an endless wave; for now nothing is shown.
+    void ShowPanel() {}
+
+    void OnEnable() override { InitLevel(); }
+    std::string_view TypeName() const override { return "EndlessLevel"; }
+};
+
+}  // namespace game

@@ -57,26 +57,24 @@ private:
 
     static constexpr std::size_t kAlign = alignof(void*) > alignof(double) ? alignof(void*) : alignof(double);
     template <class D>
-    static constexpr bool kFits = sizeof(D) <= Capacity && alignof(D) <= kAlign &&
-                                  std::is_nothrow_move_constructible_v<D>;
+    static constexpr bool kFits = sizeof(D) <= Capacity &&
+                                  alignof(D) <= kAlign&& std::is_nothrow_move_constructible_v<D>;
 
     template <class D>
     static const Ops* InlineOps() {
-        static constexpr Ops ops{
-            [](void* p, A&&... a) -> R { return (*static_cast<D*>(p))(std::forward<A>(a)...); },
-            [](void* dst, void* src) noexcept {
-                ::new (dst) D(std::move(*static_cast<D*>(src)));
-                static_cast<D*>(src)->~D();
-            },
-            [](void* p) noexcept { static_cast<D*>(p)->~D(); }, true};
+        static constexpr Ops ops{[](void* p, A&&... a) -> R { return (*static_cast<D*>(p))(std::forward<A>(a)...); },
+                                 [](void* dst, void* src) noexcept {
+                                     ::new (dst) D(std::move(*static_cast<D*>(src)));
+                                     static_cast<D*>(src)->~D();
+                                 },
+                                 [](void* p) noexcept { static_cast<D*>(p)->~D(); }, true};
         return &ops;
     }
     template <class D>
     static const Ops* HeapOps() {
-        static constexpr Ops ops{
-            [](void* p, A&&... a) -> R { return (**static_cast<D**>(p))(std::forward<A>(a)...); },
-            [](void* dst, void* src) noexcept { *static_cast<D**>(dst) = *static_cast<D**>(src); },
-            [](void* p) noexcept { delete *static_cast<D**>(p); }, false};
+        static constexpr Ops ops{[](void* p, A&&... a) -> R { return (**static_cast<D**>(p))(std::forward<A>(a)...); },
+                                 [](void* dst, void* src) noexcept { *static_cast<D**>(dst) = *static_cast<D**>(src); },
+                                 [](void* p) noexcept { delete *static_cast<D**>(p); }, false};
         return &ops;
     }
 

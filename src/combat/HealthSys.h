@@ -11,6 +11,7 @@
 #include "combat/EndlessLevel.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Widgets.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ public:
     int maxHealth = 100;
     int currentHealth = 100;  // kept within 0..maxHealth
     eng::Handle<eng::Object> txtHitFx;      // not used by the logic
-    eng::Handle<eng::Object> imgHealthBar;  // the bar's fill image; its parent is the whole bar
+    eng::Handle<eng::ui::Image> imgHealthBar;  // the bar's fill image; its parent is the whole bar
     bool autoHideBar = true;                // hide the bar 1.3 s after the last change
     bool isPlayer = false;
     bool isAi = false;
@@ -61,7 +62,7 @@ public:
 
 private:
     eng::Routine HideHealthBar();
-    void SetBarFill(float f) { barFill_ = f; }
+    void SetBarFill(float f);
     int HealthLevel() const;
 
     // Handlers of the hero's component.

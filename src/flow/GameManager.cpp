@@ -1,0 +1,431 @@
+#include "flow/GameManager.h"
+
+#include <algorithm>
+
+#include "base/ResourceManager.h"
+#include "combat/FightManager.h"
+#include "combat/HealthSys.h"
+#include "core/ExtensionMethods.h"
+#include "core/StaticObjs.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Time.h"
+#include "platform/random/Random.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Shape.h"
+#include "platform/tween/Tween.h"
+#include "player/PlayerMovements.h"
+#include "store/StoreSkin.h"
+#include "ui/SoundManager.h"
+#include "ui/UiManager.h"
+
+namespace game {
+
+namespace {
+
+bool IsBonusOfferLevel(int level) { return level == 5 || level == 15 || level == 25; }
+
+FightManager* CurrentFight() { return StaticObjs::instance()->fightManager.get(); }
+
+// The fight controller of an arena object, or the current one when the arena carries none.
+FightManager* FightOf(const eng::Handle<eng::Object>& place) {
+    if (place)
+        if (auto* fm = place->GetComponentInChildren<FightManager>()) return fm;
+    return CurrentFight();
+}
+
+}  // namespace
+
+// ---- stored progress ----
+
+void GameManager::SetCurrentWorld(int value) {
+    OnWorldFinish.Raise(value);
+    keys::CurrentWorld.Set(value);
+}
+
+int GameManager::CurrentWorldIndex() const {
+    int stored = keys::CurrentWorldIndex.Get();
+    if (stored >= 1 && stored <= kMapCount) return stored;
+    // An old or edited save: the maps are looked up by this index, so it must not leave 1..5.
+    static uint64_t loggedRun = 0;
+    static int loggedValue = 0;
+    if (loggedRun != eng::Engine::CurrentRunId() || loggedValue != stored) {
+        loggedRun = eng::Engine::CurrentRunId();
+        loggedValue = stored;
+        eng::Log::Warning("CurrentWorldIndex " + std::to_string(stored) + " is not a map (1 to 5); map 1 is used");
+    }
+    return 1;
+}
+
+int GameManager::LastLevelOfMap(int map) {
+    if (map == 1) return 10;
+    if (map >= 2 && map <= 4) return 20;
+    if (map == 5) return 30;
+    return 0;
+}
+
+// ---- start-up ----
+
+void GameManager::Awake() {
+    MonoSingleton<GameManager>::Awake();
+    eng::Time::SetTargetFrameRate(60);
+    SetIsIntroCompleted(true);
+    if (isTesting) {
+        SetCurrentWorld(testingWorldNo);
+        SetCurrentWorldIndex(testingWorldNo);
+        SetIsIntroCompleted(true);
+    }
+    if (logo)
+        if (eng::Transform* panel = logo->transform().parent()) panel->gameObject().SetActive(false);
+    if (btnDebugNextWorld) btnDebugNextWorld->SetActive(isDebug);
+    if (btnDebugKIllAll) btnDebugKIllAll->SetActive(isDebug);
+    ExtensionMethods::Wait(
+        *this,
+        [this] {
+            if (logo2) eng::Destroy(logo2.get());
+        },
+        3);
+}
+
+void GameManager::OnEnable() {
+    TankDestroy();
+    eng::tween::SetTweensCapacity(777, 100);
+}
+
+void GameManager::Start() {
+    SetFog(false, false);
+    if (logo)
+        if (eng::Transform* panel = logo->transform().parent()) panel->gameObject().SetActive(false);
+    int stored = keys::CurrentWorldIndex.Get();
+    if (stored < 1 || stored > kMapCount) {
+        CurrentWorldIndex();  // logs it
+        SetCurrentWorldIndex(1);
+    }
+    if (CurrentWorldIndex() > 1) {
+        DeactivateAllMaps();
+        ActivateMap(CurrentWorldIndex());
+    }
+    if (isTesting) SetCurrentLevel(testingLevelNo);
+    // The click sound and pulse on every interface button are added once the interface's buttons
+    // exist as widgets; until then the buttons are the bound operations themselves.
+}
+
+// ---- maps ----
+
+eng::Object* GameManager::Map(int index) const {
+    if (index < 1 || index > int(worldsLvl.size())) return nullptr;
+    return worldsLvl[size_t(index - 1)].get();
+}
+
+void GameManager::DeactivateAllMaps() {
+    for (auto& m : worldsLvl)
+        if (m) m->SetActive(false);
+}
+
+void GameManager::ActivateMap(int index) {
+    if (eng::Object* m = Map(index)) m->SetActive(true);
+}
+
+eng::Object* GameManager::ActivePlace() const {
+    for (auto& m : worldsLvl)
+        if (m && m->activeSelf()) return m.get();
+    if (bonusLvl && bonusLvl->activeSelf()) return bonusLvl.get();
+    if (endlessLvl && endlessLvl->activeSelf()) return endlessLvl.get();
+    return nullptr;
+}
+
+void GameManager::ClearZombies(bool isForceClear) {
+    if (FightManager* fm = CurrentFight()) fm->ClearZombieCurrentArray(isForceClear);
+}
+
+// ---- levels ----
+
+void GameManager::OnLevelStart() { UiManager::instance()->FightLevelStart(); }
+
+void GameManager::SetLevelProgress(float p) { UiManager::instance()->LevelProgress(p); }
+
+void GameManager::OnLevelCompleted() {
+    ClearMemory();
+    if (!isEndless) {
+        SetCurrentLevel(CurrentLevel() + 1);
+        SetCurrentLevelTotal(CurrentLevelTotal() + 1);
+        SetIsBonusLevel(IsBonusOfferLevel(CurrentLevel()) && CurrentWorld() > 1);
+    }
+    if (isDebug && CurrentWorld() == 1 && CurrentLevelTotal() == 5) ResourceManager::instance()->SetTestResource();
+    OnLevelFinish.Raise();
+    SoundManager::instance()->Victory();
+    NextWorld(false);
+}
+
+void GameManager::OnLevelFailed() {}
+
+void GameManager::LevelRetry() {
+    ClearZombies(true);
+    if (FightManager* fm = CurrentFight()) fm->StopFightAfterFail();
+    Playerrevive(false);
+}
+
+void GameManager::Playerrevive(bool isExplosion) { OnPlayerRevive.Raise(isExplosion); }
+
+// ---- worlds ----
+
+void GameManager::NextWorld(bool isDebugStep) {
+    const int map = CurrentWorldIndex();
+    const int level = CurrentLevel();
+    UiManager* ui = UiManager::instance();
+    if (level > 10 && map == 1) {
+        ClearZombies(true);
+        ui->HideShowBtnStartFight(false);
+        ExtensionMethods::Wait(
+            *this,
+            [this] {
+                DeactivateAllMaps();
+                RemoveAiPlayer();
+                SetCurrentWorld(CurrentWorld() + 1);
+                SetCurrentWorldIndex(CurrentWorldIndex() + 1);
+                SetCurrentLevel(1);
+                CleanAndActiveNewWorld();
+            },
+            1);
+    } else if (level > 20 && map >= 2 && map <= 4) {
+        ClearZombies(true);
+        ui->HideShowBtnStartFight(false);
+        ExtensionMethods::Wait(
+            *this,
+            [this] {
+                DeactivateAllMaps();
+                SetCurrentWorld(CurrentWorld() + 1);
+                SetCurrentWorldIndex(CurrentWorldIndex() + 1);
+                SetCurrentLevel(1);
+                RemoveAiPlayer();
+                CleanAndActiveNewWorld();
+            },
+            1.75f);
+    } else if (level > 30 && map == 5 && !isDebugStep) {
+        ExtensionMethods::Wait(
+            *this,
+            [this] {
+                DeactivateAllMaps();
+                SetCurrentWorld(CurrentWorld() + 1);
+                SetCurrentWorld(std::clamp(CurrentWorld(), 1, 11));
+                SetCurrentWorldIndex(4);
+                SetCurrentLevel(1);
+                RemoveAiPlayer();
+                CleanAndActiveNewWorld();
+            },
+            1.75f);
+    } else if (level > 20 && map == 5 && isDebugStep) {
+        ExtensionMethods::Wait(
+            *this,
+            [this] {
+                DeactivateAllMaps();
+                SetCurrentWorldIndex(1);
+                SetCurrentLevel(1);
+                RemoveAiPlayer();
+                CleanAndActiveNewWorld();
+            },
+            1.75f);
+    }
+}
+
+void GameManager::CleanAndActiveNewWorld() {
+    if (isTank) TankDestroy();
+    unlockAreasKeys.DeleteAll();
+    IsNewWorld = true;
+    ExtensionMethods::Wait(*this, [this] { IsNewWorld = false; }, 0.15f);
+    UiManager* ui = UiManager::instance();
+    ui->RepairBtnOff();
+    ClearZombies(true);
+    ExtensionMethods::WaitEndFrame(*this, [this] {
+        UiManager::instance()->Blinker();
+        ActivateMap(CurrentWorldIndex());
+        ClearZombies(true);
+    });
+    ui->HideShowBtnStartFight(false);
+    ExtensionMethods::Wait(
+        *this,
+        [this] {
+            ClearZombies(true);
+            if (CurrentWorld() != 2) UiManager::instance()->HideShowBtnStartFight(true);
+        },
+        3);
+}
+
+// ---- bonus arena ----
+
+void GameManager::StartBonusLevel() {
+    if (isTank) TankDestroy();
+    DeactivateAllMaps();
+    if (bonusLvl) bonusLvl->SetActive(true);
+    RemoveAiPlayer();
+    UiManager* ui = UiManager::instance();
+    ui->HideShowBtnStartFight(false);
+    ui->Blinker();
+    ExtensionMethods::Wait(
+        *this,
+        [this] {
+            if (FightManager* fm = FightOf(bonusLvl)) fm->StartFight();
+        },
+        0.5f);
+}
+
+void GameManager::EndBonusLevel() {
+    if (isTank) TankDestroy();
+    SetIsBonusLevel(false);
+    if (bonusLvl) bonusLvl->SetActive(false);
+    ActivateMap(CurrentWorldIndex());
+    RemoveAiPlayer();
+    ExtensionMethods::Wait(*this, [this] { ReturnAfterArena(); }, 0.15f);
+}
+
+void GameManager::ReturnAfterArena() {
+    UiManager* ui = UiManager::instance();
+    ui->ActiveUiAfterFight(false);
+    ui->SetStartingBtns();
+    ui->HideShowBtnStartFight(true);
+    ClearMemory();
+    if (PlayerMovements* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(true);
+}
+
+// ---- endless arena ----
+
+void GameManager::StartEndless() {
+    if (isTank) TankDestroy();
+    UiManager* ui = UiManager::instance();
+    ui->BtnEndlessClose();
+    ui->Blinker();
+    ExtensionMethods::Wait(
+        *this,
+        [this] {
+            isEndless = true;
+            endlessWorldRandomId = eng::Random::Range(0, 3);
+            SetFog(true, true);
+            for (auto& env : envEndless)
+                if (env) env->SetActive(false);
+            if (endlessWorldRandomId < int(envEndless.size()) && envEndless[size_t(endlessWorldRandomId)])
+                envEndless[size_t(endlessWorldRandomId)]->SetActive(true);
+            if (endlessFloor && endlessWorldRandomId < int(mattFloorEndless.size()))
+                endlessFloor->SetSharedMaterial(mattFloorEndless[size_t(endlessWorldRandomId)]);
+            DeactivateAllMaps();
+            if (endlessLvl) endlessLvl->SetActive(true);
+            RemoveAiPlayer();
+            UiManager::instance()->HideShowBtnStartFight(false);
+            ExtensionMethods::Wait(
+                *this,
+                [this] {
+                    if (FightManager* fm = FightOf(endlessLvl)) fm->StartFight();
+                },
+                0.5f);
+        },
+        0.5f);
+}
+
+void GameManager::EndEndlessLevel() {
+    if (isTank) TankDestroy();
+    isEndless = false;
+    if (endlessLvl) endlessLvl->SetActive(false);
+    ActivateMap(CurrentWorldIndex());
+    RemoveAiPlayer();
+    SetFog(false, false);
+    ExtensionMethods::Wait(*this, [this] { ReturnAfterArena(); }, 0.15f);
+}
+
+// ---- fog ----
+
+void GameManager::SetFog(bool endless, bool isFog) {
+    eng::RenderSettings::SetFog(isFog);
+    StaticObjs* so = StaticObjs::instance();
+    eng::Vec2 startEnd;
+    if (!endless) {
+        if (isFog) eng::RenderSettings::SetFogColor(so->fogColorEnemy);
+        startEnd = so->fogStartEndEnemy;
+    } else {
+        if (isFog) {
+            switch (endlessWorldRandomId) {
+                case 0: eng::RenderSettings::SetFogColor(so->fogColorEndlessWorld_1); break;
+                case 1: eng::RenderSettings::SetFogColor(so->fogColorEndlessWinter); break;
+                default: eng::RenderSettings::SetFogColor(so->fogColorEndlessWorld_3); break;
+            }
+        }
+        startEnd = so->fogStartEndEndlessWinter;
+    }
+    eng::RenderSettings::SetFogStartDistance(startEnd.x);
+    eng::RenderSettings::SetFogEndDistance(startEnd.y);
+}
+
+// ---- tank and AI partner ----
+
+void GameManager::TankSelect() {
+    isTank = true;
+    StoreSkin::instance()->SelectTank();
+    if (eng::Object* hero = StaticObjs::instance()->player.get())
+        if (auto* health = hero->GetComponent<HealthSys>()) health->FullHealth();
+    UiManager::instance()->Blinker();
+}
+
+void GameManager::TankDestroy() {
+    isTank = false;
+    StoreSkin::instance()->UnSelectTank();
+}
+
+void GameManager::RemoveAiPlayer() {
+    if (!isAiPlayer) return;
+    if (eng::Object* ai = StaticObjs::instance()->aiPlayer.get()) OnAiPlayerDead(ai, 0);
+}
+
+void GameManager::OnAiPlayerDead(eng::Object* ai, float t) {
+    eng::Handle<eng::Object> partner(ai);
+    ExtensionMethods::Wait(
+        *this,
+        [this, partner] {
+            isAiPlayer = false;
+            UiManager::instance()->AiBtnSet(false);
+            if (partner) eng::Destroy(partner.get());
+        },
+        t);
+}
+
+// ---- decorations and memory ----
+
+int GameManager::GetRandomIndex(const std::string& categoryName, int childCount, const std::string& objName) {
+    int index = ExtensionMethods::GetRandomIndexChild(this, categoryName, childCount);
+    if (isLastLevelFail)
+        if (auto last = ExtensionMethods::GetLastLevelChildIndex(this, objName)) index = *last;
+    ExtensionMethods::RandomChildRegister(this, objName, index);
+    return index;
+}
+
+void GameManager::ClearMemory() {
+    if (!IsBonusOfferLevel(CurrentLevel())) return;
+    // Nothing is garbage collected here; the step is kept so its timing can be seen and tested.
+    ExtensionMethods::Wait(*this, [this] { ++memoryClears_; }, 1);
+}
+
+// ---- debug controls ----
+
+void GameManager::DebugNextWorld() {
+    FightManager* fm = CurrentFight();
+    if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
+    if (isEndless || UiManager::instance()->storeOpen) return;
+    if (CurrentWorld() == 1 && CurrentLevelTotal() <= 3) return;
+    if (btnDebugNextWorld) {
+        btnDebugNextWorld->SetActive(false);
+        ExtensionMethods::Wait(
+            *this,
+            [this] {
+                if (btnDebugNextWorld) btnDebugNextWorld->SetActive(true);
+            },
+            0.35f);
+    }
+    SetCurrentLevel(99);
+    NextWorld(true);
+}
+
+void GameManager::DebugKillThemAll() {
+    FightManager* fm = CurrentFight();
+    if (!fm || fm->isBonusLevel || fm->isEndless || isEndless) return;
+    if (UiManager::instance()->storeOpen) return;
+    if (!fm->isFight) return;
+    fm->KillAllEnemies();
+}
+
+}  // namespace game

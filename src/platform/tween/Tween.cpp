@@ -228,7 +228,7 @@ bool Impl::Render(uint32_t i, double t, Root root) {
     if (t < c.delay) {  // shown before its delay again: rewound by a sequence or restarted
         c.complete = false;
         if (c.shape == Shape::Sequence) return Rewind(i, root);
-        if (!Apply(r, 0, 0, c.incBase)) {
+        if (!Apply(r, 0, 0, 0)) {
             Kill(root.index, false);
             return false;
         }
@@ -277,7 +277,7 @@ bool Impl::Render(uint32_t i, double t, Root root) {
         }
         if (!RenderChildren(i, d > 0 ? double(eased) * d : 0, root)) return false;
     } else {
-        float inc = c.incBase + (c.loopType == LoopType::Incremental ? float(k) : 0.0f);
+        float inc = c.loopType == LoopType::Incremental ? float(k) : 0.0f;
         if (!Apply(r, u, eased, inc)) {
             Kill(root.index, false);
             return false;
@@ -307,7 +307,8 @@ bool Impl::RenderChildren(uint32_t i, double p, Root root) {
         Record& ch = At(ci);
         const double st = ch.c.seqStart;
         if (ch.c.shape == Shape::Callback) {
-            bool crossed = forward ? (prevP < st && st <= p) : (p < st && st <= prevP);
+            // Fired on the way through; a callback where a yoyo turns back fires once, on arrival.
+            bool crossed = forward ? (prevP < st && st <= p) : (p < st && st < prevP);
             if (crossed && !Fire(ch, CallbackKind::Complete, root)) return false;
             continue;
         }
@@ -323,10 +324,20 @@ bool Impl::RenderChildren(uint32_t i, double p, Root root) {
 
 bool Impl::Rewind(uint32_t i, Root root) {
     Record& s = At(i);
-    // Incremental sequences carry their tweens on by the changes of the loops played.
+    // Incremental sequences carry each tween on by what the loops played moved its property, so
+    // a chain of moves on one object goes on from where the chain ended.
+    const bool incremental = s.c.loopType == LoopType::Incremental && s.c.seqLoop > 0;
     for (uint32_t ci : s.children) {
         Record& ch = At(ci);
-        ch.c.incBase = s.c.loopType == LoopType::Incremental ? float(s.c.seqLoop) * ChangeUnits(ch) : 0.0f;
+        float sum[4] = {0, 0, 0, 0};
+        if (incremental)
+            for (uint32_t cj : s.children) {
+                const Record& other = At(cj);
+                if (!other.c.started || !SameProperty(ch, other)) continue;
+                float units = ChangeUnits(other);
+                for (int k = 0; k < 4; ++k) sum[k] += other.c.change[k] * units;
+            }
+        for (int k = 0; k < 4; ++k) ch.c.shift[k] = sum[k] * float(s.c.seqLoop);
     }
     // Backwards, so the first tween's start value wins where several drive the same property.
     for (size_t j = s.children.size(); j-- > 0;) {

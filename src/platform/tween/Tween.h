@@ -317,7 +317,11 @@ public:
 // Tweens placed on one timeline and played as one tween, with its own delay, loops and ease
 // (Linear unless set). Build it before it starts: a tween added must be new (not yet started, not
 // in another sequence); a nested tween's delay is kept as time before it, and endless loops inside
-// a sequence play once. Callbacks at a time fire whenever the timeline crosses that time.
+// a sequence play once. A callback fires whenever the timeline passes its time, forwards or
+// backwards (one where a yoyo turns round fires once). Restart loops show every tween back at its
+// start, the first one added winning; incremental loops carry each transform tween on by what the
+// loop moved its property, so a chain of moves goes on from where it ended (value tweens carry on
+// by their own change; nested sequences are not carried).
 class Sequence : public detail::Settings<Sequence> {
 public:
     Sequence() = default;

@@ -68,7 +68,6 @@ struct Core {
     double seqPos = -1;   // Sequence: in-loop time its children were last shown at (-1 before any)
     double seqLast = 0;   // Sequence: start of the last tween added (for Join)
     int seqLoop = 0;      // Sequence: loop its children were last shown in
-    float incBase = 0;    // changes added by the loops of an incremental parent
     uint32_t parent = kNone;
     Slots::Id target{};   // lifetime and kill-by-target key
     Slots::Id subject{};  // transform tweens: the object whose transform is driven
@@ -76,6 +75,7 @@ struct Core {
     float start[4] = {0, 0, 0, 0};
     float end[4] = {0, 0, 0, 0};
     float change[4] = {0, 0, 0, 0};
+    float shift[4] = {0, 0, 0, 0};  // added to the start by the loops of an incremental parent sequence
     float param[4] = {0, 0, 0, 0};  // Jump: power, count. Path: look-ahead, resolution. LookAt: up
     int shown = -1;                 // Text: letters shown by the last render
 };
@@ -98,6 +98,8 @@ bool Startup(Record& r);
 bool Apply(Record& r, float u, float eased, float inc);
 // How many "changes" one full run of the record moves its value (for incremental parents).
 float ChangeUnits(const Record& r);
+// Both records drive the same property of the same thing, in the same way (so their changes add up).
+bool SameProperty(const Record& a, const Record& b);
 // Punch and shake waypoints.
 void BuildPunch(Record& r, Vec3 punch, float duration, int vibrato, float elasticity);
 void BuildShake(Record& r, Vec3 strength, float duration, int vibrato, float randomness, bool fadeOut,

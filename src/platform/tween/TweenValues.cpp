@@ -205,6 +205,26 @@ float ChangeUnits(const Record& r) {
     }
 }
 
+bool SameProperty(const Record& a, const Record& b) {
+    if (&a == &b) return true;
+    auto kind = [](Shape s) {
+        switch (s) {
+            case Shape::Lerp:
+            case Shape::Jump:
+                return 1;
+            case Shape::Euler:
+                return 2;
+            case Shape::EulerAdd:
+                return 3;
+            default:
+                return 0;
+        }
+    };
+    // Values behind accessors cannot be told apart: each counts as its own property.
+    return a.c.prop != Prop::Accessor && a.c.prop == b.c.prop && a.c.subject == b.c.subject && kind(a.c.shape) != 0 &&
+           kind(a.c.shape) == kind(b.c.shape);
+}
+
 void BuildPunch(Record& r, Vec3 punch, float duration, int vibrato, float elasticity) {
     const int moves = std::max(2, int(float(vibrato) * duration));
     elasticity = std::clamp(elasticity, 0.0f, 1.0f);
@@ -259,7 +279,7 @@ bool Startup(Record& r) {
             if (!c.startGiven) ReadValue(r, t, c.start);
             for (int i = 0; i < 4; ++i) {
                 if (c.relative) c.end[i] += c.start[i];
-                c.change[i] = c.end[i] - c.start[i];
+                c.change[i] = (c.mask & (1u << i)) ? c.end[i] - c.start[i] : 0.0f;
             }
             break;
         case Shape::Slerp:
@@ -344,13 +364,14 @@ bool Apply(Record& r, float u, float eased, float inc) {
         if (!t) return false;
     }
     const float f = inc + eased;
+    const float* sh = c.shift;
     switch (c.shape) {
         case Shape::Lerp: {
             float v[4] = {0, 0, 0, 0};
             const uint8_t all = uint8_t((1u << c.comps) - 1);
             if ((c.mask & all) != all) ReadValue(r, t, v);  // keep the components not tweened
             for (int i = 0; i < c.comps; ++i)
-                if (c.mask & (1u << i)) v[i] = c.start[i] + c.change[i] * f;
+                if (c.mask & (1u << i)) v[i] = c.start[i] + sh[i] + c.change[i] * f;
             WriteValue(r, t, v);
             break;
         }
@@ -361,16 +382,16 @@ bool Apply(Record& r, float u, float eased, float inc) {
             break;
         }
         case Shape::Euler:
-            WriteRot(*t, c.prop, Quat::Euler(VecOf(c.start) + VecOf(c.change) * f));
+            WriteRot(*t, c.prop, Quat::Euler(VecOf(c.start) + VecOf(sh) + VecOf(c.change) * f));
             break;
         case Shape::EulerAdd: {
-            Quat turn = Quat::Euler(VecOf(c.change) * f);
+            Quat turn = Quat::Euler(VecOf(sh) + VecOf(c.change) * f);
             Quat s = QuatOf(c.start);
             WriteRot(*t, c.prop, (c.optA ? s * turn : turn * s).Normalized());
             break;
         }
         case Shape::Jump: {
-            Vec3 p = VecOf(c.start) + VecOf(c.change) * f;
+            Vec3 p = VecOf(c.start) + VecOf(sh) + VecOf(c.change) * f;
             float hops = std::clamp(eased, 0.0f, 1.0f) * c.param[1];
             float h = hops - std::floor(hops);
             if (eased < 1) p.y += c.param[0] * 4 * h * (1 - h);

@@ -154,6 +154,13 @@ TEST_F(Tweens, UpdateKindsRunAtTheirPlaceInTheFrame) {
     Run(0.5);
     // Update and LateUpdate of a frame both see the value of the previous frame's late update.
     EXPECT_EQ(seen, (std::vector<float>{0, 0, 0.25f, 0.25f}));
+
+    // Moved between updates and back, it is still advanced once per frame.
+    Kill(tf);
+    tf.SetPosition({});
+    MoveX(tf, 1, 1).SetEase(Ease::Linear).SetUpdate(TweenUpdate::Fixed).SetUpdate(TweenUpdate::Normal);
+    Run(0.5);
+    EXPECT_FLOAT_EQ(X(), 0.5f);
 }
 
 TEST_F(Tweens, TweensOfADestroyedObjectEndQuietly) {

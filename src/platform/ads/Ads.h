@@ -144,6 +144,11 @@ public:
     explicit AdsService(Engine& engine, AdSettings settings = {});
 
     AdSettings settings;
+    // New settings, and the fill draws restart from their seed.
+    void Configure(AdSettings s) {
+        settings = std::move(s);
+        rng_.Seed(settings.seed);
+    }
 
     void Initialize(std::function<void()> onComplete);
     bool initialized() const { return initialized_; }

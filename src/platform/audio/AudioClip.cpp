@@ -69,12 +69,20 @@ PcmData RifleLoop() {  // automatic fire, 12 shots a second; the loop is 8 shots
 }
 
 PcmData FlameLoop() {  // a steady roar that breathes
-    Buffer b(1.2f, true);
-    AddNoise(b, {.dur = 1.2f, .amp = 0.6f, .cutoff = 900, .attack = 0, .release = 0, .sustain = true, .seed = 7});
-    AddNoise(b, {.dur = 1.2f, .amp = 0.25f, .cutoff = 2500, .attack = 0, .release = 0, .sustain = true, .seed = 8});
+    // Noise does not repeat by itself: make it longer and fade its tail into its head.
+    const float length = 1.2f, fade = 0.15f;
+    Buffer raw(length + fade);
+    AddNoise(raw, {.dur = length + fade, .amp = 0.6f, .cutoff = 900, .attack = 0, .release = 0, .sustain = true, .seed = 7});
+    AddNoise(raw, {.dur = length + fade, .amp = 0.25f, .cutoff = 2500, .attack = 0, .release = 0, .sustain = true, .seed = 8});
+    Buffer b(length, true);
+    size_t n = b.s.size(), f = size_t(fade * float(b.rate));
+    for (size_t i = 0; i < n; ++i) b.s[i] = raw.s[i];
+    for (size_t i = 0; i < f && n + i < raw.s.size(); ++i) {
+        float w = float(i) / float(f);
+        b.s[i] = raw.s[i] * w + raw.s[n + i] * (1 - w);
+    }
     // A slow swell, whole cycles over the loop so the seam does not show.
-    for (size_t i = 0; i < b.s.size(); ++i)
-        b.s[i] *= 0.8f + 0.2f * std::sin(2 * kPi * 2.0f * float(i) / float(b.s.size()));
+    for (size_t i = 0; i < n; ++i) b.s[i] *= 0.8f + 0.2f * std::sin(2 * kPi * 2.0f * float(i) / float(n));
     return Finish(b, 0.7f);
 }
 

@@ -26,7 +26,7 @@ void InstallServices(Engine& engine, ServiceOptions options) {
     }
     if (!engine.Find<HapticsService>()) engine.Add(std::make_unique<HapticsService>(engine), -80);
     if (auto* ads = engine.Find<AdsService>()) {
-        if (options.ads) ads->settings = *options.ads;
+        if (options.ads) ads->Configure(*options.ads);
     } else {
         engine.Add(std::make_unique<AdsService>(engine, options.ads ? *options.ads : AdSettings{}), -70);
     }

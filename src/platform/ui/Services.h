@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "platform/Engine.h"
+#include "platform/audio/AudioBackend.h"
 
 namespace eng {
 
-class AudioBackend;
 struct AdSettings;
 
 struct ServiceOptions {

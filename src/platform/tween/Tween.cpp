@@ -39,6 +39,12 @@ Impl* ManagerOf(TweenId id) {
 }  // namespace
 
 namespace tween::detail {
+void SetCallback(Record& r, CallbackKind kind, Callback&& fn) {
+    const uint8_t bit = uint8_t(1u << int(kind));
+    r.c.callbacks = fn ? uint8_t(r.c.callbacks | bit) : uint8_t(r.c.callbacks & ~bit);
+    r.cb[int(kind)] = std::move(fn);
+}
+
 Impl* CurrentTweens() {
     Engine* e = Engine::CurrentOrNull();
     if (!e) {
@@ -172,7 +178,8 @@ bool Impl::Fire(Record& r, CallbackKind kind, Root root) {
     } catch (...) {
         Log::Error("tween: a callback failed");
     }
-    if (!slot && r.c.state != State::Free) slot = std::move(fn);
+    // Back in place unless it was replaced or removed meanwhile.
+    if (!slot && (r.c.callbacks & (1u << int(kind))) && r.c.state != State::Free) slot = std::move(fn);
     return Alive(root);
 }
 
@@ -205,10 +212,12 @@ void Impl::FinishIfComplete(uint32_t i) {
 bool Impl::Render(uint32_t i, double t, Root root) {
     Record& r = At(i);
     Core& c = r.c;
-    if (c.target.index != 0 && !Slots::Resolve(c.target)) {  // its object is gone: end quietly
+    SceneItem* target = c.target.index != 0 ? Slots::Resolve(c.target) : nullptr;
+    if (c.target.index != 0 && !target) {  // its object is gone: end quietly
         Kill(root.index, false);
         return false;
     }
+    SceneItem* subject = c.subject == c.target ? target : nullptr;
     const double prev = c.elapsed;
     const int loops = EffectiveLoops(r);
     const double d = c.duration;
@@ -222,13 +231,13 @@ bool Impl::Render(uint32_t i, double t, Root root) {
             return false;
         }
         c.started = true;
-        if (!Fire(r, CallbackKind::Start, root)) return false;
+        if (!Call(r, CallbackKind::Start, root)) return false;
     }
 
     if (t < c.delay) {  // shown before its delay again: rewound by a sequence or restarted
         c.complete = false;
         if (c.shape == Shape::Sequence) return Rewind(i, root);
-        if (!Apply(r, 0, 0, 0)) {
+        if (!Apply(r, 0, 0, 0, subject)) {
             Kill(root.index, false);
             return false;
         }
@@ -254,7 +263,7 @@ bool Impl::Render(uint32_t i, double t, Root root) {
     const double doneNow = loopAt(t, k, pos);
     double pk, ppos;
     const double doneBefore = (prev < c.delay || prev < 0 || !(prev <= t)) ? 0 : loopAt(prev, pk, ppos);
-    const bool backwards = c.loopType == LoopType::Yoyo && std::fmod(k, 2.0) != 0;
+    const bool backwards = c.loopType == LoopType::Yoyo && (int64_t(k) & 1) != 0;
     float u = d > 0 ? float(pos / d) : 1.0f;
     if (backwards) u = 1 - u;
     const float eased = Evaluate(c.ease, u, c.overshoot, c.period);
@@ -278,19 +287,19 @@ bool Impl::Render(uint32_t i, double t, Root root) {
         if (!RenderChildren(i, d > 0 ? double(eased) * d : 0, root)) return false;
     } else {
         float inc = c.loopType == LoopType::Incremental ? float(k) : 0.0f;
-        if (!Apply(r, u, eased, inc)) {
+        if (!Apply(r, u, eased, inc, subject)) {
             Kill(root.index, false);
             return false;
         }
     }
 
-    if (!Fire(r, CallbackKind::Update, root)) return false;
+    if (!Call(r, CallbackKind::Update, root)) return false;
     for (double n = doneBefore; n < doneNow; ++n)
-        if (!Fire(r, CallbackKind::StepComplete, root)) return false;
+        if (!Call(r, CallbackKind::StepComplete, root)) return false;
     const bool done = loops > 0 && doneNow >= loops;
     if (done && !c.complete) {
         c.complete = true;
-        if (!Fire(r, CallbackKind::Complete, root)) return false;
+        if (!Call(r, CallbackKind::Complete, root)) return false;
     } else if (!done) {
         c.complete = false;
     }
@@ -643,7 +652,7 @@ void Controls::DoSetTarget(const SceneItem& target) {
 void Controls::DoSetTarget(const Transform& target) { DoSetTarget(target.gameObject()); }
 void Controls::DoSetCallback(CallbackKind kind, Callback&& fn) {
     Access a(id_);
-    if (a) a.r->cb[int(kind)] = std::move(fn);
+    if (a) SetCallback(*a.r, kind, std::move(fn));
 }
 
 }  // namespace tween::detail
@@ -732,7 +741,7 @@ Sequence& Sequence::DoInsertCallback(float atSeconds, Callback&& fn) {
     cb.c.parent = id_.index;
     cb.c.seqStart = at;
     cb.c.elapsed = -1;
-    cb.cb[int(CallbackKind::Complete)] = std::move(fn);
+    SetCallback(cb, CallbackKind::Complete, std::move(fn));
     s.children.push_back(ci);
     s.c.duration = float(std::max(double(s.c.duration), at));
     return *this;

@@ -43,10 +43,11 @@ struct Core {
     TweenUpdate update = TweenUpdate::Normal;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::OutQuad;
-    uint8_t comps = 0;     // Lerp: number of components
-    uint8_t mask = 0xF;    // Lerp: components written
-    uint8_t listBits = 0;  // update lists holding an entry for this record
-    bool linked = false;   // in its target's list (top-level tweens with a target)
+    uint8_t comps = 0;      // Lerp: number of components
+    uint8_t mask = 0xF;     // Lerp: components written
+    uint8_t listBits = 0;   // update lists holding an entry for this record
+    bool linked = false;    // in its target's list (top-level tweens with a target)
+    uint8_t callbacks = 0;  // bit per CallbackKind set, so updates need not look at the callbacks
     bool playing = true;
     bool started = false;  // start values read, OnStart called
     bool complete = false;
@@ -80,9 +81,13 @@ struct Core {
     int shown = -1;                 // Text: letters shown by the last render
 };
 
+// Stores a callback and notes that it is there.
+struct Record;
+void SetCallback(Record& r, CallbackKind kind, Callback&& fn);
+
 struct Record {
+    uint32_t version = 1;  // first: the update loop reads it before anything else
     Core c;
-    uint32_t version = 1;
     // Capacity kept across reuse, so a warm pool does not allocate.
     std::vector<Vec3> points;        // Path: the points (start first). Offsets: the waypoints
     std::vector<float> table;        // Path: cumulative lengths. Offsets: times (0..1)
@@ -93,9 +98,10 @@ struct Record {
     Callback cb[kCallbackCount];
 };
 
-// Value code (TweenValues.cpp). Both return false when the target is gone.
+// Value code (TweenValues.cpp). Both return false when the target is gone. `subject` is the
+// driven object when the caller has resolved it already, else null.
 bool Startup(Record& r);
-bool Apply(Record& r, float u, float eased, float inc);
+bool Apply(Record& r, float u, float eased, float inc, SceneItem* subject = nullptr);
 // How many "changes" one full run of the record moves its value (for incremental parents).
 float ChangeUnits(const Record& r);
 // Both records drive the same property of the same thing, in the same way (so their changes add up).
@@ -158,6 +164,10 @@ struct TweenManager::Impl {
     bool RenderChildren(uint32_t i, double p, Root root);
     bool Rewind(uint32_t i, Root root);
     bool Fire(Record& r, tween::detail::CallbackKind kind, Root root);
+    // Fire, skipping the call when there is no callback (nothing ran, so the root lives).
+    bool Call(Record& r, tween::detail::CallbackKind kind, Root root) {
+        return !(r.c.callbacks & (1u << int(kind))) || Fire(r, kind, root);
+    }
     void FinishIfComplete(uint32_t i);
     void Kill(uint32_t i, bool fireOnKill);
     void CompleteTop(uint32_t i);

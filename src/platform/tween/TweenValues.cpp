@@ -355,12 +355,12 @@ bool Startup(Record& r) {
     return true;
 }
 
-bool Apply(Record& r, float u, float eased, float inc) {
+bool Apply(Record& r, float u, float eased, float inc, SceneItem* subject) {
     Core& c = r.c;
     if (c.shape == Shape::Callback || c.shape == Shape::Sequence) return true;
     Transform* t = nullptr;
     if (c.prop != Prop::Accessor) {
-        t = SubjectOf(r);
+        t = subject ? &static_cast<Object*>(subject)->transform() : SubjectOf(r);
         if (!t) return false;
     }
     const float f = inc + eased;
@@ -667,7 +667,7 @@ TweenId CreateDelayedCall(float delay, Callback&& fn, bool unscaled) {
     if (!b) return {};
     b.c().delay = std::isfinite(delay) ? std::max(delay, 0.0f) : 0.0f;
     b.c().unscaled = unscaled;
-    (*b).cb[int(CallbackKind::Complete)] = std::move(fn);
+    SetCallback(*b, CallbackKind::Complete, std::move(fn));
     return b.Done().Id();
 }
 

@@ -253,6 +253,12 @@ TEST_F(Tweens, PausePlayRestartGotoAndComplete) {
 TEST_F(Tweens, CallbacksMayKillCreateAndThrowWithoutHarm) {
     LogCapture cap;
     Tween thrower = Scale(tf, 2, 0.5f).OnUpdate([] { throw std::runtime_error("boom"); });
+    Tween swap;
+    std::string seen;
+    swap = ScaleY(tf, 3, 1).OnUpdate([&swap, &seen, word = std::string(64, 'w')] {
+        swap.OnUpdate([] {});  // replaces the callback that is running...
+        seen = word;           // ...whose captures must live until it returns
+    });
     Tween self;
     int after = 0;
     self = MoveX(tf, 1, 1).OnUpdate([&] { self.Kill(); }).OnComplete([&] { ++after; });
@@ -266,6 +272,7 @@ TEST_F(Tweens, CallbacksMayKillCreateAndThrowWithoutHarm) {
     EXPECT_FALSE(thrower.IsActive()) << "killed by the chained tween's KillAll";
     EXPECT_FALSE(chained.IsActive());
     EXPECT_TRUE(cap.Contains("boom"));
+    EXPECT_EQ(seen, std::string(64, 'w'));
     Run(0.5);
     EXPECT_EQ(other.transform().localScale().x, 2.0f) << "made inside a callback, it ran to its end";
     EXPECT_EQ(after, 1);

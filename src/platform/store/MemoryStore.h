@@ -1,6 +1,6 @@
 #pragma once
-// The in-memory store: the same behaviour as the saved one, nothing on disk. Used by tests, as the
-// saved store's table of values, and as the fallback when no save file can be made.
+// The in-memory store: the same behaviour as the saved one, nothing on disk. Used by tests and as
+// the fallback when no save file can be made.
 
 #include <string>
 #include <string_view>
@@ -9,6 +9,14 @@
 #include "platform/store/KeyValueStore.h"
 
 namespace eng {
+
+// Hashes string_view and string alike, so lookups by string_view allocate nothing. Deliberately not
+// noexcept: libstdc++ then keeps each key's hash in its node and compares hashes before texts, which
+// matters for the game's keys (long, and sharing prefixes such as "isUnlockWeaponInfo").
+struct StoreKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 class MemoryStore : public KeyValueStore {
 public:
@@ -29,17 +37,11 @@ public:
     }
 
     int FlushCount() const { return flushCount_; }
-    size_t Size() const { return values_.size(); }
-    // Stores a value of any kind (the saved store loads its rows through this).
+    // Stores a value of any kind.
     void Put(std::string_view key, StoredValue value);
 
 protected:
-    // Hashes string_view and string alike, so lookups by string_view allocate nothing.
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>> values_;
+    std::unordered_map<std::string, StoredValue, StoreKeyHash, std::equal_to<>> values_;
     int flushCount_ = 0;
     int atomicDepth_ = 0;
 };

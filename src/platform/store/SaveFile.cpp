@@ -81,8 +81,7 @@ Db OpenExisting(const std::string& path, bool writable, Look& look) {
     if (rc != SQLITE_OK) Fail(path, raw, "cannot open the save");
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(raw, 1000);
-    if (writable && sqlite3_db_readonly(raw, "main") == 1)
-        throw SaveStoreError(path, "the save file is read-only");
+    if (writable && sqlite3_db_readonly(raw, "main") == 1) throw SaveStoreError(path, "the save file is read-only");
     // Exclusive before the first read: one program owns the save, and WAL needs no shared memory.
     Exec(raw, "PRAGMA locking_mode=EXCLUSIVE");
 
@@ -119,15 +118,18 @@ Db OpenExisting(const std::string& path, bool writable, Look& look) {
 
 // Turns a writable connection into the writer's: WAL, commits that survive a killed program
 // without waiting for the disk, the schema when the file is new.
-void SetUpForWriting(const std::string& path, sqlite3* db, bool initialise, std::vector<std::pair<bool, std::string>>& notes) {
+void SetUpForWriting(const std::string& path, sqlite3* db, bool initialise,
+                     std::vector<std::pair<bool, std::string>>& notes) {
     std::string error;
     {
         Stmt s = Prepare(db, "PRAGMA journal_mode=WAL");
         const char* mode = nullptr;
-        if (s && sqlite3_step(s.get()) == SQLITE_ROW) mode = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+        if (s && sqlite3_step(s.get()) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
         if (!mode) Fail(path, db, "cannot set up the save");
         if (std::string_view(mode) != "wal")
-            notes.emplace_back(true, fmt::format("store: {} runs in journal mode '{}', not WAL: commits are slower", path, mode));
+            notes.emplace_back(
+                true, fmt::format("store: {} runs in journal mode '{}', not WAL: commits are slower", path, mode));
     }
     if (!Exec(db, "PRAGMA synchronous=NORMAL", &error)) Fail(path, db, "cannot set up the save");
     if (initialise) {
@@ -147,7 +149,8 @@ void SetUpForWriting(const std::string& path, sqlite3* db, bool initialise, std:
 
 Db CreateNew(const std::string& path) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) Fail(path, raw, "cannot create the save");
     sqlite3_busy_timeout(raw, 1000);
@@ -255,19 +258,26 @@ OpenedSave OpenSave(const std::string& path, int backups) {
     }
 
     if (Exists(path)) {
+        auto journalSize = fs::file_size(path + "-wal", ec);
+        bool journalLeft = !ec && journalSize > 0;
         Look look;
         Db db = OpenExisting(path, true, look);
         if (look.verdict == Verdict::Good || look.verdict == Verdict::Empty) {
+            out.backupDue = look.verdict == Verdict::Good && (journalLeft || !Exists(BackupPath(path, 1)));
             SetUpForWriting(path, db.get(), look.verdict == Verdict::Empty, out.notes);
             out.db = std::move(db);
-            out.report.opening = look.verdict == Verdict::Good ? SqliteStore::Opening::Opened : SqliteStore::Opening::Created;
+            out.report.opening =
+                look.verdict == Verdict::Good ? SqliteStore::Opening::Opened : SqliteStore::Opening::Created;
             return out;
         }
         db.reset();
-        std::string tag = look.verdict == Verdict::Damaged ? "corrupt" : look.verdict == Verdict::Newer ? "newer" : "foreign";
+        std::string tag = look.verdict == Verdict::Damaged ? "corrupt"
+                          : look.verdict == Verdict::Newer ? "newer"
+                                                           : "foreign";
         out.report.reason = look.reason;
         out.report.movedAside = MoveAside(path, tag);
-        warn(fmt::format("store: the save {} is unusable ({}); moved aside to {}", path, look.reason, out.report.movedAside));
+        warn(fmt::format("store: the save {} is unusable ({}); moved aside to {}", path, look.reason,
+                         out.report.movedAside));
 
         for (int n = 1; n <= backups; ++n) {
             std::string bak = BackupPath(path, n);

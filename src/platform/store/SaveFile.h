@@ -25,7 +25,7 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 // The one table: key, kind (see ValueKind) and value. Floats are kept as their 32-bit pattern in an
 // integer so they read back bit-exact (SQLite would turn a NaN into NULL); texts as blobs, byte-exact.
 enum class ValueKind : int { Int = 0, Float = 1, Text = 2 };
-constexpr int kSchemaVersion = 1;              // PRAGMA user_version of the format written here
+constexpr int kSchemaVersion = 1;               // PRAGMA user_version of the format written here
 constexpr int32_t kApplicationId = 0x47484C44;  // "GHLD", tells our saves from other SQLite files
 
 // A statement, or empty when it does not compile (sqlite3_errmsg says why).
@@ -38,6 +38,9 @@ bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr);
 struct OpenedSave {
     Db db;
     SqliteStore::OpenReport report;
+    // A good save whose newest backup may be older than it: none exists, or the last run did not
+    // close (its journal was still there). A run that closed made its backup then.
+    bool backupDue = false;
     std::vector<std::pair<bool, std::string>> notes;  // (is a warning, text)
 };
 // Opens `path`, creating its folder and the file when missing; a damaged file or one that is not

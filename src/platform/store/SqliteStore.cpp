@@ -1,9 +1,14 @@
 #include "platform/store/SqliteStore.h"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -18,7 +23,9 @@
 namespace eng {
 
 SaveStoreError::SaveStoreError(std::string path, std::string reason)
-    : std::runtime_error(fmt::format("save {}: {}", path, reason)), path_(std::move(path)), reason_(std::move(reason)) {}
+    : std::runtime_error(fmt::format("save {}: {}", path, reason)),
+      path_(std::move(path)),
+      reason_(std::move(reason)) {}
 
 // The writer thread and everything it shares with the main thread. The main thread touches the
 // connection only before the thread starts and after it has ended.
@@ -50,7 +57,7 @@ struct SqliteStore::Writer {
     bool changedSinceBackup = false;
     int failStreak = 0;
     std::vector<PendingWrite*> rows;
-    std::unordered_set<std::string_view> seen;
+    std::unordered_set<const std::string*> seen;  // keys are interned: one address per key
 
     std::thread thread;
 
@@ -66,10 +73,11 @@ struct SqliteStore::Writer {
 namespace {
 
 bool Bind(sqlite3_stmt* s, const SqliteStore::PendingWrite& w) {
-    int rc = sqlite3_bind_text(s, 1, w.key.data(), int(w.key.size()), SQLITE_STATIC);
+    int rc = sqlite3_bind_text(s, 1, w.key->data(), int(w.key->size()), SQLITE_STATIC);
     if (rc != SQLITE_OK) return false;
     if (auto* i = std::get_if<int32_t>(&*w.value)) {
-        return sqlite3_bind_int(s, 2, int(save::ValueKind::Int)) == SQLITE_OK && sqlite3_bind_int(s, 3, *i) == SQLITE_OK;
+        return sqlite3_bind_int(s, 2, int(save::ValueKind::Int)) == SQLITE_OK &&
+               sqlite3_bind_int(s, 3, *i) == SQLITE_OK;
     }
     if (auto* f = std::get_if<float>(&*w.value)) {
         return sqlite3_bind_int(s, 2, int(save::ValueKind::Float)) == SQLITE_OK &&
@@ -118,7 +126,9 @@ bool SqliteStore::Writer::Commit(std::string& error) {
     if (rc != SQLITE_DONE) return fail();
     for (PendingWrite* w : rows) {
         sqlite3_stmt* s = w->value ? upsert.get() : erase.get();
-        bool bound = w->value ? Bind(s, *w) : sqlite3_bind_text(s, 1, w->key.data(), int(w->key.size()), SQLITE_STATIC) == SQLITE_OK;
+        bool bound = w->value
+                         ? Bind(s, *w)
+                         : sqlite3_bind_text(s, 1, w->key->data(), int(w->key->size()), SQLITE_STATIC) == SQLITE_OK;
         rc = bound ? sqlite3_step(s) : SQLITE_MISUSE;
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) return fail();
@@ -143,7 +153,8 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
 
     std::string error;
     bool ok = Commit(error);
-    CommitInfo info{through, rows.size(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ok};
+    CommitInfo info{through, rows.size(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ok};
     if (ok) {
         retry.clear();
         if (!rows.empty()) changedSinceBackup = true;
@@ -161,7 +172,8 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
     if (ok) {
         committed = through;
         lastError.clear();
-        if (failStreak > 0) Note(LogLevel::Info, fmt::format("store: writing {} again after {} failed attempts", path, failStreak));
+        if (failStreak > 0)
+            Note(LogLevel::Info, fmt::format("store: writing {} again after {} failed attempts", path, failStreak));
         failStreak = 0;
     } else {
         failedThrough = through;
@@ -176,6 +188,11 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
 }
 
 void SqliteStore::Writer::Run() {
+    // Below the main thread: waking the writer at the end of a frame must not hand it the main
+    // thread's processor (measured: hand-overs of 1 to 2 ms without this, a few microseconds with).
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0) setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), std::min(nice + 5, 19));
     std::unique_lock lk(m);
     for (;;) {
         wake.wait(lk, [&] { return stop || !queue.empty() || backupWanted || (retryWanted && !retry.empty()); });
@@ -184,7 +201,7 @@ void SqliteStore::Writer::Run() {
         uint64_t through = handed;
         bool stopping = stop;
         bool attempt = !taken.empty() || (!retry.empty() && (retryWanted || stopping));
-        bool backup = backupWanted || (stopping && changedSinceBackup && backups > 0);
+        bool backup = backupWanted;
         retryWanted = backupWanted = false;
         auto observe = observer;
         lk.unlock();
@@ -193,15 +210,21 @@ void SqliteStore::Writer::Run() {
             CommitInfo info = WriteOut(taken, through);
             if (observe) observe(info);
         }
+        // At the end the journal goes into the save first, so the last backup is no newer than it.
+        if (stopping) {
+            save::Exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+            backup = backup || (changedSinceBackup && backups > 0);
+        }
         std::string backupError;
         if (backup && retry.empty()) {
             backupError = save::MakeBackup(db.get(), path, backups);
             if (backupError.empty()) changedSinceBackup = false;
         }
-        if (stopping) save::Exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
 
+        taken.clear();  // frees the batches' buffers before taking the lock again
         lk.lock();
-        if (!backupError.empty()) Note(LogLevel::Warning, fmt::format("store: backup of {} failed: {}", path, backupError));
+        if (!backupError.empty())
+            Note(LogLevel::Warning, fmt::format("store: backup of {} failed: {}", path, backupError));
         done.notify_all();
         if (stopping) return;  // Close hands over its last batch before asking to stop
     }
@@ -223,15 +246,15 @@ SqliteStore::SqliteStore(std::string path, Options options) : path_(std::move(pa
         while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
             auto* k = static_cast<const char*>(sqlite3_column_blob(all.get(), 0));
             std::string key(k ? k : "", k ? size_t(sqlite3_column_bytes(all.get(), 0)) : 0);
-            if (auto value = Decode(all.get()))
-                values_.Put(key, std::move(*value));
-            else
-                bad.push_back(std::move(key));
+            auto value = Decode(all.get());
+            if (!value) bad.push_back(key);  // kept as an absent key, so a later write or delete reaches its row
+            table_.emplace(std::move(key), value ? Slot{std::move(*value), true} : Slot{});
         }
         if (rc != SQLITE_DONE) throw SaveStoreError(path_, fmt::format("cannot read the save: {}", sqlite3_errmsg(db)));
         if (!bad.empty())
-            Log::Warning(fmt::format("store: {} rows of {} hold no value this game reads (first: '{}'); they read as absent",
-                                     bad.size(), path_, bad.front()));
+            Log::Warning(
+                fmt::format("store: {} rows of {} hold no value this game reads (first: '{}'); they read as absent",
+                            bad.size(), path_, bad.front()));
     }
 
     writer_ = std::make_unique<Writer>();
@@ -249,39 +272,91 @@ SqliteStore::SqliteStore(std::string path, Options options) : path_(std::move(pa
     if (!w.begin || !w.commit || !w.rollback || !w.upsert || !w.erase)
         throw SaveStoreError(path_, fmt::format("cannot prepare the save's statements: {}", sqlite3_errmsg(db)));
     w.db = std::move(opened.db);
-    w.backupWanted = report_.opening == Opening::Opened && options_.backups > 0;
+    w.backupWanted = opened.backupDue && options_.backups > 0;
     w.thread = std::thread([&w] { w.Run(); });
 }
 
 SqliteStore::~SqliteStore() { Close(); }
 
-void SqliteStore::Record(std::string_view key, std::optional<StoredValue> value) {
+const StoredValue* SqliteStore::Present(std::string_view key) const {
+    auto it = table_.find(key);
+    return it != table_.end() && it->second.present ? &it->second.value : nullptr;
+}
+
+int32_t SqliteStore::GetInt(std::string_view key, int32_t def) const {
+    auto* v = Present(key);
+    auto* i = v ? std::get_if<int32_t>(v) : nullptr;
+    return i ? *i : def;
+}
+
+float SqliteStore::GetFloat(std::string_view key, float def) const {
+    auto* v = Present(key);
+    auto* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : def;
+}
+
+std::string SqliteStore::GetString(std::string_view key, std::string_view def) const {
+    auto* v = Present(key);
+    auto* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(def);
+}
+
+std::optional<StoredValue> SqliteStore::Find(std::string_view key) const {
+    auto* v = Present(key);
+    return v ? std::optional(*v) : std::nullopt;
+}
+
+std::vector<std::string> SqliteStore::Keys() const {
+    std::vector<std::string> out;
+    for (auto& [k, slot] : table_)
+        if (slot.present) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+SqliteStore::Table::value_type& SqliteStore::Intern(std::string_view key) {
+    auto it = table_.find(key);
+    if (it == table_.end()) it = table_.emplace(std::string(key), Slot{}).first;
+    return *it;
+}
+
+void SqliteStore::Record(const std::string& key, std::optional<StoredValue> value) {
     if (closed_) {
-        if (!warnedClosedWrite_) Log::Warning(fmt::format("store: {} is closed; '{}' is kept in memory only", path_, key));
+        if (!warnedClosedWrite_)
+            Log::Warning(fmt::format("store: {} is closed; '{}' is kept in memory only", path_, key));
         warnedClosedWrite_ = true;
         return;
     }
-    journal_.push_back({std::string(key), std::move(value)});
+    journal_.push_back({&key, std::move(value)});
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
-    values_.SetInt(key, value);
-    Record(key, StoredValue(value));
+    auto& [k, slot] = Intern(key);
+    slot = {value, true};
+    Record(k, StoredValue(value));
 }
 
 void SqliteStore::SetFloat(std::string_view key, float value) {
-    values_.SetFloat(key, value);
-    Record(key, StoredValue(value));
+    auto& [k, slot] = Intern(key);
+    slot = {value, true};
+    Record(k, StoredValue(value));
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
-    values_.SetString(key, value);
-    Record(key, StoredValue(std::in_place_type<std::string>, value));
+    auto& [k, slot] = Intern(key);
+    if (auto* s = std::get_if<std::string>(&slot.value))
+        s->assign(value);  // reuses the text's buffer
+    else
+        slot.value = std::string(value);
+    slot.present = true;
+    Record(k, slot.value);
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
-    values_.DeleteKey(key);
-    Record(key, std::nullopt);
+    auto it = table_.find(key);
+    if (it == table_.end()) return;  // never seen: not on disk either
+    it->second.present = false;
+    Record(it->first, std::nullopt);
 }
 
 void SqliteStore::Flush() {

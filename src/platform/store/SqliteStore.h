@@ -27,6 +27,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/store/MemoryStore.h"
@@ -77,14 +78,12 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    int32_t GetInt(std::string_view key, int32_t def = 0) const override { return values_.GetInt(key, def); }
-    float GetFloat(std::string_view key, float def = 0) const override { return values_.GetFloat(key, def); }
-    std::string GetString(std::string_view key, std::string_view def = "") const override {
-        return values_.GetString(key, def);
-    }
-    bool HasKey(std::string_view key) const override { return values_.HasKey(key); }
-    std::optional<StoredValue> Find(std::string_view key) const override { return values_.Find(key); }
-    std::vector<std::string> Keys() const override { return values_.Keys(); }
+    int32_t GetInt(std::string_view key, int32_t def = 0) const override;
+    float GetFloat(std::string_view key, float def = 0) const override;
+    std::string GetString(std::string_view key, std::string_view def = "") const override;
+    bool HasKey(std::string_view key) const override { return Present(key) != nullptr; }
+    std::optional<StoredValue> Find(std::string_view key) const override;
+    std::vector<std::string> Keys() const override;
 
     void SetInt(std::string_view key, int32_t value) override;
     void SetFloat(std::string_view key, float value) override;
@@ -119,21 +118,32 @@ public:
 
     // A write waiting for the disk: a value, or a deletion when empty.
     struct PendingWrite {
-        std::string key;
+        const std::string* key;  // the table's own copy of the key (see table_)
         std::optional<StoredValue> value;
     };
 
 private:
     struct Writer;
+    struct Slot {
+        StoredValue value;
+        bool present = false;
+    };
+    using Table = std::unordered_map<std::string, Slot, StoreKeyHash, std::equal_to<>>;
 
-    void Record(std::string_view key, std::optional<StoredValue> value);
+    const StoredValue* Present(std::string_view key) const;
+    Table::value_type& Intern(std::string_view key);
+    void Record(const std::string& key, std::optional<StoredValue> value);
     void HandOver(size_t count);
     void DrainMessages();
 
     std::string path_;
     Options options_;
     OpenReport report_;
-    MemoryStore values_;
+    // Every key ever seen, with its value or marked absent. Entries are never erased while the
+    // store lives, so the journal and the writer thread refer to keys by the table's copy: a write
+    // allocates nothing for its key, and the writer reads those (immutable) strings while the main
+    // thread adds other entries, which moves no entry.
+    Table table_;
     std::vector<PendingWrite> journal_;  // writes not yet handed over, in order
     size_t flushed_ = 0;                 // the first `flushed_` of them are flushed
     size_t groupStart_ = 0;              // where the outermost open atomic group began

@@ -9,7 +9,9 @@
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
-#include "platform/store/MemoryStore.h"
+#include "platform/ui/Services.h"
+#include "platform/store/SaveStore.h"
+#include "platform/store/SqliteStore.h"
 
 namespace app {
 
@@ -17,7 +19,17 @@ bool SetupEngine(eng::Engine& engine, const Options& o) {
     if (o.debug) eng::Log::SetStderrEcho(true);
     uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     eng::Random::InitState(seed);
-    engine.SetStore(std::make_unique<eng::MemoryStore>());
+    try {
+        if (o.fresh)
+            engine.SetStore(eng::OpenFreshStore());
+        else
+            engine.SetStore(eng::OpenSaveStore(o.savePath.empty() ? eng::DefaultSavePath() : o.savePath));
+    } catch (const eng::SaveStoreError& e) {
+        std::cerr << "cannot open the save: " << e.what() << "\n";
+        return false;
+    }
+    // The headless services; a window swaps in its own audio and rumble.
+    eng::InstallHeadlessServices(engine);
     content::InstallGame(engine, content::GameSettings{o.debug, o.headless});
     return true;
 }
@@ -41,8 +53,8 @@ int RunHeadless(eng::Engine& engine, const Options& o) {
     return 0;
 }
 
-void Shutdown(eng::Engine& engine, int status) {
-    if (status == 2) {
+void Shutdown(eng::Engine& engine, bool stoppedOnBadInput) {
+    if (stoppedOnBadInput) {
         engine.store().Sync();
         return;
     }

@@ -17,8 +17,9 @@ bool SetupEngine(eng::Engine& engine, const Options& options);
 // Runs headless: the script when given, else --frames frames. Returns the exit status.
 int RunHeadless(eng::Engine& engine, const Options& options);
 
-// Ends the run. A run that stopped on a bad script line (status 2) only makes durable what was
-// already flushed; otherwise the game gets its quit callbacks and the save is written and closed.
-void Shutdown(eng::Engine& engine, int status);
+// Ends the run: the game gets its quit callbacks and the save is written and closed. A headless run
+// that stopped on a bad line (`stoppedOnBadInput`) only makes durable what was already flushed, so
+// nothing is written after that point.
+void Shutdown(eng::Engine& engine, bool stoppedOnBadInput);
 
 }  // namespace app

@@ -7,7 +7,8 @@
 #include "platform/Engine.h"
 
 #ifdef GATEHOLD_HAS_WINDOW
-// window backends: see platform/backends
+#include "platform/backends/Window.h"
+#include "platform/bindings/StateReport.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -24,13 +25,19 @@ int main(int argc, char** argv) {
         status = app::RunHeadless(engine, options);
     } else {
 #ifdef GATEHOLD_HAS_WINDOW
-        status = 2;  // the window arrives with the backends
-        std::cerr << "the window is not built yet; run with --headless\n";
+        eng::WindowConfig cfg;
+        cfg.width = options.width;
+        cfg.height = options.height;
+        cfg.screenshotPath = options.screenshotPath;
+        cfg.screenshotFrames = options.screenshotPath.empty() ? 0 : options.frames;
+        cfg.showConsole = options.debug;
+        cfg.stateJson = [&engine] { return eng::BuildState(engine).dump(); };
+        status = eng::RunWindowed(engine, cfg);
 #else
         std::cerr << "this build has no window; run with --headless\n";
         status = 2;
 #endif
     }
-    app::Shutdown(engine, status);
+    app::Shutdown(engine, options.headless && status == 2);
     return status;
 }

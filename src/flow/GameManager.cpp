@@ -97,7 +97,7 @@ void GameManager::Start() {
         if (eng::Transform* panel = logo->transform().parent()) panel->gameObject().SetActive(false);
     int stored = keys::CurrentWorldIndex.Get();
     if (stored < 1 || stored > kMapCount) {
-        CurrentWorldIndex();  // logs it
+        eng::Log::Warning("CurrentWorldIndex " + std::to_string(stored) + " is not a map (1 to 5); map 1 is used");
         SetCurrentWorldIndex(1);
     }
     if (CurrentWorldIndex() > 1) {

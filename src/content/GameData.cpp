@@ -1,0 +1,330 @@
+#include "content/GameData.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace content {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaxZombiesOfAKind = 500;
+constexpr size_t kMaxFileBytes = 1 << 20;
+
+// Where a value sits in a document, for error messages: "doors[1].side".
+struct At {
+    const std::string& file;
+    std::string path;
+    At operator/(std::string_view member) const {
+        return {file, path.empty() ? std::string(member) : path + "." + std::string(member)};
+    }
+    At operator[](size_t index) const { return {file, path + "[" + std::to_string(index) + "]"}; }
+    [[noreturn]] void Fail(const std::string& reason) const {
+        throw DataError{file + ": " + (path.empty() ? "" : path + ": ") + reason};
+    }
+};
+
+std::string Shown(const json& j) {
+    std::string s = j.dump();
+    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+}
+
+std::string Num(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+const json& Member(const json& obj, std::string_view name, const At& at) {
+    auto it = obj.find(name);
+    if (it == obj.end()) at.Fail(std::string("'") + std::string(name) + "' is missing");
+    return *it;
+}
+
+void ObjectWithOnly(const json& j, const At& at, std::initializer_list<std::string_view> allowed) {
+    if (!j.is_object()) at.Fail(Shown(j) + " is not an object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (auto a : allowed) known |= it.key() == a;
+        if (!known) (at / it.key()).Fail("is not a known member");
+    }
+}
+
+float Number(const json& j, const At& at, double min, double max) {
+    if (!j.is_number()) at.Fail(Shown(j) + " is not a number");
+    double v = j.get<double>();
+    if (!std::isfinite(v) || v < min || v > max) at.Fail(Shown(j) + " is not from " + Num(min) + " to " + Num(max));
+    return float(v);
+}
+
+int Whole(const json& j, const At& at, int min, int max) {
+    bool whole = j.is_number_integer() || j.is_number_unsigned();
+    if (j.is_number_float()) {
+        double v = j.get<double>();
+        whole = std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9;
+    }
+    if (!whole) at.Fail(Shown(j) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    double v = j.get<double>();
+    if (v < min || v > max)
+        at.Fail(Shown(j) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    return int(v);
+}
+
+std::string Text(const json& j, const At& at, size_t maxLength) {
+    if (!j.is_string()) at.Fail(Shown(j) + " is not a text");
+    std::string s = j.get<std::string>();
+    if (s.empty()) at.Fail("is empty");
+    if (s.size() > maxLength) at.Fail("is longer than " + std::to_string(maxLength) + " characters");
+    for (char c : s)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20) at.Fail("'" + s + "' holds a character a name cannot have");
+    return s;
+}
+
+eng::Vec2 Pair(const json& j, const At& at, double min, double max) {
+    if (!j.is_array() || j.size() != 2) at.Fail(Shown(j) + " is not a pair [x, z]");
+    return {Number(j[0], at[0], min, max), Number(j[1], at[1], min, max)};
+}
+
+eng::Vec3 Triple(const json& j, const At& at, double limit) {
+    if (!j.is_array() || j.size() != 3) at.Fail(Shown(j) + " is not a point [x, y, z]");
+    return {Number(j[0], at[0], -limit, limit), Number(j[1], at[1], -limit, limit), Number(j[2], at[2], -limit, limit)};
+}
+
+WallSide Side(const json& j, const At& at) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s == "north") return WallSide::North;
+        if (s == "south") return WallSide::South;
+        if (s == "east") return WallSide::East;
+        if (s == "west") return WallSide::West;
+    }
+    at.Fail(Shown(j) + " is not north, south, east or west");
+}
+
+const char* SideName(WallSide s) {
+    switch (s) {
+        case WallSide::North: return "north";
+        case WallSide::South: return "south";
+        case WallSide::East: return "east";
+        case WallSide::West: return "west";
+    }
+    return "?";
+}
+
+game::ZombiesLevel Level(const json& j, const At& at) {
+    ObjectWithOnly(j, at, {"normal", "big", "boss", "yellowCoin", "lightGreen", "Gem", "Red", "Pink"});
+    auto count = [&](const char* name) {
+        auto it = j.find(name);
+        return it == j.end() ? 0 : Whole(*it, at / name, 0, kMaxZombiesOfAKind);
+    };
+    game::ZombiesLevel l;
+    l.normal = count("normal");
+    l.big = count("big");
+    l.boss = count("boss");
+    l.yellowCoin = count("yellowCoin");
+    l.lightGreen = count("lightGreen");
+    l.Gem = count("Gem");
+    l.Red = count("Red");
+    l.Pink = count("Pink");
+    // A fight is won one second after its last kill, so a level with nobody to kill never ends.
+    if (l.normal + l.big + l.boss + l.yellowCoin + l.lightGreen + l.Red + l.Pink == 0)
+        at.Fail("sends no zombie (Gem is never sent), so the level could never be won");
+    return l;
+}
+
+}  // namespace
+
+int LevelsOfMap(int map) {
+    if (map == 1) return 10;
+    if (map >= 2 && map <= 4) return 20;
+    if (map == 5) return 30;
+    return 0;
+}
+
+int MinimumDoors(const PlaceData& place) {
+    switch (place.kind) {
+        case PlaceKind::Map: return place.mapNumber >= 2 ? 3 : 2;
+        case PlaceKind::BonusArena: return 2;
+        case PlaceKind::EndlessArena: return 0;
+    }
+    return 0;
+}
+
+json ParseText(std::string_view text, const std::string& file) {
+    try {
+        return json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        size_t byte = e.byte > 0 ? e.byte - 1 : 0;
+        int line = 1, column = 1;
+        for (size_t i = 0; i < byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        auto colon = what.rfind(": ");
+        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+        throw DataError{file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                        ": not valid JSON (" + reason + ")"};
+    }
+}
+
+void ParseZombies(const json& doc, const std::string& file, std::array<ZombieTemplateSpec, 8>& out) {
+    At root{file, ""};
+    ObjectWithOnly(doc, root, {"Normal", "Big", "Boss", "YellowCoin", "LightGreen", "Red", "Pink"});
+    for (game::ZombieType t : game::kAllZombieTypes) {
+        if (t == game::ZombieType::Gem) continue;
+        std::string kind(game::ToString(t));
+        const json& k = Member(doc, kind, root);
+        At at = root / kind;
+        ObjectWithOnly(k, at, {"speed", "health"});
+        ZombieTemplateSpec spec;
+        spec.type = t;
+        spec.speed = Number(Member(k, "speed", at), at / "speed", 0.1, 20);
+        spec.health = Whole(Member(k, "health", at), at / "health", 1, 1000000);
+        out[size_t(t)] = spec;
+    }
+}
+
+void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out) {
+    At root{file, ""};
+    ObjectWithOnly(doc, root, {"name", "floor", "base", "doors", "hero", "zombiesPerlevel"});
+    PlaceData p;
+    p.file = file;
+    p.kind = kind;
+    p.mapNumber = mapNumber;
+    p.name = Text(Member(doc, "name", root), root / "name", 64);
+
+    const json& floor = Member(doc, "floor", root);
+    ObjectWithOnly(floor, root / "floor", {"size"});
+    p.floorSize = Pair(Member(floor, "size", root / "floor"), root / "floor" / "size", 10, 400);
+
+    if (auto it = doc.find("base"); it != doc.end()) {
+        At at = root / "base";
+        ObjectWithOnly(*it, at, {"size", "wallHeight", "wallThickness"});
+        p.hasBase = true;
+        p.baseSize = Pair(Member(*it, "size", at), at / "size", 6, 200);
+        if (p.baseSize.x > p.floorSize.x - 4 || p.baseSize.y > p.floorSize.y - 4)
+            (at / "size").Fail("the base must fit on the floor with 2 units to spare on each side");
+        if (auto h = it->find("wallHeight"); h != it->end()) p.wallHeight = Number(*h, at / "wallHeight", 0.5, 10);
+        if (auto t = it->find("wallThickness"); t != it->end())
+            p.wallThickness = Number(*t, at / "wallThickness", 0.1, 3);
+    } else if (kind != PlaceKind::EndlessArena) {
+        root.Fail("'base' is missing");
+    }
+
+    const json& doors = Member(doc, "doors", root);
+    if (!doors.is_array()) (root / "doors").Fail(Shown(doors) + " is not a list");
+    std::set<std::string> names;
+    std::set<int> bonusIndices;
+    for (size_t i = 0; i < doors.size(); ++i) {
+        At at = (root / "doors")[i];
+        const json& d = doors[i];
+        ObjectWithOnly(d, at, {"name", "side", "offset", "gateWidth", "spawnDepth", "spawnPoints", "bonusLvlDoorIndex"});
+        if (!p.hasBase) at.Fail("a door needs a base to stand in");
+        DoorData door;
+        door.name = Text(Member(d, "name", at), at / "name", 64);
+        if (!names.insert(door.name).second) (at / "name").Fail("'" + door.name + "' is the name of another door");
+        door.side = Side(Member(d, "side", at), at / "side");
+        door.offset = Number(Member(d, "offset", at), at / "offset", -200, 200);
+        if (auto v = d.find("gateWidth"); v != d.end()) door.gateWidth = Number(*v, at / "gateWidth", 1, 8);
+        if (auto v = d.find("spawnDepth"); v != d.end()) door.spawnDepth = Number(*v, at / "spawnDepth", 2, 30);
+        if (auto v = d.find("spawnPoints"); v != d.end()) door.spawnPoints = Whole(*v, at / "spawnPoints", 1, 8);
+        if (auto v = d.find("bonusLvlDoorIndex"); v != d.end())
+            door.bonusLvlDoorIndex = Whole(*v, at / "bonusLvlDoorIndex", 0, 15);
+
+        bool northSouth = door.side == WallSide::North || door.side == WallSide::South;
+        float wallHalf = (northSouth ? p.baseSize.x : p.baseSize.y) * 0.5f;
+        float across = (northSouth ? p.baseSize.y : p.baseSize.x) * 0.5f;
+        float floorHalf = (northSouth ? p.floorSize.y : p.floorSize.x) * 0.5f;
+        if (std::fabs(door.offset) + door.gateWidth * 0.5f > wallHalf - p.wallThickness)
+            (at / "offset").Fail("the gate leaves the " + std::string(SideName(door.side)) + " wall");
+        if (across + door.spawnDepth > floorHalf - 0.5f)
+            (at / "spawnDepth").Fail("zombies would appear off the floor");
+        for (const DoorData& other : p.doors)
+            if (other.side == door.side &&
+                std::fabs(other.offset - door.offset) < (other.gateWidth + door.gateWidth) * 0.5f + 0.5f)
+                at.Fail("its gate overlaps the gate of '" + other.name + "'");
+        if (kind == PlaceKind::BonusArena && !bonusIndices.insert(door.bonusLvlDoorIndex).second)
+            (at / "bonusLvlDoorIndex").Fail("another door takes the same batch of a wave");
+        p.doors.push_back(door);
+    }
+    if (int(p.doors.size()) < MinimumDoors(p))
+        (root / "doors").Fail("needs at least " + std::to_string(MinimumDoors(p)) + " doors, has " +
+                              std::to_string(p.doors.size()));
+    if (kind == PlaceKind::BonusArena)
+        for (size_t i = 0; i < p.doors.size(); ++i)
+            if (p.doors[i].bonusLvlDoorIndex >= int(p.doors.size()))
+                ((root / "doors")[i] / "bonusLvlDoorIndex").Fail("is not below the number of doors");
+
+    const json& hero = Member(doc, "hero", root);
+    ObjectWithOnly(hero, root / "hero", {"position"});
+    At heroAt = root / "hero" / "position";
+    p.heroPosition = Triple(Member(hero, "position", root / "hero"), heroAt, 1000);
+    eng::Vec2 inside = p.hasBase ? p.baseSize * 0.5f - eng::Vec2(p.wallThickness, p.wallThickness) : p.floorSize * 0.5f;
+    if (std::fabs(p.heroPosition.x) > inside.x || std::fabs(p.heroPosition.z) > inside.y)
+        heroAt.Fail(p.hasBase ? "the hero must stand inside the base" : "the hero must stand on the floor");
+
+    const json& table = Member(doc, "zombiesPerlevel", root);
+    At tableAt = root / "zombiesPerlevel";
+    if (!table.is_array()) tableAt.Fail(Shown(table) + " is not a list");
+    if (kind == PlaceKind::Map) {
+        int want = LevelsOfMap(mapNumber);
+        if (int(table.size()) != want)
+            tableAt.Fail("map " + std::to_string(mapNumber) + " has " + std::to_string(want) + " levels, the table holds " +
+                         std::to_string(table.size()) + " entries");
+    } else if (table.size() < 10) {
+        tableAt.Fail("an arena needs at least 10 waves, the table holds " + std::to_string(table.size()));
+    }
+    for (size_t i = 0; i < table.size(); ++i) p.zombiesPerlevel.push_back(Level(table[i], tableAt[i]));
+    out = std::move(p);
+}
+
+namespace {
+
+std::string ReadFile(const std::string& dir, const std::string& file) {
+    std::ifstream in(dir + "/" + file, std::ios::binary);
+    if (!in) throw DataError{file + ": cannot be read from " + dir};
+    std::string text;
+    char buf[8192];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > kMaxFileBytes) throw DataError{file + ": is larger than 1 MB"};
+    }
+    return text;
+}
+
+}  // namespace
+
+bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error) {
+    try {
+        GameData data;
+        ParseZombies(ParseText(ReadFile(dataDir, "zombies.json"), "zombies.json"), "zombies.json", data.zombies);
+        for (int m = 1; m <= 5; ++m) {
+            std::string file = "maps/world" + std::to_string(m) + ".json";
+            ParsePlace(ParseText(ReadFile(dataDir, file), file), file, PlaceKind::Map, m, data.maps[size_t(m - 1)]);
+        }
+        ParsePlace(ParseText(ReadFile(dataDir, "arenas/bonus.json"), "arenas/bonus.json"), "arenas/bonus.json",
+                   PlaceKind::BonusArena, 0, data.bonus);
+        ParsePlace(ParseText(ReadFile(dataDir, "arenas/endless.json"), "arenas/endless.json"), "arenas/endless.json",
+                   PlaceKind::EndlessArena, 0, data.endless);
+        out = std::move(data);
+        return true;
+    } catch (const DataError& e) {
+        error = e.message;
+        return false;
+    } catch (const std::exception& e) {
+        error = std::string("data: ") + e.what();
+        return false;
+    }
+}
+
+}  // namespace content

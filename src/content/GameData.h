@@ -1,0 +1,75 @@
+#pragma once
+// The designer data of data/: the zombie templates' speeds and health, and the layout and level
+// table of every map and arena. Loading checks everything; an error names the file, the place in it
+// and the reason, and nothing is built from a file that failed.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "combat/ZombieType.h"
+#include "content/ZombiePrefabs.h"
+#include "platform/math/Math.h"
+
+namespace content {
+
+enum class PlaceKind { Map, BonusArena, EndlessArena };
+
+enum class WallSide { North, South, East, West };
+
+struct DoorData {
+    std::string name;
+    WallSide side = WallSide::North;
+    float offset = 0;  // along the wall, from its middle
+    float gateWidth = 3;
+    float spawnDepth = 7;
+    int spawnPoints = 3;
+    int bonusLvlDoorIndex = 0;
+};
+
+struct PlaceData {
+    std::string file;  // as named in errors, e.g. "maps/world1.json"
+    PlaceKind kind = PlaceKind::Map;
+    int mapNumber = 0;  // 1..5 for maps
+    std::string name;
+    eng::Vec2 floorSize{40, 40};
+    bool hasBase = false;
+    eng::Vec2 baseSize{18, 18};
+    float wallHeight = 2.5f;
+    float wallThickness = 0.6f;
+    std::vector<DoorData> doors;
+    eng::Vec3 heroPosition{};
+    std::vector<game::ZombiesLevel> zombiesPerlevel;
+};
+
+struct GameData {
+    std::array<ZombieTemplateSpec, 8> zombies{};  // by ZombieType; Gem unused
+    std::array<PlaceData, 5> maps;
+    PlaceData bonus;
+    PlaceData endless;
+    const ZombieTemplateSpec& Zombie(game::ZombieType t) const { return zombies[size_t(t)]; }
+};
+
+// A load failure: "maps/world1.json: zombiesPerlevel[3].normal: -2 is not a whole number from 0 to 500".
+struct DataError {
+    std::string message;
+};
+
+// The number of levels a map's table must hold (10, 20, 20, 20, 30).
+int LevelsOfMap(int map);
+// At least this many doors: 2 on map 1 and in the bonus arena, 3 from map 2; none in the endless arena.
+int MinimumDoors(const PlaceData& place);
+
+// Parsers of one document; they throw DataError naming `file` and the place inside it.
+void ParseZombies(const nlohmann::json& doc, const std::string& file, std::array<ZombieTemplateSpec, 8>& out);
+void ParsePlace(const nlohmann::json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out);
+// Parses text (syntax errors give the line and column).
+nlohmann::json ParseText(std::string_view text, const std::string& file);
+
+// Loads every file of the data folder. False with the reason in `error`.
+bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error);
+
+}  // namespace content

@@ -1,0 +1,384 @@
+#include "content/GameScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/MoneyManager.h"
+#include "base/ResourceManager.h"
+#include "base/UpgradeGun.h"
+#include "combat/EndlessLevel.h"
+#include "combat/FightManager.h"
+#include "combat/GetNearEnemy.h"
+#include "combat/HealthSys.h"
+#include "content/DoorPrefab.h"
+#include "content/Layers.h"
+#include "content/ZombiePrefabs.h"
+#include "core/BulletsPool.h"
+#include "core/PoolManager.h"
+#include "core/StaticObjs.h"
+#include "flow/GameManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Shape.h"
+#include "player/PlayerCollision.h"
+#include "player/PlayerMovements.h"
+#include "player/WeaponsManager.h"
+#include "store/PacksManager.h"
+#include "store/Shop.h"
+#include "store/StoreSkin.h"
+#include "ui/BrioGameEvents.h"
+#include "ui/SoundManager.h"
+#include "ui/UiManager.h"
+
+namespace content {
+
+using eng::Vec3;
+
+namespace {
+
+// Floors by place, so the maps are told apart at a glance.
+eng::Color FloorColor(const PlaceData& p) {
+    switch (p.kind) {
+        case PlaceKind::BonusArena: return eng::Color::Rgb8(120, 96, 140);
+        case PlaceKind::EndlessArena: return eng::Color::Rgb8(96, 110, 128);
+        case PlaceKind::Map: break;
+    }
+    static const eng::Color maps[5] = {eng::Color::Rgb8(92, 128, 78), eng::Color::Rgb8(150, 132, 96),
+                                       eng::Color::Rgb8(200, 210, 220), eng::Color::Rgb8(112, 100, 90),
+                                       eng::Color::Rgb8(70, 84, 70)};
+    return maps[std::clamp(p.mapNumber, 1, 5) - 1];
+}
+
+// A box of scenery: a static solid collider (the nav mesh is built from these) and its shape.
+eng::Object& Block(eng::Scene& scene, eng::Transform* parent, const std::string& name, Vec3 position, Vec3 size,
+                   eng::Color color, int layer) {
+    eng::Object& o = scene.CreateObject(name, parent);
+    o.SetLayer(layer);
+    o.transform().SetLocalPosition(position);
+    auto& box = o.AddComponent<eng::BoxCollider>();
+    box.size = size;
+    box.center = {0, size.y * 0.5f, 0};
+    auto& shape = o.AddComponent<eng::ShapeRenderer>();
+    shape.shape = eng::ShapeKind::Box;
+    shape.size = size;
+    shape.offset = {0, size.y * 0.5f, 0};
+    shape.color = color;
+    return o;
+}
+
+eng::ShapeRenderer& Floor(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
+    eng::Object& floor = scene.CreateObject("Floor", parent);
+    floor.SetLayer(layers::Ground);
+    auto& box = floor.AddComponent<eng::BoxCollider>();
+    box.size = {p.floorSize.x, 0.2f, p.floorSize.y};
+    box.center = {0, -0.1f, 0};
+    auto& shape = floor.AddComponent<eng::ShapeRenderer>();
+    shape.shape = eng::ShapeKind::Plane;
+    shape.size = {p.floorSize.x, 1, p.floorSize.y};
+    shape.SetSharedMaterial(eng::MakeMaterial(p.name + "Floor", FloorColor(p)));
+    return shape;
+}
+
+// The base's four walls, with a gap for each door's gate.
+void Walls(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
+    const eng::Color wallColor = eng::Color::Rgb8(128, 116, 104);
+    const float t = p.wallThickness, h = p.wallHeight;
+    const WallSide sides[] = {WallSide::North, WallSide::South, WallSide::East, WallSide::West};
+    for (WallSide side : sides) {
+        bool northSouth = side == WallSide::North || side == WallSide::South;
+        float half = (northSouth ? p.baseSize.x : p.baseSize.y) * 0.5f + t * 0.5f;  // closes the corners
+        float line = (northSouth ? p.baseSize.y : p.baseSize.x) * 0.5f;
+        if (side == WallSide::South || side == WallSide::West) line = -line;
+        std::vector<std::pair<float, float>> gaps;
+        for (const DoorData& d : p.doors)
+            if (d.side == side) gaps.emplace_back(d.offset - d.gateWidth * 0.5f, d.offset + d.gateWidth * 0.5f);
+        std::sort(gaps.begin(), gaps.end());
+        float from = -half;
+        int piece = 0;
+        auto segment = [&](float a, float b) {
+            if (b - a < 0.05f) return;
+            float mid = (a + b) * 0.5f, len = b - a;
+            Vec3 pos = northSouth ? Vec3{mid, 0, line} : Vec3{line, 0, mid};
+            Vec3 size = northSouth ? Vec3{len, h, t} : Vec3{t, h, len};
+            static const char* names[] = {"North", "South", "East", "West"};
+            Block(scene, parent, std::string("Wall_") + names[int(side)] + "_" + std::to_string(piece++), pos, size,
+                  wallColor, layers::Wall);
+        };
+        for (auto [a, b] : gaps) {
+            segment(from, a);
+            from = b;
+        }
+        segment(from, half);
+    }
+}
+
+// Stands in for the hero until the hero has a body of its own: a position, its contact volume and
+// the components the fight talks to. Registers itself as the hero when its map is shown.
+eng::Object& Hero(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
+    eng::Object& hero = scene.CreateObject("Player", parent);
+    hero.SetTag("Player");
+    hero.SetLayer(layers::Player);
+    hero.transform().SetLocalPosition(p.heroPosition);
+    auto& body = hero.AddComponent<eng::Rigidbody>();
+    body.SetKinematic(true);
+    body.useGravity = false;
+    auto& volume = hero.AddComponent<eng::CapsuleCollider>();
+    volume.isTrigger = true;
+    volume.radius = 0.5f;
+    volume.height = 2;
+    volume.center = {0, 1, 0};
+    auto& shape = hero.AddComponent<eng::ShapeRenderer>();
+    shape.shape = eng::ShapeKind::Capsule;
+    shape.size = {0.9f, 1.9f, 0.9f};
+    shape.offset = {0, 0.95f, 0};
+    shape.color = eng::Color::Rgb8(60, 120, 230);
+    auto& movement = hero.AddComponent<game::PlayerMovements>();
+    hero.AddComponent<game::PlayerCollision>();
+    hero.AddComponentWith<game::HealthSys>([](game::HealthSys& h) { h.isPlayer = true; });
+    hero.AddComponentWith<game::GetNearEnemy>([&](game::GetNearEnemy& f) { f.playerMovements = &movement; });
+    return hero;
+}
+
+game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
+    eng::Object& holder = scene.CreateObject("FightManager", parent);
+    eng::Object* bossEnv = nullptr;
+    if (p.kind == PlaceKind::Map) {
+        // Red stones around the base while a boss comes.
+        bossEnv = &scene.CreateObject("BossEnv", parent);
+        float r = std::max(p.baseSize.x, p.baseSize.y) * 0.5f + 2.5f;
+        for (int i = 0; i < 4; ++i) {
+            float a = eng::kPi * 0.25f + eng::kPi * 0.5f * float(i);
+            auto& stone = scene.CreateObject("BossStone", &bossEnv->transform());
+            stone.transform().SetLocalPosition({r * std::cos(a), 0, r * std::sin(a)});
+            auto& s = stone.AddComponent<eng::ShapeRenderer>();
+            s.shape = eng::ShapeKind::Cylinder;
+            s.size = {1.2f, 3, 1.2f};
+            s.offset = {0, 1.5f, 0};
+            s.color = eng::Color::Rgb8(170, 30, 30);
+        }
+        bossEnv->SetActive(false);
+    }
+    return holder.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
+        f.isBonusLevel = p.kind == PlaceKind::BonusArena;
+        f.isEndless = p.kind == PlaceKind::EndlessArena;
+        f.zombiesPerlevel = p.zombiesPerlevel;
+        f.bossEnv = bossEnv;
+    });
+}
+
+game::BulletsPool& Pool(eng::Scene& scene, eng::Transform* parent, const std::string& name, eng::Prefab prefab) {
+    eng::Object& o = scene.CreateObject(name, parent);
+    return o.AddComponentWith<game::BulletsPool>([&](game::BulletsPool& p) { p.rifleBullet = std::move(prefab); });
+}
+
+eng::AudioSource& Source(eng::Scene& scene, eng::Transform* parent, const std::string& name, float volume) {
+    eng::Object& o = scene.CreateObject(name, parent);
+    auto& s = o.AddComponent<eng::AudioSource>();
+    s.SetVolume(volume);
+    return s;
+}
+
+void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
+    eng::Transform* t = &managers.transform();
+    managers.AddComponentWith<game::StaticObjs>([&](game::StaticObjs& so) {
+        so.zombie_1 = ZombiePrefab(data.Zombie(game::ZombieType::Normal));
+        so.zombie_LightGreen = ZombiePrefab(data.Zombie(game::ZombieType::LightGreen));
+        so.zombie_Big = ZombiePrefab(data.Zombie(game::ZombieType::Big));
+        so.zombie_Yellow = ZombiePrefab(data.Zombie(game::ZombieType::YellowCoin));
+        so.zombie_Boss = ZombiePrefab(data.Zombie(game::ZombieType::Boss));
+        so.zombie_Red = ZombiePrefab(data.Zombie(game::ZombieType::Red));
+        so.zombie_Pink = ZombiePrefab(data.Zombie(game::ZombieType::Pink));
+    });
+    managers.AddComponent<game::BrioGameEvents>();
+
+    eng::Object& sound = scene.CreateObject("Sound", t);
+    eng::Transform* st = &sound.transform();
+    eng::AudioSource& music = Source(scene, st, "Music", 0.5f);
+    music.loop = true;
+    eng::AudioSource& sfx = Source(scene, st, "Effects", 1);
+    eng::AudioSource& shooting = Source(scene, st, "Shooting", 1);
+    eng::AudioSource& ui = Source(scene, st, "Interface", 1);
+    sound.AddComponentWith<game::SoundManager>([&](game::SoundManager& s) {
+        auto clip = [](const char* name) { return eng::AudioClip::Named(name); };
+        s.bg = &music;
+        s.sfx = &sfx;
+        s.Shooting = &shooting;
+        s.audioUI = &ui;
+        s.sfx_RifleLoop = clip("RifleLoop");
+        s.sfx_Rifle = clip("Rifle");
+        s.sfx_FlameLoop = clip("FlameLoop");
+        s.sfx_ShootGun = clip("ShootGun");
+        s.sfx_Explosion = clip("Explosion");
+        s.sfx_FightStart = clip("FightStart");
+        s.sfx_Injured = clip("Injured");
+        s.sfx_Door = clip("Door");
+        s.sfx_Btn = clip("Btn");
+        s.sfx_Coin = clip("Coin");
+        s.sfx_Victory = clip("Victory");
+        s.sfx_UnlockArea = clip("UnlockArea");
+        s.sfx_DoorBroken = clip("DoorBroken");
+        s.sfx_DoorRepairAll = clip("DoorRepairAll");
+        s.sfx_CollectMoney = clip("CollectMoney");
+        s.sfx_ShootPistol = clip("ShootPistol");
+        s.sfx_ShootLaser = clip("ShootLaser");
+        s.sfx_ShootRocket = clip("ShootRocket");
+        s.sfx_ShootTail = clip("ShootTail");
+        s.bg_Normal = clip("bg_Normal");
+        s.bg_MainMenu = clip("bg_MainMenu");
+        s.bg_Fight = clip("bg_Fight");
+        s.bg_BossFight = clip("bg_BossFight");
+        music.clip = s.bg_Normal;
+    });
+
+    managers.AddComponent<game::UiManager>();
+    managers.AddComponent<game::StoreSkin>();
+    managers.AddComponent<game::Shop>();
+    managers.AddComponent<game::PacksManager>();
+    managers.AddComponent<game::UpgradeGun>();
+    managers.AddComponent<game::WeaponsManager>();
+    managers.AddComponent<game::EndlessLevel>();
+    managers.AddComponent<game::ResourceManager>();
+    managers.AddComponent<game::MoneyManager>();
+
+    eng::Object& pools = scene.CreateObject("Pools", t);
+    eng::Transform* pt = &pools.transform();
+    auto zombiePool = [&](game::ZombieType k) {
+        return &Pool(scene, pt, "Pool" + std::string(game::ToString(k)), ZombiePrefab(data.Zombie(k)));
+    };
+    game::BulletsPool* normal = zombiePool(game::ZombieType::Normal);
+    game::BulletsPool* lightGreen = zombiePool(game::ZombieType::LightGreen);
+    game::BulletsPool* big = zombiePool(game::ZombieType::Big);
+    game::BulletsPool* yellow = zombiePool(game::ZombieType::YellowCoin);
+    game::BulletsPool* boss = zombiePool(game::ZombieType::Boss);
+    game::BulletsPool* red = zombiePool(game::ZombieType::Red);
+    game::BulletsPool* pink = zombiePool(game::ZombieType::Pink);
+    game::BulletsPool* coin = &Pool(scene, pt, "PoolCoin", PickupPrefab(game::PickupKind::Coin));
+    game::BulletsPool* gem = &Pool(scene, pt, "PoolGem", PickupPrefab(game::PickupKind::Gem));
+    game::BulletsPool* blue = &Pool(scene, pt, "PoolBlueCoin", PickupPrefab(game::PickupKind::BlueCoin));
+    pools.AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
+        pm.zombieNormal = normal;
+        pm.zombieLightGreen = lightGreen;
+        pm.zombieBig = big;
+        pm.zombieYellow = yellow;
+        pm.zombieBoss = boss;
+        pm.zombieRed = red;
+        pm.zombiePink = pink;
+        pm.coinCoin = coin;
+        pm.coinGem = gem;
+        pm.coinBlue = blue;
+    });
+}
+
+}  // namespace
+
+float DoorYaw(WallSide side) {
+    switch (side) {
+        case WallSide::North: return 180;
+        case WallSide::South: return 0;
+        case WallSide::East: return -90;
+        case WallSide::West: return 90;
+    }
+    return 0;
+}
+
+Vec3 DoorPosition(const PlaceData& p, const DoorData& d) {
+    float hx = p.baseSize.x * 0.5f, hz = p.baseSize.y * 0.5f;
+    switch (d.side) {
+        case WallSide::North: return {d.offset, 0, hz};
+        case WallSide::South: return {d.offset, 0, -hz};
+        case WallSide::East: return {hx, 0, d.offset};
+        case WallSide::West: return {-hx, 0, d.offset};
+    }
+    return {};
+}
+
+eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
+    eng::Object& root = scene.CreateObject(p.name, parent);
+    eng::Transform* t = &root.transform();
+    if (p.hasBase) {
+        root.AddComponentWith<eng::NavMeshSurface>([&](eng::NavMeshSurface& s) {
+            s.boundsMin = {-p.floorSize.x * 0.5f, -1, -p.floorSize.y * 0.5f};
+            s.boundsMax = {p.floorSize.x * 0.5f, p.wallHeight + 1, p.floorSize.y * 0.5f};
+        });
+    }
+    Floor(scene, t, p);
+    if (p.hasBase) Walls(scene, t, p);
+    eng::Object& doors = scene.CreateObject("Doors", t);
+    for (const DoorData& d : p.doors) {
+        DoorSpec spec;
+        spec.name = d.name;
+        spec.position = DoorPosition(p, d);
+        spec.yaw = DoorYaw(d.side);
+        spec.gateWidth = d.gateWidth;
+        spec.spawnDepth = d.spawnDepth;
+        spec.spawnPoints = d.spawnPoints;
+        spec.bonusLvlDoorIndex = d.bonusLvlDoorIndex;
+        BuildZombieDoor(scene, &doors.transform(), spec);
+    }
+    Hero(scene, t, p);
+    Fight(scene, t, p);
+    return root;
+}
+
+GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameSceneOptions& options) {
+    layers::RegisterLayerNames();
+    GameScene out;
+    eng::Scene::BuildScope build(scene);
+    eng::Object& root = scene.CreateObject("Game");
+    out.root = &root;
+    eng::Object& managers = scene.CreateObject("Managers", &root.transform());
+    Managers(scene, managers, data);
+    eng::Object& gmObject = scene.CreateObject("GameManager", &root.transform());
+    eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
+    eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());
+
+    for (int m = 0; m < 5; ++m) {
+        out.maps[size_t(m)] = &BuildPlace(scene, &root.transform(), data.maps[size_t(m)]);
+        out.maps[size_t(m)]->SetActive(m == 0);
+    }
+    out.bonus = &BuildPlace(scene, &root.transform(), data.bonus);
+    out.bonus->SetActive(false);
+    out.endless = &BuildPlace(scene, &root.transform(), data.endless);
+    out.endless->SetActive(false);
+
+    // The endless arena's three looks, each with its own floor.
+    std::vector<eng::Handle<eng::Object>> looks;
+    std::vector<eng::MaterialRef> floors;
+    const eng::Color lookColors[3] = {eng::Color::Rgb8(70, 110, 60), eng::Color::Rgb8(225, 232, 240),
+                                      eng::Color::Rgb8(160, 120, 80)};
+    for (int i = 0; i < 3; ++i) {
+        eng::Object& look = scene.CreateObject("EnvEndless_" + std::to_string(i), &out.endless->transform());
+        for (int k = 0; k < 8; ++k) {
+            float a = eng::kPi * 0.25f * float(k);
+            auto& tree = scene.CreateObject("Deco", &look.transform());
+            tree.transform().SetLocalPosition({30 * std::cos(a), 0, 30 * std::sin(a)});
+            auto& s = tree.AddComponent<eng::ShapeRenderer>();
+            s.shape = eng::ShapeKind::Cylinder;
+            s.size = {1.5f, 4, 1.5f};
+            s.offset = {0, 2, 0};
+            s.color = lookColors[i];
+        }
+        look.SetActive(i == 0);
+        looks.push_back(&look);
+        floors.push_back(eng::MakeMaterial("EndlessFloor" + std::to_string(i), lookColors[i]));
+    }
+    eng::ShapeRenderer* endlessFloor = nullptr;
+    if (eng::Transform* f = out.endless->transform().Find("Floor")) endlessFloor = f->gameObject().GetComponent<eng::ShapeRenderer>();
+
+    out.gameManager = &gmObject.AddComponentWith<game::GameManager>([&](game::GameManager& g) {
+        for (auto* m : out.maps) g.worldsLvl.push_back(m);
+        g.bonusLvl = out.bonus;
+        g.endlessLvl = out.endless;
+        g.envEndless = looks;
+        g.mattFloorEndless = floors;
+        g.endlessFloor = endlessFloor;
+        g.btnDebugNextWorld = &debugNext;
+        g.btnDebugKIllAll = &debugKill;
+        g.isDebug = options.isDebug;
+    });
+    return out;
+}
+
+}  // namespace content

@@ -1,0 +1,32 @@
+#pragma once
+// The game's physics layers. Zombies sit on 6 and their laser colliders on 12, as the fight and the
+// weapons expect; the rest only need to be apart.
+
+#include <string_view>
+
+namespace content::layers {
+
+inline constexpr int Default = 0;
+inline constexpr int Zombie = 6;
+inline constexpr int Player = 7;
+inline constexpr int Ground = 8;
+inline constexpr int Wall = 9;
+inline constexpr int Door = 10;
+inline constexpr int Pickup = 11;
+inline constexpr int LaserTarget = 12;
+inline constexpr int Ragdoll = 13;
+inline constexpr int Bullet = 14;
+
+struct Named {
+    int layer;
+    std::string_view name;
+};
+inline constexpr Named kAll[] = {{Default, "Default"}, {Zombie, "Zombie"},   {Player, "Player"},
+                                 {Ground, "Ground"},   {Wall, "Wall"},       {Door, "Door"},
+                                 {Pickup, "Pickup"},   {LaserTarget, "LaserTarget"}, {Ragdoll, "Ragdoll"},
+                                 {Bullet, "Bullet"}};
+
+// Gives every layer its name (once per run is enough; again is harmless).
+void RegisterLayerNames();
+
+}  // namespace content::layers

@@ -3,14 +3,18 @@
 // contacts delivered to components, ray casts and sphere overlaps by layer mask, explosion force.
 // Bullet is inside; no Bullet type appears here.
 //
-// Contacts are delivered in the physics step, after every component's FixedUpdate, to the
-// components of both objects: OnTriggerEnter once when two colliders begin to overlap (at least
-// one a trigger), OnTriggerStay every step while they overlap, OnTriggerExit once when they stop
-// overlapping; OnCollisionEnter/Exit for solid contacts. A collider that is disabled, deactivated
-// or destroyed while overlapping gets (and gives) its exit in the next step, and no stay after it.
-// A body teleported out of a volume gets its exit in the next step.
+// Contacts are delivered in the physics step, after every component's FixedUpdate, to the active,
+// enabled components of both objects (and of the object of each collider's rigid body, when that
+// is another one); the argument is the other collider. OnTriggerEnter once when two colliders begin
+// to overlap (at least one a trigger), OnTriggerStay every step while they overlap (the step of the
+// enter included), OnTriggerExit once when they stop; OnCollisionEnter/Exit for solid contacts.
+// A collider that is disabled or deactivated while overlapping gives its exit in the next step, and
+// no stay after it; one that is destroyed gives none (see PhysicsWorld.h, which also says which
+// pairs can touch: at least one side needs a Rigidbody). A body teleported out of a volume gets its
+// exit in the next step; a fast trigger touches what it passed through.
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -19,6 +23,7 @@
 
 #include "platform/Engine.h"
 #include "platform/math/Math.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Object.h"
 
 namespace eng {
@@ -61,6 +66,8 @@ public:
     // The closest point on the collider to a world point (the point itself when inside).
     Vec3 ClosestPoint(Vec3 worldPoint) const;
 
+    // A class deriving from a collider that overrides these must call the base version: they
+    // register the collider with the physics world and take it out again.
     void OnEnable() override;
     void OnDisable() override;
 
@@ -110,8 +117,9 @@ public:
 
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
-    // As a blast at `position`: falls off linearly to zero at `radius`; `upwardsModifier` lifts
-    // the blast point that far below the body's centre, throwing bodies upwards.
+    // As a blast at `position`: falls off linearly to zero at `radius` (no falloff when the radius
+    // is 0), measured to the nearest point of the body's colliders; the push points away from a
+    // blast point taken `upwardsModifier` lower, so a positive modifier throws bodies upwards.
     void AddExplosionForce(float force, Vec3 position, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
     // Kinematic bodies: moved to the pose in the next step, touching what they pass.
@@ -120,6 +128,7 @@ public:
     void Sleep();
     void WakeUp();
 
+    // As for colliders: an override must call the base.
     void OnEnable() override;
     void OnDisable() override;
 
@@ -128,6 +137,9 @@ public:
 private:
     friend class PhysicsWorld;
     bool kinematic_ = false;
+    // Kept while the body is not in a world, and given to it when it joins.
+    Vec3 velocity_{};
+    Vec3 angularVelocity_{};
 };
 
 struct Collision {
@@ -168,12 +180,15 @@ struct Physics {
 
 // Particles that fly from an emitter, collide with colliders of the given layers and report
 // OnParticleCollision(other object) to the components of the emitter's object (flame, freeze
-// breeze, particle bullets).
+// breeze, particle bullets). They move in world space in the physics step (the emitter's
+// FixedUpdate), are swept spheres of `radius`, pass through triggers and the emitter's own object,
+// and stop where they hit when not killed. Spread directions come from the emitter's own seeded
+// generator, so a run repeats exactly.
 class ParticleEmitter : public Component {
 public:
-    float rate = 30;          // particles per second while emitting
-    float speed = 10;         // along the emitter's forward
-    float spreadDegrees = 10; // cone half-angle
+    float rate = 30;           // particles per second while emitting
+    float speed = 10;          // along the emitter's forward
+    float spreadDegrees = 10;  // cone half-angle
     float lifetime = 0.5f;
     float radius = 0.1f;
     LayerMask collidesWith = LayerMask::All();
@@ -201,9 +216,12 @@ public:
     void FixedUpdate() override;
 
 private:
+    void Spawn(int n);
     std::vector<Particle> particles_;
     float emitDebt_ = 0;
     bool playing_ = false;
+    bool seeded_ = false;
+    Rng rng_;
 };
 
 }  // namespace eng

@@ -1,0 +1,617 @@
+// The physics world's registration, representation, synchronisation with the scene and stepping.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/physics/detail/WorldImpl.h"
+
+namespace eng {
+namespace physics {
+namespace {
+
+constexpr int kAllFilter = -1;
+constexpr float kPoseEpsilon = 1e-5f;
+
+bool SamePose(const Pose& a, const Pose& b) {
+    return (a.pos - b.pos).LengthSquared() <= kPoseEpsilon * kPoseEpsilon &&
+           std::fabs(Quat::Dot(a.rot, b.rot)) >= 1 - 1e-7f;
+}
+
+bool IsIdentity(const Pose& p) { return SamePose(p, Pose{}); }
+
+int DepthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+
+float MinExtent(const ShapeDesc& d) {
+    switch (d.kind) {
+        case ShapeKind::Sphere:
+        case ShapeKind::Capsule:
+            return d.radius;
+        case ShapeKind::Box:
+            return std::min(d.half.x, std::min(d.half.y, d.half.z));
+    }
+    return d.radius;
+}
+
+}  // namespace
+
+ColliderRec* ChildFor(const ObjInfo& info, int index) {
+    if (info.collider) return info.collider;
+    if (!info.body || info.body->children.empty()) return nullptr;
+    auto& ch = info.body->children;
+    return index >= 0 && size_t(index) < ch.size() ? ch[size_t(index)] : ch[0];
+}
+
+bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    const ObjInfo* ia = InfoOf(a);
+    const ObjInfo* ib = InfoOf(b);
+    if (!ia || !ib) return false;
+    if (ia->layer >= 0 && ib->layer >= 0 && !w_.LayersCollide(ia->layer, ib->layer)) return false;
+    // Triggers are recomputed every step, so their pairs always run; resting solids may sleep.
+    if (ia->trigger || ib->trigger) return true;
+    return a->isActive() || b->isActive();
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const ObjInfo* a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjInfo* b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return a && b && PhysicsWorld::Impl::PairAllowed(*a, *b);
+}
+
+}  // namespace physics
+
+using namespace physics;
+
+bool PhysicsWorld::Impl::PairAllowed(const ObjInfo& a, const ObjInfo& b) {
+    if (a.owner == b.owner) return false;
+    if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
+    if (!a.rigidbody && !b.rigidbody) return false;  // static scenery never touches static volumes
+    if (a.trigger || b.trigger) return true;
+    return a.kind == ObjKind::Dynamic || b.kind == ObjKind::Dynamic;
+}
+
+PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    filter = std::make_unique<PairFilter>();
+    world->getPairCache()->setOverlapFilterCallback(filter.get());
+    // Static objects sleep and are updated here when they move; Bullet updates the rest.
+    world->setForceUpdateAllAabbs(false);
+    world->setGravity({0, -9.81f, 0});
+    std::fill(std::begin(layerMatrix), std::end(layerMatrix), ~0u);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Components may outlive the world only in odd teardown orders: leave them unregistered.
+    for (auto& r : colliders) {
+        if (r->object) world->removeCollisionObject(r->object.get());
+        r->object.reset();
+        r->collider->impl = nullptr;
+    }
+    for (auto& b : bodies) {
+        if (b->body && b->body->isInWorld()) world->removeRigidBody(b->body.get());
+        b->rb->impl = nullptr;
+    }
+    colliders.clear();
+    bodies.clear();
+}
+
+btCollisionShape* PhysicsWorld::Impl::MakeShape(const ShapeDesc& d) {
+    switch (d.kind) {
+        case ShapeKind::Sphere:
+            return new btSphereShape(d.radius);
+        case ShapeKind::Capsule:
+            return new btCapsuleShape(d.radius, 2 * d.halfSegment);
+        case ShapeKind::Box: {
+            auto* box = new btBoxShape(Bt(d.half));
+            // Bullet rounds a box's corners by its margin; keep that small against small boxes.
+            box->setMargin(std::min(0.04f, 0.2f * MinExtent(d)));
+            return box;
+        }
+    }
+    return new btSphereShape(d.radius);
+}
+
+BodyRec* PhysicsWorld::Impl::FindBodyFor(const Collider& c, const Rigidbody* skip) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+        if (rb && rb != skip && rb->impl) return static_cast<BodyRec*>(rb->impl);
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::DropOwnObject(ColliderRec& r) {
+    if (!r.object) return;
+    world->removeCollisionObject(r.object.get());
+    r.object.reset();
+}
+
+void PhysicsWorld::Impl::DropBodyObject(BodyRec& b) {
+    if (b.body && b.body->isInWorld()) world->removeRigidBody(b.body.get());
+}
+
+void PhysicsWorld::Impl::LeaveCompound(ColliderRec& r) {
+    BodyRec* b = r.compound;
+    if (!b) return;
+    std::erase(b->children, &r);
+    r.compound = nullptr;
+    // The body's shape may still point at this collider's shape: keep Bullet off it until rebuilt.
+    b->shapeDirty = true;
+    DropBodyObject(*b);
+}
+
+void PhysicsWorld::Impl::MakeOwnObject(ColliderRec& r) {
+    ObjKind kind = r.rb ? ObjKind::Kinematic : ObjKind::Static;
+    const void* rbId = r.rb ? r.rb->rb : nullptr;
+    if (r.object && r.info.kind == kind && r.info.trigger == r.trigger && r.info.rigidbody == rbId) return;
+    DropOwnObject(r);
+    if (!r.shape) r.shape.reset(MakeShape(r.desc));
+    r.info = ObjInfo{&r, nullptr, kind, r.trigger, rbId, &r.collider->gameObject(), r.layer};
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(r.shape.get());
+    obj->setWorldTransform(Bt(r.pose));
+    obj->setInterpolationWorldTransform(Bt(r.pose));
+    int flags = kind == ObjKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    obj->setUserPointer(&r.info);
+    world->addCollisionObject(obj.get(), kAllFilter, kAllFilter);
+    obj->forceActivationState(kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    r.object = std::move(obj);
+}
+
+void PhysicsWorld::Impl::Place(ColliderRec& r) {
+    BodyRec* b = FindBodyFor(*r.collider);
+    if (r.rb != b) {
+        if (r.rb) std::erase(r.rb->attached, &r);
+        r.rb = b;
+        if (b) b->attached.push_back(&r);
+    }
+    if (b && b->dynamic && !r.trigger) {
+        DropOwnObject(r);
+        if (r.compound != b) {
+            LeaveCompound(r);
+            r.compound = b;
+            b->children.push_back(&r);
+            b->shapeDirty = true;
+            DropBodyObject(*b);
+        }
+    } else {
+        LeaveCompound(r);
+        MakeOwnObject(r);
+    }
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
+    b.shapeDirty = false;
+    if (!b.dynamic) {
+        DropBodyObject(b);
+        return;
+    }
+    Rigidbody& rb = *b.rb;
+    Pose bodyPose = PoseOf(rb.transform());
+    DropBodyObject(b);
+    b.compound.reset();
+
+    btCollisionShape* shape = nullptr;
+    int layer = rb.gameObject().layer();
+    float minExtent = 1e9f;
+    for (ColliderRec* c : b.children) {
+        // Fresh poses and sizes: the body is out of Bullet's hands, so shapes may be replaced.
+        ShapeDesc d;
+        Describe(c->type, *c->collider, d, c->pose);
+        if (!(d == c->desc)) {
+            c->desc = d;
+            c->shape.reset(MakeShape(d));
+        }
+        c->childLocal = bodyPose.Inverse() * c->pose;
+        minExtent = std::min(minExtent, MinExtent(c->desc));
+        if (c->layer != b.children.front()->layer) layer = -1;
+    }
+    if (!b.children.empty() && layer >= 0) layer = b.children.front()->layer;
+    if (b.children.empty()) {
+        if (!b.empty) b.empty = std::make_unique<btSphereShape>(0.05f);
+        shape = b.empty.get();
+        minExtent = 0.05f;
+    } else if (b.children.size() == 1 && IsIdentity(b.children[0]->childLocal)) {
+        shape = b.children[0]->shape.get();
+    } else {
+        b.compound = std::make_unique<btCompoundShape>(b.children.size() > 4);
+        for (ColliderRec* c : b.children) b.compound->addChildShape(Bt(c->childLocal), c->shape.get());
+        shape = b.compound.get();
+    }
+
+    float mass = std::max(rb.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(mass, inertia);
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setLinearVelocity(Bt(rb.velocity_));
+        b.body->setAngularVelocity(Bt(rb.angularVelocity_));
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+    }
+    b.mass = mass;
+    b.useGravity = -1;  // settings are given again below
+    b.freezeRotation = -1;
+    b.dampingDt = -1;
+    b.body->setWorldTransform(Bt(bodyPose));
+    b.body->setInterpolationWorldTransform(Bt(bodyPose));
+    b.body->updateInertiaTensor();
+    // Continuous collision against scenery for bodies that move more than their size in a step.
+    b.body->setCcdMotionThreshold(minExtent * 0.5f);
+    b.body->setCcdSweptSphereRadius(minExtent * 0.4f);
+    b.info = ObjInfo{nullptr, &b, ObjKind::Dynamic, false, &rb, &rb.gameObject(), layer};
+    b.body->setUserPointer(&b.info);
+    world->addRigidBody(b.body.get(), kAllFilter, kAllFilter);
+    b.syncedVersion = rb.transform().version();
+    SyncBodySettings(b, float(TimeState::kFixedStepReal));
+}
+
+void PhysicsWorld::Impl::SyncBodySettings(BodyRec& b, float dt) {
+    if (!b.body) return;
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    float mass = std::max(rb.mass, 1e-4f);
+    if (mass != b.mass) {
+        btVector3 inertia(0, 0, 0);
+        body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+        body.updateInertiaTensor();
+        b.mass = mass;
+    }
+    int gravity = rb.useGravity ? 1 : 0;
+    if (gravity != b.useGravity) {
+        b.useGravity = gravity;
+        if (gravity) {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(world->getGravity());
+        } else {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity({0, 0, 0});
+        }
+    }
+    int freeze = rb.freezeRotation ? 1 : 0;
+    if (freeze != b.freezeRotation) {
+        b.freezeRotation = freeze;
+        body.setAngularFactor(freeze ? 0.0f : 1.0f);
+        if (freeze) body.setAngularVelocity({0, 0, 0});
+    }
+    if (rb.drag != b.drag || rb.angularDrag != b.angularDrag || dt != b.dampingDt) {
+        // Drag slows by (1 - drag × dt) a step; Bullet damps by (1 - d)^dt: match them at this step.
+        auto damping = [dt](float drag) {
+            float keep = std::clamp(1 - std::max(drag, 0.0f) * dt, 0.0f, 1.0f);
+            return keep <= 0 ? 1.0f : std::clamp(1 - std::pow(keep, 1 / dt), 0.0f, 1.0f);
+        };
+        body.setDamping(damping(rb.drag), damping(rb.angularDrag));
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        b.dampingDt = dt;
+    }
+}
+
+void PhysicsWorld::Impl::UpdateShape(ColliderRec& r) {
+    if (BodyRec* b = r.compound) {
+        b->shapeDirty = true;
+        DropBodyObject(*b);
+        r.shape.reset(MakeShape(r.desc));
+        return;
+    }
+    if (r.object) {
+        // A new shape needs new collision algorithms: take the object out and put it back.
+        world->removeCollisionObject(r.object.get());
+        r.shape.reset(MakeShape(r.desc));
+        r.object->setCollisionShape(r.shape.get());
+        r.object->setWorldTransform(Bt(r.pose));
+        world->addCollisionObject(r.object.get(), kAllFilter, kAllFilter);
+        r.object->forceActivationState(r.info.kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    } else {
+        r.shape.reset(MakeShape(r.desc));
+    }
+}
+
+bool PhysicsWorld::Impl::SyncCollider(ColliderRec& r, bool forStep) {
+    Collider& c = *r.collider;
+    if (c.isTrigger != r.trigger) {
+        r.trigger = c.isTrigger;
+        Place(r);
+    }
+    int layer = c.gameObject().layer() & 31;
+    if (layer != r.layer) {
+        r.layer = layer;
+        if (r.object) r.info.layer = layer;
+        if (r.compound) r.compound->shapeDirty = true;  // its mixed-layer summary changes
+    }
+    ShapeDesc d;
+    Pose p;
+    Describe(r.type, c, d, p);
+    r.syncedVersion = c.transform().version();
+    if (!(d == r.desc)) {
+        r.desc = d;
+        r.pose = p;
+        UpdateShape(r);
+    }
+    bool moved = !r.synced || !SamePose(p, r.pose);
+    r.pose = p;
+    r.synced = true;
+    if (r.compound) {
+        // A child collider moved within its body (not with it): the compound must change.
+        if (r.compound->body && !r.compound->shapeDirty) {
+            Pose expected = PoseOf(r.compound->rb->transform()) * r.childLocal;
+            if (!SamePose(expected, p)) {
+                r.compound->shapeDirty = true;
+                DropBodyObject(*r.compound);
+            }
+        }
+        return moved;
+    }
+    if (r.object && moved) {
+        r.object->setWorldTransform(Bt(p));
+        // Kinematic objects are active: the step updates their bounds; static ones sleep.
+        if (!forStep || r.info.kind == ObjKind::Static) world->updateSingleAabb(r.object.get());
+    }
+    return moved;
+}
+
+void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
+    // Kinematic bodies: MovePosition targets become their poses; their velocity is measured.
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        Transform& t = b.rb->transform();
+        if (b.hasMovePos || b.hasMoveRot) {
+            if (b.hasMovePos) t.SetPosition(b.movePos);
+            if (b.hasMoveRot) t.SetRotation(b.moveRot);
+            b.hasMovePos = b.hasMoveRot = false;
+            for (ColliderRec* c : b.attached) c->sweepNext = true;
+        }
+        if (!b.dynamic) {
+            Vec3 pos = t.position();
+            b.kinVelocity = b.hasLastPos && dt > 0 ? (pos - b.lastPos) / dt : Vec3{};
+            b.lastPos = pos;
+            b.hasLastPos = true;
+        }
+    }
+    for (auto& r : colliders) SyncCollider(*r, true);
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (!b.dynamic) continue;
+        if (b.shapeDirty || !b.body || !b.body->isInWorld()) RebuildBody(b);
+        Transform& t = b.rb->transform();
+        uint32_t v = t.version();
+        if (v != b.syncedVersion) {
+            // Moved by code since the last step: a teleport.
+            btTransform tr = Bt(PoseOf(t));
+            b.body->setWorldTransform(tr);
+            b.body->setInterpolationWorldTransform(tr);
+            b.body->activate(true);
+            world->updateSingleAabb(b.body.get());
+            b.syncedVersion = v;
+        }
+        SyncBodySettings(b, dt);
+        b.preStep = FromBt(b.body->getWorldTransform());
+    }
+}
+
+void PhysicsWorld::Impl::SyncForQueries() {
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (!b.dynamic) continue;
+        if (b.shapeDirty || !b.body || !b.body->isInWorld()) RebuildBody(b);
+        Transform& t = b.rb->transform();
+        uint32_t v = t.version();
+        if (v != b.syncedVersion) {
+            btTransform tr = Bt(PoseOf(t));
+            b.body->setWorldTransform(tr);
+            b.body->setInterpolationWorldTransform(tr);
+            b.body->activate(true);
+            world->updateSingleAabb(b.body.get());
+            b.syncedVersion = v;
+        }
+    }
+    for (auto& r : colliders) {
+        if (r->synced && r->collider->transform().version() == r->syncedVersion) continue;
+        SyncCollider(*r, false);
+    }
+    for (auto& bp : bodies)
+        if (bp->dynamic && bp->shapeDirty) RebuildBody(*bp);
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    if (dynamicOrderDirty) {
+        dynamicOrder.clear();
+        for (auto& b : bodies)
+            if (b->dynamic) dynamicOrder.push_back(b.get());
+        std::stable_sort(dynamicOrder.begin(), dynamicOrder.end(),
+                         [](const BodyRec* a, const BodyRec* b) { return a->depth < b->depth; });
+        dynamicOrderDirty = false;
+    }
+    for (BodyRec* b : dynamicOrder) {
+        if (!b->body || !b->body->isInWorld()) continue;
+        Pose p = FromBt(b->body->getWorldTransform());
+        Transform& t = b->rb->transform();
+        if (!SamePose(p, PoseOf(t))) t.SetPositionAndRotation(p.pos, p.rot);
+        b->syncedVersion = t.version();
+        for (ColliderRec* c : b->children) {
+            c->pose = p * c->childLocal;
+            c->syncedVersion = c->collider->transform().version();
+        }
+    }
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->self = this; }
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+    if (auto* w = engine.Find<PhysicsWorld>()) return *w;
+    return engine.Add(std::make_unique<PhysicsWorld>(engine));
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->Find<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::FixedStep(float fixedDelta) {
+    Impl& w = *impl_;
+    if (fixedDelta <= 0) return;
+    w.SyncBeforeStep(fixedDelta);
+    w.ClearTriggerManifolds();
+    w.world->stepSimulation(fixedDelta, 0, fixedDelta);
+    w.WriteBack();
+    w.CollectManifolds();
+    w.CollectSweeps();
+    w.DiffAndDeliver();
+    ++w.steps;
+}
+
+void PhysicsWorld::Shutdown() {
+    impl_->pendingExits.clear();
+    impl_->active.clear();
+}
+
+Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world->getGravity()); }
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    impl_->world->setGravity(Bt(g));
+    for (auto& b : impl_->bodies) b->useGravity = -1;  // given again at the next step
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Error("IgnoreLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
+                   std::to_string(b));
+        return;
+    }
+    auto set = [&](int x, int y) {
+        if (ignore)
+            impl_->layerMatrix[x] &= ~(1u << y);
+        else
+            impl_->layerMatrix[x] |= 1u << y;
+    };
+    set(a, b);
+    set(b, a);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->LayersCollide(a, b); }
+
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+    Stats s;
+    s.colliders = int(impl_->colliders.size());
+    s.bodies = int(impl_->bodies.size());
+    s.touchingPairs = int(impl_->active.size());
+    s.steps = impl_->steps;
+    return s;
+}
+
+uint64_t PhysicsWorld::NextEmitterSeed() {
+    impl_->emitterSeeds = impl_->emitterSeeds * 6364136223846793005ull + 1442695040888963407ull;
+    return impl_->emitterSeeds;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    Impl& w = *impl_;
+    if (c.impl) return;
+    auto rec = std::make_unique<ColliderRec>();
+    ColliderRec& r = *rec;
+    r.owner = this;
+    r.collider = &c;
+    r.handle = Handle<Collider>(c);
+    r.serial = w.nextSerial++;
+    r.index = w.colliders.size();
+    r.type = TypeOf(c);
+    r.trigger = c.isTrigger;
+    r.layer = c.gameObject().layer() & 31;
+    Describe(r.type, c, r.desc, r.pose);
+    r.syncedVersion = c.transform().version();
+    r.synced = true;
+    r.shape.reset(w.MakeShape(r.desc));
+    c.impl = &r;
+    w.colliders.push_back(std::move(rec));
+    w.Place(r);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (!c.impl) return;
+    impl_->RemoveColliderRec(*static_cast<ColliderRec*>(c.impl), c.IsDestroyPending());
+}
+
+void PhysicsWorld::Impl::RemoveColliderRec(ColliderRec& r, bool destroying) {
+    DropPairsOf(r, destroying);
+    LeaveCompound(r);
+    DropOwnObject(r);
+    if (r.rb) std::erase(r.rb->attached, &r);
+    r.rb = nullptr;
+    r.collider->impl = nullptr;
+    size_t i = r.index;
+    if (i + 1 != colliders.size()) {
+        std::swap(colliders[i], colliders.back());
+        colliders[i]->index = i;
+    }
+    colliders.pop_back();
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    if (rb.impl) return;
+    auto rec = std::make_unique<BodyRec>();
+    BodyRec& b = *rec;
+    b.owner = this;
+    b.rb = &rb;
+    b.index = w.bodies.size();
+    b.serial = w.nextSerial++;
+    b.depth = DepthOf(rb.transform());
+    b.dynamic = !rb.isKinematic();
+    rb.impl = &b;
+    w.bodies.push_back(std::move(rec));
+    w.dynamicOrderDirty = true;
+    // Colliders already in the world below this body now belong to it.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+        if (c->impl) w.Place(*static_cast<ColliderRec*>(c->impl));
+    if (b.dynamic) w.RebuildBody(b);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    if (!rb.impl) return;
+    BodyRec& b = *static_cast<BodyRec*>(rb.impl);
+    if (b.body) {
+        rb.velocity_ = FromBt(b.body->getLinearVelocity());
+        rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
+    }
+    w.DropBodyObject(b);
+    rb.impl = nullptr;
+    std::vector<ColliderRec*> attached = b.attached;
+    for (ColliderRec* c : attached) {
+        if (c->collider->isActiveAndEnabled() && !c->collider->gameObject().IsDestroyPending()) {
+            w.Place(*c);  // to a body further up, or static
+        } else {
+            // Going away with this object: its own OnDisable takes it out.
+            w.LeaveCompound(*c);
+            w.DropOwnObject(*c);
+            std::erase(b.attached, c);
+            c->rb = nullptr;
+        }
+    }
+    size_t i = b.index;
+    if (i + 1 != w.bodies.size()) {
+        std::swap(w.bodies[i], w.bodies.back());
+        w.bodies[i]->index = i;
+    }
+    w.bodies.pop_back();
+    w.dynamicOrderDirty = true;
+}
+
+}  // namespace eng

@@ -1,0 +1,209 @@
+#pragma once
+// Inside the physics world: the records kept per collider and per rigid body, and the Bullet objects
+// that stand for them. Only the physics module's own sources include this.
+//
+// Representation. Every collider is its own Bullet collision object, except the solid colliders of a
+// dynamic rigid body: those are the shape (single, or a compound) of that body's btRigidBody. So a
+// kinematic body's colliders are kinematic objects that follow their transforms, a dynamic body's
+// triggers follow its transform too, and colliders without a body are static objects.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/Shapes.h"
+
+namespace eng::physics {
+
+enum class ObjKind : uint8_t { Static, Kinematic, Dynamic };
+
+struct ColliderRec;
+struct BodyRec;
+
+// What a Bullet collision object stands for; its user pointer.
+struct ObjInfo {
+    ColliderRec* collider = nullptr;  // the own object of one collider
+    BodyRec* body = nullptr;          // a dynamic body, with one or more colliders
+    ObjKind kind = ObjKind::Static;
+    bool trigger = false;
+    const void* rigidbody = nullptr;  // the attached Rigidbody, as an identity
+    const Object* owner = nullptr;
+    int layer = 0;
+};
+
+struct ColliderRec {
+    PhysicsWorld* owner = nullptr;
+    Collider* collider = nullptr;
+    Handle<Collider> handle;
+    uint32_t serial = 0;  // registration order: sorts pairs, so delivery order is reproducible
+    size_t index = 0;     // in Impl::colliders
+    ColliderType type = ColliderType::Box;
+    ShapeDesc desc;
+    Pose pose;      // the shape's centre, now
+    Pose stepPose;  // ... at the end of the last step (where a sweep starts)
+    bool hasStepPose = false;
+    uint32_t syncedVersion = 0;
+    bool synced = false;
+    bool trigger = false;
+    int layer = 0;
+    BodyRec* rb = nullptr;        // the attached rigid body's record, of any kind
+    BodyRec* compound = nullptr;  // the dynamic body whose shape this collider is part of
+    Pose childLocal;              // its pose in that body's frame
+    bool sweepNext = false;       // moved by MovePosition: sweep even when solid
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own object, when not part of a dynamic body
+    ObjInfo info;
+};
+
+struct BodyRec {
+    PhysicsWorld* owner = nullptr;
+    Rigidbody* rb = nullptr;
+    size_t index = 0;
+    uint32_t serial = 0;
+    int depth = 0;  // in the hierarchy: parents write their pose back before their children
+    bool dynamic = false;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> empty;  // a body without colliders still falls
+    ObjInfo info;
+    std::vector<ColliderRec*> children;  // solid colliders in its shape, in child order
+    std::vector<ColliderRec*> attached;  // every collider whose rigid body this is
+    bool shapeDirty = true;
+    uint32_t syncedVersion = 0;
+    // Settings last given to Bullet.
+    float mass = -1, drag = -1, angularDrag = -1, dampingDt = -1;
+    int useGravity = -1, freezeRotation = -1;
+    // MovePosition / MoveRotation for the next step.
+    bool hasMovePos = false, hasMoveRot = false;
+    Vec3 movePos{};
+    Quat moveRot{};
+    // Kinematic bodies: velocity measured from the last two steps.
+    Vec3 kinVelocity{};
+    Vec3 lastPos{};
+    bool hasLastPos = false;
+    Pose preStep;  // dynamic: the pose before the step, where a sweep starts
+};
+
+// One touching pair found in a step, colliders ordered by serial.
+struct PairHit {
+    uint64_t key = 0;
+    ColliderRec* a = nullptr;
+    ColliderRec* b = nullptr;
+    bool trigger = false;
+    float distance = 0;
+    Vec3 point{};
+    Vec3 normalOnB{};  // from b towards a
+};
+
+struct ActivePair {
+    uint64_t key = 0;
+    Handle<Collider> a, b;
+    bool trigger = false;
+    bool entered = false;  // its enter was delivered
+    bool removed = false;  // one side left the world; exit queued or dropped
+    Vec3 point{}, normalOnB{};
+};
+
+struct PendingExit {
+    Handle<Collider> a, b;
+    bool trigger = false;
+};
+
+class Dispatcher;
+class PairFilter;
+
+}  // namespace eng::physics
+
+namespace eng {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& e);
+    ~Impl();
+
+    Engine* engine;
+    PhysicsWorld* self = nullptr;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<physics::Dispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<physics::PairFilter> filter;
+
+    std::vector<std::unique_ptr<physics::ColliderRec>> colliders;
+    std::vector<std::unique_ptr<physics::BodyRec>> bodies;
+    std::vector<physics::BodyRec*> dynamicOrder;  // dynamic bodies, parents first
+    bool dynamicOrderDirty = false;
+    uint32_t nextSerial = 1;
+    uint32_t layerMatrix[32];
+    uint64_t emitterSeeds = 0x9e3779b97f4a7c15ull;
+    int steps = 0;
+
+    std::vector<physics::ActivePair> active;  // sorted by key
+    std::vector<physics::PendingExit> pendingExits;
+    std::vector<physics::PairHit> hits;  // scratch of one step
+    bool delivering = false;
+    uint64_t querySyncFrame = ~0ull;
+
+    // Registration and representation (World.cpp).
+    physics::BodyRec* FindBodyFor(const Collider& c, const Rigidbody* skip = nullptr) const;
+    void Place(physics::ColliderRec& r);
+    void MakeOwnObject(physics::ColliderRec& r);
+    void DropOwnObject(physics::ColliderRec& r);
+    void LeaveCompound(physics::ColliderRec& r);
+    void RebuildBody(physics::BodyRec& b);
+    void DropBodyObject(physics::BodyRec& b);
+    void RemoveColliderRec(physics::ColliderRec& r, bool destroying);
+    void UpdateShape(physics::ColliderRec& r);
+    btCollisionShape* MakeShape(const physics::ShapeDesc& d);
+
+    // Sync and step (World.cpp).
+    void SyncBeforeStep(float dt);
+    void SyncForQueries();
+    bool SyncCollider(physics::ColliderRec& r, bool forStep);
+    void SyncBodySettings(physics::BodyRec& b, float dt);
+    void WriteBack();
+
+    // Contacts (Contacts.cpp).
+    void ClearTriggerManifolds();
+    void CollectManifolds();
+    void CollectSweeps();
+    void SweepShape(physics::ColliderRec& mover, const btConvexShape& shape, const physics::Pose& from,
+                    const physics::Pose& to, bool triggersOnly);
+    void DiffAndDeliver();
+    void DeliverExit(const physics::PendingExit& e);
+    void DropPairsOf(physics::ColliderRec& r, bool destroying);
+
+    bool LayersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
+    static bool PairAllowed(const physics::ObjInfo& a, const physics::ObjInfo& b);
+};
+
+namespace physics {
+
+inline btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform Bt(const Pose& p) { return btTransform(Bt(p.rot), Bt(p.pos)); }
+inline Pose FromBt(const btTransform& t) { return {FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+inline uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
+inline ObjInfo* InfoOf(const btCollisionObject* o) { return static_cast<ObjInfo*>(o->getUserPointer()); }
+ColliderRec* ChildFor(const ObjInfo& info, int index);
+
+class Dispatcher : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl& w) : btCollisionDispatcher(config), w_(w) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+private:
+    PhysicsWorld::Impl& w_;
+};
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace physics
+}  // namespace eng

@@ -1,0 +1,176 @@
+// Rigid bodies: forces in each mode, explosion force, torque, kinematic switching, determinism.
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "platform/random/Random.h"
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+struct ForceCase {
+    const char* name;
+    ForceMode mode;
+    float expectedVx;  // after one 0.02 s step, for 10 units along x on a body of mass 2
+};
+
+class ForceModes : public PhysicsTest, public testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModes, OneStepChangesVelocityAsTheModeSays) {
+    Object& o = Make("Debris", {0, 5, 0}, Body::Dynamic);
+    Box(o, {1, 1, 1});
+    auto* rb = o.GetComponent<Rigidbody>();
+    rb->mass = 2;
+    rb->AddForce({10, 0, 0}, GetParam().mode);
+    Step();
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedVx, 1e-4f);
+    EXPECT_NEAR(rb->velocity().y, 0, 1e-6f) << "no gravity on this body";
+    // A continuous force lasts one step only.
+    Step();
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedVx, 1e-4f);
+    EXPECT_GT(o.transform().position().x, 0) << "the pose is written back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
+                         testing::Values(ForceCase{"Force", ForceMode::Force, 10.0f / 2 * 0.02f},
+                                         ForceCase{"Acceleration", ForceMode::Acceleration, 10.0f * 0.02f},
+                                         ForceCase{"Impulse", ForceMode::Impulse, 10.0f / 2},
+                                         ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f}),
+                         [](const testing::TestParamInfo<ForceCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PhysicsTest, GravityDragAndVelocity) {
+    Object& o = Make("Rock", {0, 10, 0}, Body::Dynamic);
+    Sphere(o, 0.5f);
+    auto* rb = o.GetComponent<Rigidbody>();
+    rb->useGravity = true;
+    Step(50);  // one second
+    EXPECT_NEAR(rb->velocity().y, -9.81f, 0.05f);
+    EXPECT_LT(o.transform().position().y, 10 - 4.5f);
+
+    rb->useGravity = false;
+    rb->drag = 5;
+    rb->SetVelocity({10, 0, 0});
+    Step();
+    EXPECT_NEAR(rb->velocity().x, 10 * (1 - 5 * 0.02f), 0.01f) << "drag slows by (1 - drag × dt) a step";
+}
+
+TEST_F(PhysicsTest, ExplosionForceFallsOffWithDistanceAndLifts) {
+    auto make = [&](const char* name, Vec3 p) -> Rigidbody& {
+        Object& o = Make(name, p, Body::Dynamic);
+        Sphere(o, 0.25f);
+        return *o.GetComponent<Rigidbody>();
+    };
+    Rigidbody& near = make("Near", {1.25f, 0, 0});
+    Rigidbody& mid = make("Mid", {3.25f, 0, 0});
+    Rigidbody& far = make("Far", {6.25f, 0, 0});
+    Rigidbody& level = make("Level", {0, 0, 3.25f});
+    for (Rigidbody* rb : {&near, &mid, &far}) rb->AddExplosionForce(100, {0, 0, 0}, 5, 0, ForceMode::Impulse);
+    level.AddExplosionForce(100, {0, 0, 0}, 5, 2, ForceMode::Impulse);
+    Step();
+    // Falloff from the nearest point of each body: 1 - 1/5 and 1 - 3/5 of the blast.
+    EXPECT_NEAR(near.velocity().x, 100 * 0.8f, 0.5f);
+    EXPECT_NEAR(mid.velocity().x, 100 * 0.4f, 0.5f);
+    EXPECT_EQ(far.velocity().x, 0) << "outside the radius";
+    EXPECT_NEAR(near.velocity().y, 0, 1e-4f);
+    EXPECT_GT(level.velocity().y, 0.5f * level.velocity().z) << "the upward modifier throws it up";
+    EXPECT_GT(level.velocity().z, 0);
+}
+
+TEST_F(PhysicsTest, TorqueSpinsUnlessRotationIsFrozen) {
+    Object& a = Make("Plank", {0, 0, 0}, Body::Dynamic);
+    Box(a, {1, 0.2f, 0.2f});
+    Object& b = Make("Frozen", {5, 0, 0}, Body::Dynamic);
+    Box(b, {1, 0.2f, 0.2f});
+    b.GetComponent<Rigidbody>()->freezeRotation = true;
+    for (Object* o : {&a, &b}) o->GetComponent<Rigidbody>()->AddTorque({0, 5, 0}, ForceMode::Impulse);
+    Step(10);
+    EXPECT_GT(a.GetComponent<Rigidbody>()->angularVelocity().y, 1);
+    EXPECT_GT(Quat::Angle(a.transform().rotation(), Quat{}), 1) << "the rotation is written back";
+    EXPECT_EQ(b.GetComponent<Rigidbody>()->angularVelocity().y, 0);
+}
+
+TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesAndFollowTheirTransform) {
+    Object& o = Make("Gate", {0, 0, 0}, Body::Kinematic);
+    Box(o, {1, 1, 1});
+    auto* rb = o.GetComponent<Rigidbody>();
+    rb->AddForce({100, 0, 0}, ForceMode::Impulse);
+    o.transform().SetPosition({0.1f, 0, 0});
+    Step();
+    o.transform().SetPosition({0.2f, 0, 0});
+    Step();
+    EXPECT_NEAR(o.transform().position().x, 0.2f, 1e-6f);
+    EXPECT_NEAR(rb->velocity().x, 0.1f / 0.02f, 1e-3f) << "measured from the last two steps";
+
+    // Thrown: no longer kinematic, it keeps the velocity it was given and falls.
+    rb->useGravity = true;
+    rb->SetKinematic(false);
+    rb->SetVelocity({0, 0, 3});
+    Step(10);
+    EXPECT_GT(o.transform().position().z, 0.5f);
+    EXPECT_LT(o.transform().position().y, -0.1f);
+}
+
+TEST_F(PhysicsTest, BadValuesAreRefusedWithALogLine) {
+    LogCapture capture;
+    Object& o = Make("Debris", {0, 0, 0}, Body::Dynamic);
+    Box(o, {1, 1, 1});
+    auto* rb = o.GetComponent<Rigidbody>();
+    float inf = std::numeric_limits<float>::infinity();
+    rb->AddForce({std::nanf(""), 0, 0});
+    rb->SetVelocity({inf, 0, 0});
+    rb->AddExplosionForce(inf, {0, 0, 0}, 3);
+    Step();
+    EXPECT_EQ(rb->velocity().x, 0);
+    EXPECT_EQ(capture.Count("not finite"), 3);
+    EXPECT_TRUE(std::isfinite(o.transform().position().x));
+}
+
+// The same seed and the same steps give the same poses and the same contacts.
+std::vector<std::string> RunPile(uint64_t seed, std::vector<Vec3>& poses) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    std::vector<std::string> log;
+    Rng rng(seed);
+    Object& floor = scene.CreateObject("Floor");
+    floor.AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {20, 1, 20}; });
+    floor.transform().SetPosition({0, -0.5f, 0});
+    Object& volume = scene.CreateObject("Volume");
+    volume.AddComponentWith<BoxCollider>([](BoxCollider& b) {
+        b.size = {3, 1, 3};
+        b.isTrigger = true;
+    });
+    volume.AddComponentWith<ContactLog>([&](ContactLog& l) { l.log = &log; });
+    std::vector<Object*> pieces;
+    for (int i = 0; i < 30; ++i) {
+        Object& o = scene.CreateObject("Piece" + std::to_string(i));
+        o.transform().SetPosition({rng.Range(-2.0f, 2.0f), rng.Range(1.0f, 6.0f), rng.Range(-2.0f, 2.0f)});
+        o.transform().SetRotation(Quat::Euler(rng.Range(0.0f, 90.0f), rng.Range(0.0f, 90.0f), 0));
+        o.AddComponent<Rigidbody>();
+        if (i % 2)
+            o.AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {0.6f, 0.3f, 0.4f}; });
+        else
+            o.AddComponentWith<SphereCollider>([](SphereCollider& s) { s.radius = 0.3f; });
+        pieces.push_back(&o);
+    }
+    pieces[0]->GetComponent<Rigidbody>()->AddExplosionForce(500, {0, 0, 0}, 10, 1);
+    engine.StepFrames(150, 0.02);
+    poses.clear();
+    for (Object* o : pieces) poses.push_back(o->transform().position());
+    return log;
+}
+
+TEST(PhysicsDeterminism, SameSeedSameStepsSameResult) {
+    std::vector<Vec3> a, b, c;
+    auto logA = RunPile(7, a);
+    auto logB = RunPile(7, b);
+    RunPile(8, c);
+    EXPECT_FALSE(logA.empty());
+    EXPECT_EQ(logA, logB);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "piece " << i;
+    EXPECT_NE(a, c) << "another seed, another pile";
+}
+
+}  // namespace

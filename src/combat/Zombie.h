@@ -35,6 +35,7 @@ namespace game {
 
 class ZombieDoor;
 class HealthSys;
+class BulletsPool;
 
 // Which pickup a drop is made of.
 enum class PickupKind { Coin, Gem, BlueCoin };
@@ -142,6 +143,9 @@ private:
     eng::Routine ReturnToPool(bool isExplode);
     eng::Routine CoinsInstantiate(int coins, PickupKind obj);
     void DropRewards(bool last);
+    // The pool a drop comes from, after the VIP doubling and the endless mode's switch.
+    BulletsPool* DropPool(int& coins, PickupKind& obj) const;
+    void PlacePickup(BulletsPool& pool);
     void PlayClip(int index);
     void SetAgentEnabled(bool on);
     void ResumeAgent();

@@ -32,7 +32,8 @@ public:
     eng::Handle<eng::Object> block;                          // shown by every repair
     std::vector<eng::Handle<eng::Object>> zombieSpawnPoints; // where zombies appear, behind the door
     std::vector<eng::Handle<eng::Object>> gatesWood;         // the three planks, in breaking order
-    std::vector<eng::Handle<eng::Object>> gateParticle;      // per plank: its first two children are the debris
+    std::vector<eng::Handle<eng::Object>> gateParticle;      // per plank: its first two children place the debris
+    eng::Prefab debrisPiece;  // the piece copied at each of those places when the plank breaks
     eng::Handle<eng::Object> gateObstacle;  // carries the nav obstacle; its position is where zombies walk
     eng::Handle<eng::Object> repairIcon;
     bool isDoorInverse = false;  // debris flies forward instead of backward
@@ -93,7 +94,9 @@ private:
     void OnDoorRepairByGem();
     void OnDoorsUpgrade();
     void Subscribe(bool on);
+    FightManager* Fight() const;
     bool subscribed_ = false;
+    std::vector<eng::Vec3> plankScales_;  // each plank's own scale, for the regrowth
 };
 
 }  // namespace game

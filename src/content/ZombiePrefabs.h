@@ -21,8 +21,8 @@ struct ZombieTemplateSpec {
     int health = 100;    // ignored for the boss, whose health follows the world
 };
 
-inline constexpr int kZombieLayer = 6;
-inline constexpr int kLaserTargetLayer = 12;
+inline constexpr int kZombieLayer = 6;        // layers::Zombie
+inline constexpr int kLaserTargetLayer = 12;  // layers::LaserTarget
 
 // The clips every zombie plays: 0 gate blow (with the "HitAnim" event), 1 run, 2 and 4 around the
 // fallen hero (3 is an idle in between).

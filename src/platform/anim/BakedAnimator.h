@@ -4,10 +4,10 @@
 // Headless and deterministic: the clip time advances by the scaled frame time times `speed`, and an
 // event fires in the frame its time is crossed, once per loop.
 //
-// Events of a clip fire when the playing time passes them: an event at time t fires in the frame
-// whose step goes from before t to t or beyond. An event at 0 fires in the first update after the
-// clip starts (and after each wrap of a looping clip). A frame that spans several loops fires each
-// loop's events, at most kMaxLoopsPerFrame loops.
+// Events of a clip fire in the frame whose step covers their time: a step from a to b fires the
+// markers with a <= time < b (a clip that stops at its end includes the end). So a marker at 0
+// fires in the first update after the clip starts, and again after each wrap of a looping clip; a
+// frame that spans several loops fires each loop's markers, at most kMaxLoopsPerFrame loops.
 
 #include <memory>
 #include <string>
@@ -40,13 +40,14 @@ public:
 
     AnimClipSet clips;
     float speed = 1;
-    int defaultClip = 0;       // played when the object is first enabled
-    bool playOnEnable = true;  // restart the default clip each time it is enabled
+    int defaultClip = 0;       // played from its start each time the object is enabled
+    bool playOnEnable = true;
 
     // Raised with the marker's name and value; listeners subscribe in OnEnable.
     Event<const std::string&, float> onEvent;
 
-    // Starts clip `index` from its beginning (an index out of range stops playback, with a log line).
+    // Starts clip `index` from its beginning; the clip already playing goes on undisturbed (a paused
+    // or finished one starts over). An index out of range stops playback, with a log line.
     void Play(int index);
     // By name; false when no clip has that name.
     bool Play(std::string_view name);
@@ -77,7 +78,6 @@ private:
     int loops_ = 0;
     bool paused_ = false;
     bool ended_ = false;
-    bool fresh_ = true;  // nothing of this clip played yet: an event at 0 is still owed
 };
 
 }  // namespace eng

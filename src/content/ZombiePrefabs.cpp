@@ -1,0 +1,211 @@
+#include "content/ZombiePrefabs.h"
+
+#include <memory>
+#include <string>
+
+#include "base/Pickup.h"
+#include "combat/AnimZombie.h"
+#include "combat/DissolveMatt.h"
+#include "combat/HealthSys.h"
+#include "content/Layers.h"
+#include "platform/Engine.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Shape.h"
+
+namespace content {
+
+using game::PickupKind;
+using game::ZombieType;
+
+namespace {
+
+eng::Color KindColor(ZombieType t) {
+    switch (t) {
+        case ZombieType::Normal: return eng::Color::Rgb8(96, 150, 80);
+        case ZombieType::Big: return eng::Color::Rgb8(60, 100, 55);
+        case ZombieType::Boss: return eng::Color::Rgb8(110, 60, 140);
+        case ZombieType::YellowCoin: return eng::Color::Rgb8(225, 190, 40);
+        case ZombieType::LightGreen: return eng::Color::Rgb8(150, 230, 120);
+        case ZombieType::Red: return eng::Color::Rgb8(200, 45, 35);
+        case ZombieType::Pink: return eng::Color::Rgb8(235, 120, 190);
+        default: return eng::Color::White();
+    }
+}
+
+// The laser's target colliders only answer its ray: they touch nothing, so a crowd costs no pairs.
+void ConfigureZombieLayers() {
+    static uint64_t doneForRun = 0;
+    uint64_t run = eng::Engine::CurrentRunId();
+    if (run == 0 || run == doneForRun) return;
+    doneForRun = run;
+    for (int layer = 0; layer < 32; ++layer) eng::Physics::IgnoreLayerCollision(kLaserTargetLayer, layer, true);
+}
+
+eng::Object& Child(eng::Object& parent, std::string name, eng::Vec3 localPos = {}) {
+    eng::Object& o = parent.scene().CreateObject(std::move(name), &parent.transform());
+    o.transform().SetLocalPosition(localPos);
+    return o;
+}
+
+eng::ShapeRenderer& Shape(eng::Object& o, eng::ShapeKind kind, eng::Vec3 size, eng::MaterialRef m,
+                          eng::Vec3 offset = {}) {
+    auto& r = o.AddComponent<eng::ShapeRenderer>();
+    r.shape = kind;
+    r.size = size;
+    r.offset = offset;
+    r.SetSharedMaterial(std::move(m));
+    return r;
+}
+
+}  // namespace
+
+eng::AnimClipSet ZombieClips() {
+    static const eng::AnimClipSet clips = std::make_shared<const std::vector<eng::AnimClip>>(std::vector<eng::AnimClip>{
+        {"GateAttack", 1.0f, true, {{0.55f, game::AnimZombie::kHitEvent, 0}}},
+        {"Run", 0.8f, true, {}},
+        {"Feed", 1.2f, true, {}},
+        {"Idle", 1.0f, true, {}},
+        {"Roar", 1.6f, true, {}},
+    });
+    return clips;
+}
+
+eng::Prefab PickupPrefab(PickupKind kind) {
+    eng::Prefab p;
+    p.name = kind == PickupKind::Gem ? "Gem" : kind == PickupKind::BlueCoin ? "BlueCoin" : "Coin";
+    eng::Color c = kind == PickupKind::Gem        ? eng::Color::Rgb8(80, 220, 120)
+                   : kind == PickupKind::BlueCoin ? eng::Color::Rgb8(70, 140, 255)
+                                                  : eng::Color::Rgb8(250, 200, 40);
+    eng::MaterialRef m = eng::MakeMaterial(p.name, c);
+    m->glow = 0.6f;
+    p.build = [kind, m](eng::Object& root) {
+        Shape(root, kind == PickupKind::Gem ? eng::ShapeKind::Sphere : eng::ShapeKind::Cylinder,
+              kind == PickupKind::Gem ? eng::Vec3{0.35f, 0.45f, 0.35f} : eng::Vec3{0.45f, 0.08f, 0.45f}, m,
+              {0, 0.3f, 0});
+        root.AddComponentWith<game::CoinBonus>([kind](game::CoinBonus& b) {
+            b.isGem = kind == PickupKind::Gem;
+            b.isBlueCoin = kind == PickupKind::BlueCoin;
+        });
+    };
+    return p;
+}
+
+ZombieTemplateSpec DefaultZombieSpec(ZombieType type) {
+    switch (type) {
+        case ZombieType::Big: return {type, 1.9f, 260};
+        case ZombieType::Boss: return {type, 1.5f, 3700};
+        case ZombieType::YellowCoin: return {type, 2.1f, 180};
+        case ZombieType::LightGreen: return {type, 2.7f, 70};
+        case ZombieType::Red: return {type, 2.0f, 140};
+        case ZombieType::Pink: return {type, 2.0f, 220};
+        default: return {ZombieType::Normal, 2.2f, 100};
+    }
+}
+
+eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
+    eng::Prefab p;
+    p.name = "Zombie" + std::string(game::ToString(spec.type));
+    eng::MaterialRef skin = eng::MakeMaterial(p.name, KindColor(spec.type));
+    eng::MaterialRef dark = eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(KindColor(spec.type), eng::Color::Black(), 0.35f));
+    eng::MaterialRef freeze = eng::MakeMaterial("Freeze", eng::Color::Rgb8(150, 210, 255));
+    eng::MaterialRef fx = eng::MakeMaterial("ZombieFx", eng::Color::Rgb8(120, 20, 20, 200));
+    fx->glow = 0.8f;
+    eng::Prefab coin = PickupPrefab(PickupKind::Coin);
+    eng::Prefab gem = PickupPrefab(PickupKind::Gem);
+    eng::Prefab blue = PickupPrefab(PickupKind::BlueCoin);
+    p.build = [spec, skin, dark, freeze, fx, coin, gem, blue](eng::Object& root) {
+        ConfigureZombieLayers();
+        root.SetTag("Zombie");
+        root.SetLayer(kZombieLayer);
+
+        // The contact body: moved by its agent, so kinematic.
+        auto& rb = root.AddComponent<eng::Rigidbody>();
+        rb.SetKinematic(true);
+        rb.useGravity = false;
+        auto& capsule = root.AddComponent<eng::CapsuleCollider>();
+        capsule.radius = 0.4f;
+        capsule.height = 1.8f;
+        capsule.center = {0, 0.9f, 0};
+        auto& agent = root.AddComponent<eng::NavMeshAgent>();
+        agent.speed = spec.speed;
+        agent.radius = 0.4f;
+        agent.height = 1.8f;
+        agent.angularSpeed = 360;
+        agent.acceleration = 12;
+        root.AddComponentWith<game::HealthSys>([&](game::HealthSys& h) {
+            h.maxHealth = h.currentHealth = spec.health > 0 ? spec.health : 100;
+        });
+        if (spec.type == ZombieType::Red) {
+            // The explosion volume: on only for a moment at death.
+            auto& blast = root.AddComponent<eng::BoxCollider>();
+            blast.isTrigger = true;
+            blast.size = {4.5f, 2.0f, 4.5f};
+            blast.center = {0, 1, 0};
+            blast.SetEnabled(false);
+        }
+
+        // Child 0: the living body.
+        eng::Object& body = Child(root, "Body");
+        auto& skinShape = Shape(body, eng::ShapeKind::Capsule, {0.7f, 1.7f, 0.7f}, skin, {0, 0.85f, 0});
+        Shape(Child(body, "Head", {0, 1.75f, 0.05f}), eng::ShapeKind::Sphere, {0.45f, 0.45f, 0.45f}, dark);
+        Shape(Child(body, "Arms", {0, 1.25f, 0.35f}), eng::ShapeKind::Box, {0.9f, 0.15f, 0.6f}, dark);
+        auto& animator = body.AddComponent<eng::BakedAnimator>();
+        animator.clips = ZombieClips();
+        animator.defaultClip = 1;
+        eng::Object& laser = Child(body, "LaserTarget", {0, 0.9f, 0});
+        laser.SetLayer(kLaserTargetLayer);
+        auto& laserShape = laser.AddComponent<eng::CapsuleCollider>();
+        laserShape.isTrigger = true;
+        laserShape.radius = 0.45f;
+        laserShape.height = 1.8f;
+
+        // Child 1: the ragdoll, bodies under its first child.
+        eng::Object& rag = Child(root, "Ragdoll");
+        rag.SetActive(false);
+        eng::Object& armature = Child(rag, "Armature");
+        eng::Object& hips = Child(armature, "Hips", {0, 0.6f, 0});
+        hips.SetLayer(layers::Ragdoll);
+        auto& hipsBody = hips.AddComponent<eng::Rigidbody>();
+        hipsBody.mass = 3;
+        hipsBody.drag = 0.2f;
+        auto& hipsBox = hips.AddComponent<eng::BoxCollider>();
+        hipsBox.size = {0.6f, 1.0f, 0.4f};
+        auto& corpse = Shape(hips, eng::ShapeKind::Capsule, {0.6f, 1.1f, 0.6f}, skin);
+        eng::Object& head = Child(armature, "Skull", {0, 1.4f, 0});
+        head.SetLayer(layers::Ragdoll);
+        auto& headBody = head.AddComponent<eng::Rigidbody>();
+        headBody.mass = 1;
+        head.AddComponent<eng::SphereCollider>().radius = 0.22f;
+        Shape(head, eng::ShapeKind::Sphere, {0.45f, 0.45f, 0.45f}, dark);
+        rag.AddComponentWith<game::DissolveMatt>([&](game::DissolveMatt& d) { d.renderer = &corpse; });
+
+        eng::Object& fxDead = Child(root, "FxDead", {0, 0.2f, 0});
+        Shape(fxDead, eng::ShapeKind::Plane, {1.6f, 1, 1.6f}, fx);
+        fxDead.SetActive(false);
+        eng::Object* fxExplode = nullptr;
+        if (spec.type == ZombieType::Red) {
+            fxExplode = &Child(root, "FxExplode", {0, 1, 0});
+            Shape(*fxExplode, eng::ShapeKind::Sphere, {4.5f, 3, 4.5f}, fx);
+            fxExplode->SetActive(false);
+        }
+
+        auto& z = root.AddComponentWith<game::Zombie>([&](game::Zombie& zc) {
+            zc.type = spec.type;
+            zc.agent = &agent;
+            zc.mesh = &skinShape;
+            zc.anim = &animator;
+            zc.fxDead = &fxDead;
+            zc.fxExplode = fxExplode;
+            zc.coinBonus = coin;
+            zc.gemBonus = gem;
+            zc.coinBlue = blue;
+            zc.laserCollider = &laser;
+            zc.mattFreeze = freeze;
+        });
+        body.AddComponentWith<game::AnimZombie>([&](game::AnimZombie& a) { a.zombie = &z; });
+    };
+    return p;
+}
+
+}  // namespace content

@@ -1,7 +1,9 @@
 #include "core/ExtensionMethods.h"
 
 #include "platform/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Widgets.h"
 
 namespace game {
 namespace {
@@ -77,6 +79,33 @@ std::vector<eng::Vec3> ExtensionMethods::GoTransformsArrayToVector3ArrayPosition
     out.reserve(objects.size());
     for (eng::Object* o : objects) out.push_back(o ? o->transform().position() : eng::Vec3{});
     return out;
+}
+
+eng::ui::Graphic* ExtensionMethods::UIChangeAlpha(eng::ui::Graphic* graphic, float alpha) {
+    if (graphic) graphic->SetAlpha(alpha);
+    return graphic;
+}
+
+std::optional<eng::tween::Tween> ExtensionMethods::TwScaleZeoroToDefault(eng::Object* obj, float time, float delay,
+                                                                          eng::tween::Ease ease, Action onComplete) {
+    if (!obj) return std::nullopt;
+    eng::Transform& t = obj->transform();
+    const eng::Vec3 remembered = t.localScale();
+    try {
+        t.SetLocalScale(eng::Vec3::Zero());
+        eng::tween::Tween tw = eng::tween::Scale(t, remembered, time).SetEase(ease).SetDelay(delay);
+        if (!tw.IsActive()) throw std::runtime_error("no tween");
+        if (onComplete) {
+            // The action is kept on the heap so the tween's inline callback stays small.
+            auto action = std::make_shared<Action>(std::move(onComplete));
+            tw.OnComplete([action] { (*action)(); });
+        }
+        return tw;
+    } catch (const std::exception& e) {
+        t.SetLocalScale(remembered);
+        eng::Log::Warning(std::string("pop-in of '") + obj->name() + "' skipped: " + e.what());
+        return std::nullopt;
+    }
 }
 
 bool ExtensionMethods::IsNameStartWith(const eng::Collider& other, std::string_view text) {

@@ -17,11 +17,15 @@
 #include "platform/math/Math.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Object.h"
+#include "platform/tween/Tween.h"
 
 namespace eng {
 class Collider;
 struct Collision;
 class Rigidbody;
+namespace ui {
+class Graphic;
+}
 }  // namespace eng
 
 namespace game {
@@ -51,6 +55,13 @@ struct ExtensionMethods {
     static void RagDollForce(eng::Object& root, eng::Vec3 minForce, eng::Vec3 maxForce);
     static void ZeroVelocity(eng::Rigidbody& body);
     static std::vector<eng::Vec3> GoTransformsArrayToVector3ArrayPositions(std::span<eng::Object* const> objects);
+    // Sets the graphic's alpha, keeping its colour; returns the graphic.
+    static eng::ui::Graphic* UIChangeAlpha(eng::ui::Graphic* graphic, float alpha);
+    // A pop-in: the object's scale goes to zero and tweens back to what it was in `time` seconds
+    // after `delay`, calling `onComplete` (if any) at the end. If no tween can be made, the scale is
+    // put back and no tween is returned.
+    static std::optional<eng::tween::Tween> TwScaleZeoroToDefault(eng::Object* obj, float time, float delay,
+                                                                 eng::tween::Ease ease, Action onComplete = {});
 
     // ---- contacts ----
     static bool IsNameStartWith(const eng::Collider& other, std::string_view text);

@@ -11,6 +11,7 @@
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/ui/Widgets.h"
 #include "support/EngineFixture.h"
 
 using namespace game;
@@ -321,6 +322,39 @@ TEST_F(SavedProgress, WorldResetDeletesRegisteredKeysWithOneFlush) {
     EXPECT_EQ(keys::BuiltCost("Area1").Get(), -1);
     EXPECT_EQ(keys::CurrentLevelGuard("GuardSpot").Get(), 1);
     EXPECT_EQ(keys::CurrentCoin.Get(), 99) << "nothing else is deleted";
+}
+
+}  // namespace
+
+namespace {
+
+class PopIn : public EngineTest {};
+
+TEST_F(PopIn, ScaleGoesToZeroAndTweensBackThenCallsBack) {
+    eng::Object& plank = scene.CreateObject("Plank");
+    plank.transform().SetLocalScale({2, 1, 0.5f});
+    int done = 0;
+    auto tw = ExtensionMethods::TwScaleZeoroToDefault(&plank, 0.17f, 0.1f, eng::tween::Ease::OutBack, [&] { ++done; });
+    ASSERT_TRUE(tw.has_value());
+    EXPECT_EQ(plank.transform().localScale(), eng::Vec3::Zero());
+    Seconds(0.05);
+    EXPECT_EQ(plank.transform().localScale(), eng::Vec3::Zero()) << "still in its delay";
+    Seconds(0.3);
+    eng::Vec3 s = plank.transform().localScale();
+    EXPECT_NEAR(s.x, 2, 1e-4);
+    EXPECT_NEAR(s.z, 0.5f, 1e-4);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(ExtensionMethods::TwScaleZeoroToDefault(nullptr, 1, 0, eng::tween::Ease::Linear).has_value());
+}
+
+TEST(UIChangeAlpha, KeepsTheColourChangesTheAlpha) {
+    eng::Engine engine;
+    eng::Object& o = engine.scene().CreateObject("Img");
+    auto& img = o.AddComponent<eng::ui::Image>();
+    img.SetColor({0.2f, 0.4f, 0.6f, 1});
+    EXPECT_EQ(ExtensionMethods::UIChangeAlpha(&img, 0.25f), &img);
+    EXPECT_EQ(img.color(), (eng::Color{0.2f, 0.4f, 0.6f, 0.25f}));
+    EXPECT_EQ(ExtensionMethods::UIChangeAlpha(nullptr, 0.5f), nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct FogSettings {
 struct ShapeInstance {
     Mat4 model;
     Color color;                   // renderer colour x material colour
-    Color blink;                   // rgb added light, a its strength
+    Color blink = Color::Clear();  // rgb added light, a its strength
     float dissolve = 0;            // 0..1
     float noiseScale = 50;
     float glow = 0;                // 0..1 unlit share

@@ -1,0 +1,364 @@
+#include "platform/backends/UiDrawer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "platform/ads/Ads.h"
+#include "platform/ui/UiSystem.h"
+
+namespace eng::imgui {
+namespace {
+
+ImU32 Col(Color c) {
+    auto b = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
+}
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+struct Box {
+    ImVec2 min, max;
+    ImVec2 center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
+    float w() const { return max.x - min.x; }
+    float h() const { return max.y - min.y; }
+    // Point at fractions of the box (0,0 top left).
+    ImVec2 at(float u, float v) const { return {min.x + w() * u, min.y + h() * v}; }
+};
+
+// The built-in icons: a few primitives each, tinted by the image's colour.
+bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
+    float s = std::min(b.w(), b.h());
+    ImVec2 c = b.center();
+    Box q{{c.x - s / 2, c.y - s / 2}, {c.x + s / 2, c.y + s / 2}};
+    auto col = [&](uint8_t r, uint8_t g, uint8_t bl, uint8_t a = 255) { return Col(Mul(Color::Rgb8(r, g, bl, a), tint)); };
+    float r = s / 2;
+    if (name == "circle") {
+        dl.AddCircleFilled(c, r, Col(tint), 40);
+    } else if (name == "ring") {
+        dl.AddCircle(c, r * 0.96f, Col(tint), 48, std::max(2.0f, s * 0.04f));
+    } else if (name == "coin" || name == "bluecoin") {
+        bool blue = name == "bluecoin";
+        dl.AddCircleFilled(c, r, blue ? col(40, 110, 230) : col(214, 150, 20), 32);
+        dl.AddCircleFilled(c, r * 0.8f, blue ? col(80, 160, 255) : col(250, 200, 50), 32);
+        dl.AddCircle(c, r * 0.55f, blue ? col(190, 225, 255) : col(255, 235, 150), 32, std::max(1.5f, s * 0.07f));
+    } else if (name == "gem") {
+        ImVec2 top = q.at(0.5f, 0.05f), l = q.at(0.08f, 0.38f), rr = q.at(0.92f, 0.38f), bot = q.at(0.5f, 0.95f);
+        ImVec2 tl = q.at(0.28f, 0.05f), tr = q.at(0.72f, 0.05f);
+        ImVec2 poly[] = {tl, tr, rr, bot, l};
+        dl.AddConvexPolyFilled(poly, 5, col(40, 200, 120));
+        ImVec2 face[] = {l, rr, bot};
+        dl.AddConvexPolyFilled(face, 3, col(20, 150, 90));
+        dl.AddLine(tl, l, col(170, 255, 210), s * 0.04f);
+        (void)top;
+    } else if (name == "star") {
+        ImVec2 pts[10];
+        for (int i = 0; i < 10; ++i) {
+            float a = -kPi / 2 + float(i) * kPi / 5;
+            float rad = i % 2 == 0 ? r : r * 0.45f;
+            pts[i] = {c.x + std::cos(a) * rad, c.y + std::sin(a) * rad};
+        }
+        for (int i = 0; i < 10; i += 2) {
+            ImVec2 tri[] = {pts[(i + 9) % 10], pts[i], pts[(i + 1) % 10]};
+            dl.AddConvexPolyFilled(tri, 3, col(255, 205, 40));
+        }
+        ImVec2 inner[] = {pts[1], pts[3], pts[5], pts[7], pts[9]};
+        dl.AddConvexPolyFilled(inner, 5, col(255, 205, 40));
+    } else if (name == "lock") {
+        dl.AddRectFilled(q.at(0.15f, 0.45f), q.at(0.85f, 0.95f), col(230, 180, 40), s * 0.08f);
+        dl.PathArcTo(q.at(0.5f, 0.45f), s * 0.24f, kPi, 2 * kPi, 16);
+        dl.PathStroke(col(200, 200, 210), 0, s * 0.1f);
+        dl.AddCircleFilled(q.at(0.5f, 0.68f), s * 0.07f, col(90, 60, 10));
+    } else if (name == "heart") {
+        dl.AddCircleFilled(q.at(0.3f, 0.35f), s * 0.22f, col(230, 50, 70), 24);
+        dl.AddCircleFilled(q.at(0.7f, 0.35f), s * 0.22f, col(230, 50, 70), 24);
+        ImVec2 tri[] = {q.at(0.1f, 0.45f), q.at(0.9f, 0.45f), q.at(0.5f, 0.92f)};
+        dl.AddConvexPolyFilled(tri, 3, col(230, 50, 70));
+    } else if (name == "skull") {
+        dl.AddCircleFilled(q.at(0.5f, 0.42f), s * 0.38f, col(235, 235, 225), 28);
+        dl.AddRectFilled(q.at(0.3f, 0.6f), q.at(0.7f, 0.9f), col(235, 235, 225), s * 0.05f);
+        dl.AddCircleFilled(q.at(0.36f, 0.45f), s * 0.1f, col(30, 30, 30));
+        dl.AddCircleFilled(q.at(0.64f, 0.45f), s * 0.1f, col(30, 30, 30));
+    } else if (name == "arrow" || name == "play") {
+        ImVec2 tri[] = {q.at(0.2f, 0.12f), q.at(0.88f, 0.5f), q.at(0.2f, 0.88f)};
+        if (name == "arrow") {
+            dl.AddRectFilled(q.at(0.08f, 0.4f), q.at(0.55f, 0.6f), Col(tint));
+            tri[0] = q.at(0.5f, 0.15f), tri[2] = q.at(0.5f, 0.85f);
+        }
+        dl.AddConvexPolyFilled(tri, 3, Col(tint));
+    } else if (name == "check") {
+        ImVec2 p[] = {q.at(0.12f, 0.55f), q.at(0.4f, 0.82f), q.at(0.9f, 0.2f)};
+        dl.AddPolyline(p, 3, col(70, 210, 90), 0, s * 0.14f);
+    } else if (name == "cross") {
+        dl.AddLine(q.at(0.15f, 0.15f), q.at(0.85f, 0.85f), col(230, 70, 60), s * 0.14f);
+        dl.AddLine(q.at(0.85f, 0.15f), q.at(0.15f, 0.85f), col(230, 70, 60), s * 0.14f);
+    } else if (name == "gear") {
+        for (int i = 0; i < 8; ++i) {
+            float a = float(i) * kPi / 4;
+            ImVec2 d{std::cos(a), std::sin(a)};
+            dl.AddLine({c.x + d.x * r * 0.5f, c.y + d.y * r * 0.5f}, {c.x + d.x * r * 0.95f, c.y + d.y * r * 0.95f}, Col(tint), s * 0.16f);
+        }
+        dl.AddCircleFilled(c, r * 0.66f, Col(tint), 24);
+        dl.AddCircleFilled(c, r * 0.28f, col(40, 40, 50), 16);
+    } else if (name == "cart") {
+        dl.AddRectFilled(q.at(0.18f, 0.3f), q.at(0.88f, 0.65f), Col(tint), s * 0.05f);
+        dl.AddLine(q.at(0.05f, 0.18f), q.at(0.2f, 0.3f), Col(tint), s * 0.07f);
+        dl.AddCircleFilled(q.at(0.32f, 0.82f), s * 0.09f, Col(tint));
+        dl.AddCircleFilled(q.at(0.76f, 0.82f), s * 0.09f, Col(tint));
+    } else if (name == "piggy") {
+        dl.AddCircleFilled(q.at(0.48f, 0.55f), s * 0.38f, col(245, 150, 180), 28);
+        dl.AddCircleFilled(q.at(0.86f, 0.55f), s * 0.12f, col(235, 120, 160), 16);
+        ImVec2 ear[] = {q.at(0.3f, 0.25f), q.at(0.45f, 0.2f), q.at(0.35f, 0.08f)};
+        dl.AddConvexPolyFilled(ear, 3, col(235, 120, 160));
+        dl.AddRectFilled(q.at(0.38f, 0.17f), q.at(0.6f, 0.22f), col(90, 50, 60));
+    } else if (name == "chest") {
+        dl.AddRectFilled(q.at(0.08f, 0.35f), q.at(0.92f, 0.9f), col(150, 90, 40), s * 0.06f);
+        dl.AddRectFilled(q.at(0.08f, 0.15f), q.at(0.92f, 0.42f), col(175, 110, 50), s * 0.12f);
+        dl.AddRectFilled(q.at(0.44f, 0.3f), q.at(0.56f, 0.58f), col(250, 200, 60));
+    } else if (name == "shield") {
+        ImVec2 p[] = {q.at(0.15f, 0.12f), q.at(0.85f, 0.12f), q.at(0.85f, 0.5f), q.at(0.5f, 0.92f), q.at(0.15f, 0.5f)};
+        dl.AddConvexPolyFilled(p, 5, col(90, 150, 230));
+    } else if (name == "bolt") {
+        ImVec2 p[] = {q.at(0.6f, 0.05f), q.at(0.3f, 0.55f), q.at(0.55f, 0.55f), q.at(0.4f, 0.95f), q.at(0.75f, 0.4f), q.at(0.5f, 0.4f), q.at(0.6f, 0.05f)};
+        dl.AddPolyline(p, 7, col(255, 215, 40), 0, s * 0.08f);
+    } else if (name == "trophy") {
+        dl.AddRectFilled(q.at(0.25f, 0.1f), q.at(0.75f, 0.5f), col(250, 195, 40), s * 0.15f);
+        dl.AddRectFilled(q.at(0.44f, 0.5f), q.at(0.56f, 0.75f), col(220, 165, 30));
+        dl.AddRectFilled(q.at(0.28f, 0.75f), q.at(0.72f, 0.9f), col(250, 195, 40), s * 0.03f);
+    } else if (name == "hand") {
+        dl.AddCircleFilled(q.at(0.5f, 0.62f), s * 0.27f, col(250, 215, 180), 20);
+        dl.AddRectFilled(q.at(0.42f, 0.08f), q.at(0.58f, 0.55f), col(250, 215, 180), s * 0.08f);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Fonts::Load() {
+    ImGuiIO& io = ImGui::GetIO();
+    const char* regularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::error_code ec;
+    // Interface text is baked large and drawn smaller, so it stays sharp at most sizes.
+    if (std::filesystem::exists(regularPath, ec)) {
+        console = io.Fonts->AddFontFromFileTTF(regularPath, 16.0f);
+        regular = io.Fonts->AddFontFromFileTTF(regularPath, 40.0f);
+        bold = std::filesystem::exists(boldPath, ec) ? io.Fonts->AddFontFromFileTTF(boldPath, 40.0f) : nullptr;
+    }
+    if (!console) console = regular = io.Fonts->AddFontDefault();
+    io.FontDefault = console;
+}
+
+void UiDrawer::DrawImage(ImDrawList& dl, const ui::DrawItem& it) {
+    // Corners in ImGui space: bottom-left, bottom-right, top-right, top-left.
+    ImVec2 q[4];
+    for (int i = 0; i < 4; ++i) q[i] = {it.quad[i].x, h_ - it.quad[i].y};
+    bool axisAligned = std::fabs(q[0].y - q[1].y) < 0.01f && std::fabs(q[0].x - q[3].x) < 0.01f;
+    Box b{{std::min(q[0].x, q[2].x), std::min(q[0].y, q[2].y)}, {std::max(q[0].x, q[2].x), std::max(q[0].y, q[2].y)}};
+    if (b.w() < 0.5f || b.h() < 0.5f) return;
+    const std::string& sprite = it.sprite ? *it.sprite : std::string();
+    float fill = it.fillAmount;
+    if (fill <= 0) return;
+
+    bool radial = it.type == ui::ImageType::Filled && it.fillMethod == ui::FillMethod::Radial360 && fill < 1;
+    bool linear = it.type == ui::ImageType::Filled && !radial && fill < 1;
+    Box draw = b;
+    if (linear) {
+        if (it.fillMethod == ui::FillMethod::Horizontal) {
+            if (it.fillOrigin == 1) draw.min.x = b.max.x - b.w() * fill;
+            else draw.max.x = b.min.x + b.w() * fill;
+        } else {
+            if (it.fillOrigin == 1) draw.max.y = b.min.y + b.h() * fill;  // from the top down
+            else draw.min.y = b.max.y - b.h() * fill;                     // from the bottom up
+        }
+    }
+    bool clipFill = radial || (linear && !sprite.empty());
+    if (clipFill) dl.PushClipRect(draw.min, draw.max, true);
+
+    if (radial) {
+        // A pie from the origin edge, clockwise unless asked otherwise.
+        float start[4] = {kPi / 2, 0, -kPi / 2, kPi};  // bottom, right, top, left in y-down angles
+        float a0 = start[std::clamp(it.fillOrigin, 0, 3)];
+        float sweep = 2 * kPi * fill * (it.fillClockwise ? 1.0f : -1.0f);
+        ImVec2 c = b.center();
+        // A round image fills as a round pie; a panel's pie reaches its corners.
+        float rad = sprite == "circle" ? std::min(b.w(), b.h()) / 2 : std::sqrt(b.w() * b.w() + b.h() * b.h()) / 2;
+        dl.PushClipRect(b.min, b.max, true);
+        int steps = std::max(3, int(48 * fill));
+        for (int i = 0; i < steps; ++i) {
+            float t0 = a0 + sweep * float(i) / float(steps), t1 = a0 + sweep * float(i + 1) / float(steps);
+            if (!it.fillClockwise) std::swap(t0, t1);
+            ImVec2 tri[] = {c, {c.x + std::cos(t0) * rad, c.y + std::sin(t0) * rad}, {c.x + std::cos(t1) * rad, c.y + std::sin(t1) * rad}};
+            if (sprite.empty() || sprite == "circle") dl.AddConvexPolyFilled(tri, 3, Col(it.color));
+        }
+        dl.PopClipRect();
+        if (sprite.empty() || sprite == "circle") {
+            dl.PopClipRect();
+            return;
+        }
+    }
+
+    if (!sprite.empty() && DrawIcon(dl, sprite, b, it.color)) {
+        if (clipFill) dl.PopClipRect();
+        return;
+    }
+    if (clipFill) dl.PopClipRect();
+    if (axisAligned) {
+        float rounding = std::min(it.cornerRadius, std::min(draw.w(), draw.h()) / 2);
+        dl.AddRectFilled(draw.min, draw.max, Col(it.color), rounding);
+    } else {
+        dl.AddQuadFilled(q[3], q[2], q[1], q[0], Col(it.color));
+    }
+}
+
+void UiDrawer::DrawText(ImDrawList& dl, const ui::DrawItem& it) {
+    const ui::Text& t = *it.text;
+    const auto& runs = t.runs();
+    if (runs.empty()) return;
+    ImVec2 q0{it.quad[3].x, h_ - it.quad[3].y}, q2{it.quad[1].x, h_ - it.quad[1].y};
+    Box b{{std::min(q0.x, q2.x), std::min(q0.y, q2.y)}, {std::max(q0.x, q2.x), std::max(q0.y, q2.y)}};
+    float size = t.fontSize * it.scale;
+    if (size < 2) return;
+
+    // Words with their style, broken into lines that fit the box.
+    struct Piece {
+        std::string_view text;
+        ImFont* font;
+        float size;
+        Color color;
+        float width;
+    };
+    std::vector<std::vector<Piece>> lines(1);
+    std::vector<float> widths(1, 0);
+    float lineHeight = size;
+    for (const auto& r : runs) {
+        ImFont* font = (r.bold || t.bold) && fonts_.bold ? fonts_.bold : fonts_.regular;
+        float ps = r.size > 0 ? r.size * it.scale : size;
+        lineHeight = std::max(lineHeight, ps);
+        Color c = r.hasColor ? Color(r.color.r, r.color.g, r.color.b, r.color.a * it.color.a) : it.color;
+        std::string_view rest = r.text;
+        while (!rest.empty()) {
+            size_t nl = rest.find('\n');
+            std::string_view chunk = rest.substr(0, nl);
+            // Split into words keeping their trailing spaces.
+            size_t i = 0;
+            while (i < chunk.size()) {
+                size_t j = chunk.find(' ', i);
+                j = j == std::string_view::npos ? chunk.size() : j + 1;
+                std::string_view word = chunk.substr(i, j - i);
+                float w = font->CalcTextSizeA(ps, FLT_MAX, 0, word.data(), word.data() + word.size()).x;
+                if (t.wrap && widths.back() > 0 && widths.back() + w > b.w() + 0.5f) {
+                    lines.emplace_back();
+                    widths.push_back(0);
+                }
+                lines.back().push_back({word, font, ps, c, w});
+                widths.back() += w;
+                i = j;
+            }
+            if (nl == std::string_view::npos) break;
+            lines.emplace_back();
+            widths.push_back(0);
+            rest = rest.substr(nl + 1);
+        }
+    }
+    int align = int(t.alignment);
+    int hor = align % 3, ver = align / 3;
+    float total = lineHeight * float(lines.size());
+    float y = ver == 0 ? b.min.y : ver == 1 ? b.center().y - total / 2 : b.max.y - total;
+    if (it.clipped) {
+        ImVec2 cmin{it.clip.xMin(), h_ - it.clip.yMax()}, cmax{it.clip.xMax(), h_ - it.clip.yMin()};
+        dl.PushClipRect(cmin, cmax, true);
+    }
+    float outline = t.outlineWidth * it.scale;
+    Color oc = t.outlineColor;
+    oc.a *= it.color.a;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        float x = hor == 0 ? b.min.x : hor == 1 ? b.center().x - widths[li] / 2 : b.max.x - widths[li];
+        for (const Piece& p : lines[li]) {
+            ImVec2 pos{std::floor(x), std::floor(y + (lineHeight - p.size) * 0.8f)};
+            const char* s = p.text.data();
+            const char* e = s + p.text.size();
+            if (outline >= 0.5f && oc.a > 0.01f) {
+                const float o = outline;
+                const ImVec2 offs[] = {{-o, 0}, {o, 0}, {0, -o}, {0, o}, {-o, -o}, {o, o}, {-o, o}, {o, -o}};
+                for (auto& d : offs) dl.AddText(p.font, p.size, {pos.x + d.x, pos.y + d.y}, Col(oc), s, e);
+            }
+            dl.AddText(p.font, p.size, pos, Col(p.color), s, e);
+            if ((t.bold) && !fonts_.bold) dl.AddText(p.font, p.size, {pos.x + 1, pos.y}, Col(p.color), s, e);
+            x += p.width;
+        }
+        y += lineHeight;
+    }
+    if (it.clipped) dl.PopClipRect();
+}
+
+void UiDrawer::Draw(const ui::UiSystem& ui, float screenHeight) {
+    h_ = screenHeight;
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    for (const ui::DrawItem& it : ui.drawList()) {
+        if (it.color.a <= 0.004f) continue;
+        if (it.clipped) {
+            if (it.clip.width <= 0 || it.clip.height <= 0) continue;
+            dl.PushClipRect({it.clip.xMin(), h_ - it.clip.yMax()}, {it.clip.xMax(), h_ - it.clip.yMin()}, true);
+        }
+        if (it.kind == ui::DrawItem::Kind::Image) DrawImage(dl, it);
+        else if (it.text) {
+            ui::DrawItem plain = it;
+            plain.clipped = false;  // the clip is pushed already
+            DrawText(dl, plain);
+        }
+        if (it.clipped) dl.PopClipRect();
+    }
+}
+
+void UiDrawer::DrawAds(AdsService& ads, float w, float h) {
+    if (const BannerView* banner = ads.VisibleBanner()) {
+        ImDrawList& fg = *ImGui::GetForegroundDrawList();
+        float bw = std::min(w, 468.0f), bh = 50;
+        float y0 = banner->position() == AdPosition::Top ? 0 : h - bh;
+        ImVec2 mn{(w - bw) / 2, y0}, mx{(w + bw) / 2, y0 + bh};
+        fg.AddRectFilled(mn, mx, IM_COL32(240, 240, 235, 235), 4);
+        fg.AddRect(mn, mx, IM_COL32(120, 120, 120, 255), 4);
+        const char* label = "Advert banner";
+        ImVec2 ts = ImGui::CalcTextSize(label);
+        fg.AddText({(w - ts.x) / 2, y0 + (bh - ts.y) / 2}, IM_COL32(60, 60, 60, 255), label);
+    }
+
+    AdsService::Showing show = ads.CurrentShow();
+    if (!show.active) return;
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({w, h});
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(20, 24, 40, 250));
+    ImGui::Begin("##advert", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImDrawList& dl = *ImGui::GetWindowDrawList();
+    ImVec2 c{w / 2, h / 2};
+    dl.AddRectFilled({c.x - 260, c.y - 170}, {c.x + 260, c.y + 130}, IM_COL32(60, 80, 140, 255), 18);
+    ImFont* big = fonts_.bold ? fonts_.bold : fonts_.regular;
+    const char* title = "Your advert here";
+    ImVec2 ts = big->CalcTextSizeA(40, FLT_MAX, 0, title);
+    dl.AddText(big, 40, {c.x - ts.x / 2, c.y - 130}, IM_COL32(255, 255, 255, 255), title);
+    std::string line = show.rewarded ? std::string("Reward earned") : "Reward in " + std::to_string(int(std::ceil(show.secondsLeft))) + " s";
+    ImVec2 ls = fonts_.regular->CalcTextSizeA(30, FLT_MAX, 0, line.c_str());
+    dl.AddText(fonts_.regular, 30, {c.x - ls.x / 2, c.y - 50}, IM_COL32(255, 230, 120, 255), line.c_str());
+    std::string unit = "unit " + show.unitId;
+    ImVec2 us = ImGui::CalcTextSize(unit.c_str());
+    dl.AddText({c.x - us.x / 2, c.y + 10}, IM_COL32(190, 200, 230, 255), unit.c_str());
+
+    // The card itself counts as a click; the button closes.
+    ImGui::SetCursorScreenPos({c.x - 260, c.y - 170});
+    if (ImGui::InvisibleButton("##card", {520, 300})) ads.ClickCurrent();
+    ImGui::SetCursorScreenPos({c.x - 90, c.y + 150});
+    const char* close = show.rewarded ? "Close" : "Skip (no reward)";
+    if (ImGui::Button(close, {180, 44})) ads.CloseCurrent();
+    ImGui::End();
+    ImGui::PopStyleColor();
+}
+
+}  // namespace eng::imgui

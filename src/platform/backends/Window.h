@@ -1,0 +1,38 @@
+#pragma once
+// The windowed game loop: an SDL2 window with an OpenGL 3.3 context, the scene drawn by the
+// renderer, the interface and developer console by Dear ImGui, sound by the SDL mixer, gamepad
+// rumble for haptics. Same engine and frame as the headless loop; only input comes from the window.
+//
+//   initialise the window, GL, ImGui and the services' backends
+//   loop: window events -> input; engine.Step(real frame time); draw; swap; keep the frame rate
+//   focus lost: time scale 0 and audio paused (restored when the focus comes back)
+//   window closed: engine.Quit() (the save is written), return 0
+//
+// With no display (no DISPLAY or WAYLAND_DISPLAY) SDL's offscreen driver is used, which still makes
+// a GL context, so screenshots work on a machine without an X server.
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Engine;
+
+struct WindowConfig {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Gatehold";
+    // Render `screenshotFrames` frames at a fixed 1/60 s, write the last as a PNG and return.
+    std::string screenshotPath;
+    int screenshotFrames = 0;
+    // The live state shown in the developer console, as JSON.
+    std::function<std::string()> stateJson;
+    bool vsync = true;
+    bool resizable = true;
+    bool showConsole = false;  // open the developer console at start
+};
+
+// Exit codes: 0 done, 1 the PNG could not be written, 2 no window or GL context.
+int RunWindowed(Engine& engine, const WindowConfig& cfg);
+
+}  // namespace eng

@@ -185,7 +185,10 @@ int main(int argc, char** argv) {
         {"repeated keys", RepeatedKeys},
         {"mixed kinds", MixedKinds},
     };
+    // A frame every 4 ms: four times the game's frame rate, so the writer has little idle time.
     for (auto& sc : scenarios) RunScenario(sc, folder, 2000, std::chrono::microseconds(4000));
+    // At the game's 60 frames a second.
+    RunScenario(scenarios[0], folder, 600, std::chrono::microseconds(16667));
     // Flat out: frames as fast as the main thread can make them, so the writer falls behind and
     // several frames share a commit; the main thread must not feel it.
     RunScenario({"distinct keys, flat out", DistinctKeys}, folder, 2000, std::chrono::microseconds(0));

@@ -1,6 +1,8 @@
 #include "platform/store/SqliteStore.h"
 
 #include <fmt/format.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -189,10 +191,15 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
 
 void SqliteStore::Writer::Run() {
     // Below the main thread: waking the writer at the end of a frame must not hand it the main
-    // thread's processor (measured: hand-overs of 1 to 2 ms without this, a few microseconds with).
-    errno = 0;
-    int nice = getpriority(PRIO_PROCESS, 0);
-    if (errno == 0) setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), std::min(nice + 5, 19));
+    // thread's processor. Measured: hand-overs of up to 2 to 4 ms at normal priority, some still
+    // near 1 ms at nice +5, at most tens of microseconds as an idle-class thread. An idle-class
+    // thread still gets a small share of a busy processor, and all of an idle one.
+    sched_param idle{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0) {
+        errno = 0;
+        int nice = getpriority(PRIO_PROCESS, 0);
+        if (errno == 0) setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), std::min(nice + 5, 19));
+    }
     std::unique_lock lk(m);
     for (;;) {
         wake.wait(lk, [&] { return stop || !queue.empty() || backupWanted || (retryWanted && !retry.empty()); });

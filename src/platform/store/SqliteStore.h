@@ -7,7 +7,8 @@
 //    in order (the journal);
 //  - Flush() only marks the journal so far as flushed; EndFrame() hands the flushed part to a
 //    writer thread, which commits it in one transaction (WAL, synchronous=NORMAL, repeated keys
-//    written once). Checkpoints happen inside those commits, so on the writer thread too;
+//    written once). Checkpoints happen inside those commits, so on the writer thread too, which
+//    runs below the main thread's priority so that waking it never takes the main thread's place;
 //  - a flushed write is durable once its frame's transaction has committed (shortly after the
 //    frame, or when Sync() returns): a killed program then leaves a save that opens and holds it.
 //    Writes never flushed are lost by a kill and written by Close();

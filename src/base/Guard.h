@@ -1,7 +1,11 @@
 #pragma once
-// A guard of the base: shoots the target its finder hands it. For now only the target; the guard's
-// levels, upgrades and firing come with the base.
+// A guard of the base: shoots the target its finder hands it, and keeps its upgrade level in the
+// store under the name of its third ancestor object. For now the target and the level; the guard's
+// upgrades and firing come with the base.
 
+#include <string>
+
+#include "core/SavedKeys.h"
 #include "platform/scene/Object.h"
 
 namespace game {
@@ -10,6 +14,14 @@ class Guard : public eng::Component {
 public:
     void SetTarget(eng::Transform* t) { target = t ? eng::Handle<eng::Object>(&t->gameObject()) : nullptr; }
     eng::Handle<eng::Object> target;
+
+    // "CurrentLevelGuard" + the name of the parent of the parent's parent.
+    SavedInt LevelKey() const;
+    int CurrentLevel() const { return LevelKey().Get(); }
+    void SetCurrentLevel(int v) const { LevelKey().Set(v); }
+
+    // Registers the level key for the next world's reset.
+    void OnEnable() override;
     std::string_view TypeName() const override { return "Guard"; }
 };
 

@@ -196,7 +196,7 @@ void ParseZombies(const json& doc, const std::string& file, std::array<ZombieTem
 
 void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out) {
     At root{file, ""};
-    ObjectWithOnly(doc, root, {"name", "floor", "base", "doors", "hero", "zombiesPerlevel"});
+    ObjectWithOnly(doc, root, {"name", "floor", "base", "doors", "areas", "guards", "hero", "zombiesPerlevel"});
     PlaceData p;
     p.file = file;
     p.kind = kind;
@@ -265,11 +265,49 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
             if (p.doors[i].bonusLvlDoorIndex >= int(p.doors.size()))
                 ((root / "doors")[i] / "bonusLvlDoorIndex").Fail("is not below the number of doors");
 
+    // Areas and guard posts stand inside the base; every name is its own, as the store keys use them.
+    eng::Vec2 inside = p.hasBase ? p.baseSize * 0.5f - eng::Vec2(p.wallThickness, p.wallThickness) : p.floorSize * 0.5f;
+    auto insideBase = [&](eng::Vec2 at, eng::Vec2 half, const At& where) {
+        if (!p.hasBase) where.Fail("needs a base to stand in");
+        if (std::fabs(at.x) + half.x > inside.x || std::fabs(at.y) + half.y > inside.y)
+            where.Fail("is not inside the base");
+    };
+    std::set<std::string> placeNames;
+    if (auto it = doc.find("areas"); it != doc.end()) {
+        if (!it->is_array()) (root / "areas").Fail(Shown(*it) + " is not a list");
+        for (size_t i = 0; i < it->size(); ++i) {
+            At at = (root / "areas")[i];
+            const json& a = (*it)[i];
+            ObjectWithOnly(a, at, {"name", "cost", "position", "size"});
+            AreaData area;
+            area.name = Text(Member(a, "name", at), at / "name", 64);
+            if (!placeNames.insert(area.name).second) (at / "name").Fail("'" + area.name + "' is taken");
+            area.cost = Whole(Member(a, "cost", at), at / "cost", 1, 1000000);
+            area.position = Pair(Member(a, "position", at), at / "position", -200, 200);
+            if (auto sz = a.find("size"); sz != a.end()) area.size = Pair(*sz, at / "size", 0.5, 50);
+            insideBase(area.position, area.size * 0.5f, at / "position");
+            p.areas.push_back(area);
+        }
+    }
+    if (auto it = doc.find("guards"); it != doc.end()) {
+        if (!it->is_array()) (root / "guards").Fail(Shown(*it) + " is not a list");
+        for (size_t i = 0; i < it->size(); ++i) {
+            At at = (root / "guards")[i];
+            const json& g = (*it)[i];
+            ObjectWithOnly(g, at, {"name", "position"});
+            GuardData guard;
+            guard.name = Text(Member(g, "name", at), at / "name", 64);
+            if (!placeNames.insert(guard.name).second) (at / "name").Fail("'" + guard.name + "' is taken");
+            guard.position = Pair(Member(g, "position", at), at / "position", -200, 200);
+            insideBase(guard.position, {0.5f, 0.5f}, at / "position");
+            p.guards.push_back(guard);
+        }
+    }
+
     const json& hero = Member(doc, "hero", root);
     ObjectWithOnly(hero, root / "hero", {"position"});
     At heroAt = root / "hero" / "position";
     p.heroPosition = Triple(Member(hero, "position", root / "hero"), heroAt, 1000);
-    eng::Vec2 inside = p.hasBase ? p.baseSize * 0.5f - eng::Vec2(p.wallThickness, p.wallThickness) : p.floorSize * 0.5f;
     if (std::fabs(p.heroPosition.x) > inside.x || std::fabs(p.heroPosition.z) > inside.y)
         heroAt.Fail(p.hasBase ? "the hero must stand inside the base" : "the hero must stand on the floor");
 

@@ -30,6 +30,20 @@ struct DoorData {
     int bonusLvlDoorIndex = 0;
 };
 
+// An area of the base to build with coins (its stored state is named after it).
+struct AreaData {
+    std::string name;
+    int cost = 100;
+    eng::Vec2 position{};  // x, z inside the base
+    eng::Vec2 size{3, 3};
+};
+
+// A guard post inside the base (its stored level is named after the post).
+struct GuardData {
+    std::string name;
+    eng::Vec2 position{};
+};
+
 struct PlaceData {
     std::string file;  // as named in errors, e.g. "maps/world1.json"
     PlaceKind kind = PlaceKind::Map;
@@ -41,6 +55,8 @@ struct PlaceData {
     float wallHeight = 2.5f;
     float wallThickness = 0.6f;
     std::vector<DoorData> doors;
+    std::vector<AreaData> areas;
+    std::vector<GuardData> guards;
     eng::Vec3 heroPosition{};
     std::vector<game::ZombiesLevel> zombiesPerlevel;
 };

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "base/MoneyManager.h"
+#include "base/Guard.h"
 #include "base/ResourceManager.h"
+#include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
 #include "combat/EndlessLevel.h"
 #include "combat/FightManager.h"
@@ -139,6 +141,39 @@ eng::Object& Hero(eng::Scene& scene, eng::Transform* parent, const PlaceData& p)
     hero.AddComponentWith<game::HealthSys>([](game::HealthSys& h) { h.isPlayer = true; });
     hero.AddComponentWith<game::GetNearEnemy>([&](game::GetNearEnemy& f) { f.playerMovements = &movement; });
     return hero;
+}
+
+// The base's areas (their spots come with the base) and guard posts: post / stand / model / guard,
+// so the guard's stored level is named after its post.
+void AreasAndGuards(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
+    if (!p.areas.empty()) {
+        eng::Object& areas = scene.CreateObject("Areas", parent);
+        for (const AreaData& a : p.areas) {
+            eng::Object& o = scene.CreateObject(a.name, &areas.transform());
+            o.transform().SetLocalPosition({a.position.x, 0.02f, a.position.y});
+            auto& spot = o.AddComponent<eng::ShapeRenderer>();
+            spot.shape = eng::ShapeKind::Plane;
+            spot.size = {a.size.x, 1, a.size.y};
+            spot.color = eng::Color::Rgb8(230, 200, 60, 160);
+            o.AddComponentWith<game::UnlockArea>([&](game::UnlockArea& u) { u.costBuild = a.cost; });
+        }
+    }
+    if (!p.guards.empty()) {
+        eng::Object& guards = scene.CreateObject("Guards", parent);
+        for (const GuardData& g : p.guards) {
+            eng::Object& post = scene.CreateObject(g.name, &guards.transform());
+            post.transform().SetLocalPosition({g.position.x, 0, g.position.y});
+            eng::Object& stand = scene.CreateObject("Stand", &post.transform());
+            eng::Object& model = scene.CreateObject("Model", &stand.transform());
+            eng::Object& guard = scene.CreateObject("Guard", &model.transform());
+            auto& shape = guard.AddComponent<eng::ShapeRenderer>();
+            shape.shape = eng::ShapeKind::Capsule;
+            shape.size = {0.8f, 1.7f, 0.8f};
+            shape.offset = {0, 0.85f, 0};
+            shape.color = eng::Color::Rgb8(70, 160, 90);
+            guard.AddComponent<game::Guard>();
+        }
+    }
 }
 
 game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
@@ -317,6 +352,7 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
         spec.bonusLvlDoorIndex = d.bonusLvlDoorIndex;
         BuildZombieDoor(scene, &doors.transform(), spec);
     }
+    AreasAndGuards(scene, t, p);
     Hero(scene, t, p);
     Fight(scene, t, p);
     return root;

@@ -1,0 +1,248 @@
+// The designer data: the shipped files load and hold the levels the game needs, and every kind of
+// malformed file is refused with the file, the place in it and the reason.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "content/DataPath.h"
+#include "content/GameData.h"
+
+using namespace content;
+using nlohmann::json;
+
+namespace {
+
+int Total(const game::ZombiesLevel& l) { return l.normal + l.big + l.boss + l.yellowCoin + l.lightGreen + l.Red + l.Pink; }
+
+TEST(ShippedData, LoadsWithATableEntryPerLevelAndEnoughDoors) {
+    GameData data;
+    std::string error;
+    ASSERT_TRUE(LoadGameData(DataDir(), data, error)) << error;
+    const int levels[5] = {10, 20, 20, 20, 30};
+    for (int m = 0; m < 5; ++m) {
+        const PlaceData& map = data.maps[size_t(m)];
+        SCOPED_TRACE(map.file);
+        EXPECT_EQ(int(map.zombiesPerlevel.size()), levels[m]);
+        EXPECT_GE(int(map.doors.size()), m == 0 ? 2 : 3);
+        EXPECT_LE(std::max(map.floorSize.x, map.floorSize.y), 60.0f) << "maps stay small";
+    }
+    EXPECT_GE(data.bonus.zombiesPerlevel.size(), 10u);
+    EXPECT_GE(data.endless.zombiesPerlevel.size(), 10u);
+    EXPECT_GE(data.bonus.doors.size(), 2u);
+    for (game::ZombieType t : game::kAllZombieTypes) {
+        if (t == game::ZombieType::Gem) continue;
+        EXPECT_GT(data.Zombie(t).speed, 0) << game::ToString(t);
+        EXPECT_GT(data.Zombie(t).health, 0) << game::ToString(t);
+    }
+}
+
+TEST(ShippedData, EachMapStartsWithAHandfulOfNormalsAndBringsBossesAtTenTwentyThirty) {
+    GameData data;
+    std::string error;
+    ASSERT_TRUE(LoadGameData(DataDir(), data, error)) << error;
+    const game::ZombiesLevel& first = data.maps[0].zombiesPerlevel[0];
+    EXPECT_EQ(Total(first), first.normal) << "map 1 level 1 is normals only";
+    EXPECT_LE(first.normal, 6);
+    for (const PlaceData& map : data.maps) {
+        SCOPED_TRACE(map.file);
+        const auto& t = map.zombiesPerlevel;
+        EXPECT_EQ(t[0].boss, 0);
+        EXPECT_EQ(t[0].big, 0) << "the first level of a map has no big zombies";
+        for (size_t i = 0; i < t.size(); ++i) {
+            bool bossLevel = (i + 1) % 10 == 0;
+            EXPECT_EQ(t[i].boss > 0, bossLevel) << "level " << i + 1;
+            if (i > 0 && !bossLevel && (i % 10) != 0) {
+                EXPECT_GE(Total(t[i]) + 1, Total(t[i - 1])) << "the curve is steady at level " << i + 1;
+            }
+        }
+        EXPECT_GT(Total(t.back()), 2 * Total(t[0]));
+    }
+}
+
+// A valid map 2 to mutate.
+json ValidMap() {
+    return json::parse(R"({
+      "name": "World_2",
+      "floor": {"size": [48, 48]},
+      "base": {"size": [20, 20], "wallHeight": 2.5, "wallThickness": 0.6},
+      "doors": [
+        {"name": "Door_North", "side": "north", "offset": 0},
+        {"name": "Door_East", "side": "east", "offset": 0},
+        {"name": "Door_West", "side": "west", "offset": 2}
+      ],
+      "hero": {"position": [0, 0, 0]},
+      "zombiesPerlevel": [)" + [] {
+        std::string s;
+        for (int i = 0; i < 20; ++i) s += std::string(i ? "," : "") + "{\"normal\": " + std::to_string(i + 3) + "}";
+        return s;
+    }() + "]}");
+}
+
+std::string ErrorOf(const json& doc, PlaceKind kind = PlaceKind::Map, int map = 2) {
+    try {
+        PlaceData p;
+        ParsePlace(doc, "maps/world2.json", kind, map, p);
+        return "";
+    } catch (const DataError& e) {
+        return e.message;
+    }
+}
+
+TEST(PlaceFile, ValidMapParses) {
+    PlaceData p;
+    ParsePlace(ValidMap(), "maps/world2.json", PlaceKind::Map, 2, p);
+    EXPECT_EQ(p.name, "World_2");
+    ASSERT_EQ(p.doors.size(), 3u);
+    EXPECT_EQ(p.doors[1].side, WallSide::East);
+    EXPECT_FLOAT_EQ(p.doors[2].offset, 2);
+    EXPECT_FLOAT_EQ(p.doors[0].gateWidth, 3) << "defaults apply";
+    EXPECT_EQ(p.zombiesPerlevel[19].normal, 22);
+}
+
+TEST(PlaceFile, MalformedValuesAreRefusedWithTheirPlaceAndReason) {
+    struct Case {
+        const char* pointer;  // JSON pointer of the member to change
+        json value;           // null with remove = true deletes it
+        bool remove;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/name", "", false, "maps/world2.json: name: is empty"},
+        {"/name", 7, false, "maps/world2.json: name: 7 is not a text"},
+        {"/floor/size", json::array({48}), false, "floor.size: [48] is not a pair [x, z]"},
+        {"/floor/size/0", "wide", false, "floor.size[0]: \"wide\" is not a number"},
+        {"/floor/size/1", 1e9, false, "floor.size[1]: 1000000000.0 is not from 10 to 400"},
+        {"/base", nullptr, true, "maps/world2.json: 'base' is missing"},
+        {"/base/size", json::array({46, 20}), false, "base.size: the base must fit on the floor"},
+        {"/base/colour", "red", false, "base.colour: is not a known member"},
+        {"/doors/0/side", "nort", false, "doors[0].side: \"nort\" is not north, south, east or west"},
+        {"/doors/1/offset", 9, false, "doors[1].offset: the gate leaves the east wall"},
+        {"/doors/2/name", "Door_North", false, "doors[2].name: 'Door_North' is the name of another door"},
+        {"/doors/2/spawnDepth", 20, false, "doors[2].spawnDepth: zombies would appear off the floor"},
+        {"/doors/2/spawnPoints", 2.5, false, "doors[2].spawnPoints: 2.5 is not a whole number from 1 to 8"},
+        {"/doors/2", nullptr, true, "doors: needs at least 3 doors, has 2"},
+        {"/doors", json::object(), false, "doors: {} is not a list"},
+        {"/hero/position", json::array({15, 0, 0}), false, "hero.position: the hero must stand inside the base"},
+        {"/zombiesPerlevel/19", nullptr, true, "zombiesPerlevel: map 2 has 20 levels, the table holds 19 entries"},
+        {"/zombiesPerlevel/3/normal", -2, false, "zombiesPerlevel[3].normal: -2 is not a whole number from 0 to 500"},
+        {"/zombiesPerlevel/3/normal", 501, false, "zombiesPerlevel[3].normal: 501 is not a whole number"},
+        {"/zombiesPerlevel/4", json{{"normal", 0}, {"Gem", 4}}, false,
+         "zombiesPerlevel[4]: sends no zombie (Gem is never sent), so the level could never be won"},
+        {"/zombiesPerlevel/5", json{{"Normal", 3}}, false, "zombiesPerlevel[5].Normal: is not a known member"},
+        {"/zombiesPerlevel/6", "ten", false, "zombiesPerlevel[6]: \"ten\" is not an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        json doc = ValidMap();
+        json::json_pointer ptr(c.pointer);
+        if (c.remove) {
+            doc[ptr.parent_pointer()].is_array()
+                ? doc[ptr.parent_pointer()].erase(size_t(std::stoul(ptr.back())))
+                : void(doc[ptr.parent_pointer()].erase(ptr.back()));
+        } else {
+            doc[ptr] = c.value;
+        }
+        std::string error = ErrorOf(doc);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+        EXPECT_EQ(error.rfind("maps/world2.json: ", 0), 0u) << "every error names its file: " << error;
+    }
+}
+
+TEST(PlaceFile, DoorRulesFollowThePlace) {
+    json doc = ValidMap();
+    doc["doors"].erase(2);
+    EXPECT_NE(ErrorOf(doc, PlaceKind::Map, 2), "") << "map 2 needs three doors";
+    for (auto& z : doc["zombiesPerlevel"]) z = json{{"normal", 2}};
+    while (doc["zombiesPerlevel"].size() > 5) doc["zombiesPerlevel"].erase(doc["zombiesPerlevel"].size() - 1);
+    std::string shortTable = ErrorOf(doc, PlaceKind::Map, 1);
+    EXPECT_NE(shortTable.find("map 1 has 10 levels, the table holds 5 entries"), std::string::npos) << shortTable;
+
+    json bonus = ValidMap();
+    bonus["doors"][0]["bonusLvlDoorIndex"] = 1;
+    bonus["doors"][1]["bonusLvlDoorIndex"] = 1;
+    EXPECT_NE(ErrorOf(bonus, PlaceKind::BonusArena).find("another door takes the same batch"), std::string::npos);
+    bonus["doors"][1]["bonusLvlDoorIndex"] = 7;
+    EXPECT_NE(ErrorOf(bonus, PlaceKind::BonusArena).find("is not below the number of doors"), std::string::npos);
+
+    json endless = ValidMap();
+    endless.erase("base");
+    endless["doors"] = json::array();
+    EXPECT_EQ(ErrorOf(endless, PlaceKind::EndlessArena), "") << "the endless arena needs neither base nor doors";
+    while (endless["zombiesPerlevel"].size() > 9) endless["zombiesPerlevel"].erase(endless["zombiesPerlevel"].size() - 1);
+    EXPECT_NE(ErrorOf(endless, PlaceKind::EndlessArena).find("at least 10 waves"), std::string::npos);
+}
+
+TEST(DataText, SyntaxErrorsGiveLineAndColumn) {
+    try {
+        ParseText("{\n  \"name\": \"World_1\",\n  \"floor\": {\"size\": [44, 44]\n}", "maps/world1.json");
+        FAIL() << "parsed";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.message.rfind("maps/world1.json: line 4, column 2: not valid JSON", 0), 0u) << e.message;
+    }
+    EXPECT_THROW(ParseText("", "zombies.json"), DataError);
+    EXPECT_THROW(ParseText("\xff\xfe", "zombies.json"), DataError);
+}
+
+TEST(ZombieFile, EveryKindNeedsASpeedAndHealthInRange) {
+    json good = json::parse(R"({"Normal": {"speed": 1.8, "health": 100}, "Big": {"speed": 1.4, "health": 420},
+        "Boss": {"speed": 1.1, "health": 3700}, "YellowCoin": {"speed": 2, "health": 180},
+        "LightGreen": {"speed": 2.5, "health": 80}, "Red": {"speed": 1.9, "health": 160},
+        "Pink": {"speed": 2.1, "health": 260}})");
+    std::array<ZombieTemplateSpec, 8> out{};
+    ParseZombies(good, "zombies.json", out);
+    EXPECT_FLOAT_EQ(out[size_t(game::ZombieType::LightGreen)].speed, 2.5f);
+    EXPECT_EQ(out[size_t(game::ZombieType::Big)].health, 420);
+    EXPECT_EQ(out[size_t(game::ZombieType::Pink)].type, game::ZombieType::Pink);
+
+    auto error = [&](json doc) {
+        try {
+            ParseZombies(doc, "zombies.json", out);
+            return std::string();
+        } catch (const DataError& e) {
+            return e.message;
+        }
+    };
+    json missing = good;
+    missing.erase("Red");
+    EXPECT_EQ(error(missing), "zombies.json: 'Red' is missing");
+    json gem = good;
+    gem["Gem"] = json{{"speed", 1}, {"health", 1}};
+    EXPECT_EQ(error(gem), "zombies.json: Gem: is not a known member");
+    json slow = good;
+    slow["Boss"]["speed"] = 0;
+    EXPECT_EQ(error(slow), "zombies.json: Boss.speed: 0 is not from 0.1 to 20");
+    json weak = good;
+    weak["Normal"]["health"] = "lots";
+    EXPECT_EQ(error(weak), "zombies.json: Normal.health: \"lots\" is not a whole number from 1 to 1000000");
+}
+
+TEST(DataFolder, AMissingOrBrokenFileStopsTheLoadAndNamesIt) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("gatehold-data-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(DataDir(), dir, fs::copy_options::recursive);
+    GameData data;
+    std::string error;
+    ASSERT_TRUE(LoadGameData(dir.string(), data, error)) << error;
+
+    { std::ofstream(dir / "maps" / "world3.json") << "{\"name\": \"World_3\","; }
+    EXPECT_FALSE(LoadGameData(dir.string(), data, error));
+    EXPECT_EQ(error.rfind("maps/world3.json: line 1", 0), 0u) << error;
+    EXPECT_EQ(data.maps[0].zombiesPerlevel.size(), 10u) << "what was loaded before is kept";
+
+    fs::remove(dir / "arenas" / "endless.json");
+    fs::copy(fs::path(DataDir()) / "maps" / "world3.json", dir / "maps" / "world3.json",
+             fs::copy_options::overwrite_existing);
+    EXPECT_FALSE(LoadGameData(dir.string(), data, error));
+    EXPECT_EQ(error.rfind("arenas/endless.json: cannot be read", 0), 0u) << error;
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+// The game's progression: levels and worlds, the bonus flag, the world change and its reset of the
+// base, retry, the arenas entered and left, fog, the tank, decorations and the debug controls.
+
+#include <gtest/gtest.h>
+
+#include "core/SavedKeys.h"
+#include "flow/FlowFixture.h"
+#include "platform/log/Log.h"
+#include "platform/render/RenderWorld.h"
+
+using namespace game;
+using flow_test::FlowTest;
+
+namespace {
+
+class Progression : public FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        worldEvents = GameManager::OnWorldFinish.Add([this](int w) { raised.push_back(w); });
+        Frames(1);
+    }
+    void TearDown() override { GameManager::OnWorldFinish.Remove(worldEvents); }
+    void Store(int world, int map, int level, int total) {
+        keys::CurrentWorld.Set(world);
+        keys::CurrentWorldIndex.Set(map);
+        keys::CurrentLevel.Set(level);
+        keys::CurrentLevelTotal.Set(total);
+    }
+    uint64_t worldEvents = 0;
+    std::vector<int> raised;
+};
+
+TEST_F(Progression, FreshInstallStartsOnMapOneLevelOneWithNoBonusDue) {
+    EXPECT_EQ(gm->CurrentWorld(), 1);
+    EXPECT_EQ(gm->CurrentWorldIndex(), 1);
+    EXPECT_EQ(gm->CurrentLevel(), 1);
+    EXPECT_EQ(gm->CurrentLevelTotal(), 1);
+    EXPECT_FALSE(gm->isBonusLevel());
+    EXPECT_FALSE(gm->isTank) << "the game never starts in the tank";
+    EXPECT_EQ(ActiveMap(), 1);
+    EXPECT_EQ(CurrentFight(), Fight(maps[0]));
+    EXPECT_EQ(eng::Time::targetFrameRate(), 60);
+}
+
+struct LevelCase {
+    int world, level;
+    int nextLevel;
+    bool bonusDue;
+};
+
+TEST_F(Progression, CompletingALevelAdvancesItAndOffersTheBonusFromTheSecondWorld) {
+    const LevelCase cases[] = {
+        {1, 4, 5, false},  {2, 4, 5, true},   {2, 5, 6, false}, {2, 14, 15, true},
+        {3, 24, 25, true}, {2, 9, 10, false}, {1, 1, 2, false},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE("world " + std::to_string(c.world) + " level " + std::to_string(c.level));
+        Store(c.world, 5, c.level, 40);
+        int finishes = 0;
+        uint64_t id = GameManager::OnLevelFinish.Add([&] { ++finishes; });
+        gm->OnLevelCompleted();
+        GameManager::OnLevelFinish.Remove(id);
+        EXPECT_EQ(gm->CurrentLevel(), c.nextLevel);
+        EXPECT_EQ(gm->CurrentLevelTotal(), 41);
+        EXPECT_EQ(gm->isBonusLevel(), c.bonusDue);
+        EXPECT_EQ(finishes, 1);
+    }
+}
+
+TEST_F(Progression, EndlessWinsLeaveTheCountersAlone) {
+    Store(2, 2, 12, 30);
+    gm->isEndless = true;
+    gm->OnLevelCompleted();
+    EXPECT_EQ(gm->CurrentLevel(), 12);
+    EXPECT_EQ(gm->CurrentLevelTotal(), 30);
+}
+
+struct WorldCase {
+    const char* what;
+    int world, map, lastLevel;
+    float delay;
+    int newWorld, newMap;
+    std::vector<int> raised;
+};
+
+TEST_F(Progression, FinishingTheLastLevelOfAMapMovesToTheNextWorldAfterItsDelay) {
+    const WorldCase cases[] = {
+        {"map 1", 1, 1, 10, 1.0f, 2, 2, {2}},
+        {"map 2", 2, 2, 20, 1.75f, 3, 3, {3}},
+        {"map 4", 4, 4, 20, 1.75f, 5, 5, {5}},
+        {"map 5, fifth world", 5, 5, 30, 1.75f, 6, 4, {6, 6}},
+        {"map 5, eleventh world is capped", 11, 5, 30, 1.75f, 11, 4, {12, 11}},
+        {"map 4 after the cap", 11, 4, 20, 1.75f, 12, 5, {12}},
+    };
+    for (const WorldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(c.world, c.map, c.lastLevel, 77);
+        for (int m = 1; m <= 5; ++m) maps[size_t(m - 1)]->SetActive(m == c.map);
+        raised.clear();
+        gm->OnLevelCompleted();
+        EXPECT_EQ(gm->CurrentLevel(), c.lastLevel + 1);
+        Seconds(c.delay - 0.1f);
+        EXPECT_EQ(gm->CurrentWorldIndex(), c.map) << "nothing moves before the delay";
+        Seconds(0.2f);
+        EXPECT_EQ(gm->CurrentWorld(), c.newWorld);
+        EXPECT_EQ(gm->CurrentWorldIndex(), c.newMap);
+        EXPECT_EQ(gm->CurrentLevel(), 1);
+        EXPECT_EQ(gm->CurrentLevelTotal(), 78) << "the total keeps counting across worlds";
+        EXPECT_EQ(raised, c.raised);
+        Frames(1);
+        EXPECT_EQ(ActiveMap(), c.newMap);
+        EXPECT_EQ(CurrentFight(), Fight(maps[size_t(c.newMap - 1)]));
+        Seconds(3.1f);
+    }
+}
+
+TEST_F(Progression, LevelsBeforeTheLastStayOnTheirMap) {
+    for (int map = 1; map <= 5; ++map) {
+        Store(3, map, GameManager::LastLevelOfMap(map) - 1, 5);
+        gm->OnLevelCompleted();
+        Seconds(2);
+        EXPECT_EQ(gm->CurrentWorldIndex(), map);
+        EXPECT_EQ(gm->CurrentLevel(), GameManager::LastLevelOfMap(map));
+    }
+    EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(Progression, ANewWorldForgetsEveryAreaAndGuardKey) {
+    Store(1, 1, 10, 10);
+    // The base of map 1 as its areas and guards register themselves when enabled (twice for one).
+    for (const char* area : {"Room_1", "Room_2"}) {
+        keys::Built(area).Set(true);
+        keys::BuiltCost(area).Set(0);
+        gm->unlockAreasKeys.Add(keys::Built(area).key());
+        gm->unlockAreasKeys.Add(keys::BuiltCost(area).key());
+    }
+    keys::CurrentLevelGuard("Guard_A").Set(4);
+    gm->unlockAreasKeys.Add(keys::CurrentLevelGuard("Guard_A").key());
+    gm->unlockAreasKeys.Add(keys::CurrentLevelGuard("Guard_A").key());
+    keys::CurrentCoin.Set(250);
+
+    gm->OnLevelCompleted();
+    Seconds(1.05f);
+    EXPECT_TRUE(gm->IsNewWorld);
+    EXPECT_FALSE(keys::Built("Room_1").Get()) << "an area of the new map with the same name starts unbuilt";
+    EXPECT_EQ(keys::BuiltCost("Room_2").Get(), -1);
+    EXPECT_EQ(keys::CurrentLevelGuard("Guard_A").Get(), 1);
+    EXPECT_FALSE(engine.store().HasKey("BuiltRoom_1"));
+    EXPECT_TRUE(gm->unlockAreasKeys.keys().empty());
+    EXPECT_EQ(keys::CurrentCoin.Get(), 250) << "no other key is deleted";
+    Seconds(0.2f);
+    EXPECT_FALSE(gm->IsNewWorld);
+    EXPECT_FALSE(ui->btnStartFightShown);
+    Seconds(3);
+    EXPECT_FALSE(ui->btnStartFightShown) << "world 2 keeps the start button hidden";
+}
+
+TEST_F(Progression, RetryingAFailedLevelChangesNoCounter) {
+    Store(2, 1, 3, 13);
+    FightManager* fight = CurrentFight();
+    fight->StartFight();
+    Frames(2);
+    std::vector<bool> ends, revives;
+    uint64_t a = FightManager::FightEnd.Add([&](bool won) { ends.push_back(won); });
+    uint64_t b = GameManager::OnPlayerRevive.Add([&](bool explosion) { revives.push_back(explosion); });
+    gm->OnLevelFailed();
+    gm->LevelRetry();
+    FightManager::FightEnd.Remove(a);
+    GameManager::OnPlayerRevive.Remove(b);
+    EXPECT_EQ(ends, std::vector<bool>{false});
+    EXPECT_EQ(revives, std::vector<bool>{false});
+    EXPECT_FALSE(fight->isFight);
+    EXPECT_EQ(gm->CurrentLevel(), 3);
+    EXPECT_EQ(gm->CurrentLevelTotal(), 13);
+    EXPECT_EQ(gm->CurrentWorld(), 2);
+}
+
+TEST_F(Progression, BonusArenaIsEnteredAndLeftForTheStoredMap) {
+    Store(2, 3, 5, 15);
+    keys::isBonusLevel.Set(true);
+    for (int m = 1; m <= 5; ++m) maps[size_t(m - 1)]->SetActive(m == 3);
+    gm->StartBonusLevel();
+    EXPECT_EQ(ActiveMap(), 0);
+    EXPECT_TRUE(bonus->activeSelf());
+    EXPECT_EQ(CurrentFight(), Fight(bonus));
+    Seconds(0.45f);
+    EXPECT_FALSE(Fight(bonus)->isFight);
+    Seconds(0.1f);
+    EXPECT_TRUE(Fight(bonus)->isFight) << "the bonus fight starts 0.5 s after entering";
+
+    Fight(bonus)->StopFight(false);
+    gm->EndBonusLevel();
+    EXPECT_FALSE(gm->isBonusLevel());
+    EXPECT_FALSE(bonus->activeSelf());
+    EXPECT_EQ(ActiveMap(), 3);
+    EXPECT_EQ(CurrentFight(), Fight(maps[2]));
+    Seconds(0.2f);
+    EXPECT_TRUE(ui->btnStartFightShown);
+}
+
+TEST_F(Progression, EndlessArenaPicksALookWithItsFogAndLeavesWithoutFog) {
+    Store(2, 2, 11, 21);
+    for (int m = 1; m <= 5; ++m) maps[size_t(m - 1)]->SetActive(m == 2);
+    gm->StartEndless();
+    Seconds(0.55f);
+    EXPECT_TRUE(gm->isEndless);
+    EXPECT_TRUE(endless->activeSelf());
+    EXPECT_EQ(ActiveMap(), 0);
+    int shown = 0;
+    for (int i = 0; i < 3; ++i) shown += looks[size_t(i)]->activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(looks[size_t(gm->endlessWorldRandomId)]->activeSelf());
+    EXPECT_TRUE(eng::RenderSettings::fog());
+    EXPECT_FALSE(Fight(endless)->isFight);
+    Seconds(0.5f);
+    EXPECT_TRUE(Fight(endless)->isFight);
+
+    Fight(endless)->StopFight(true);
+    gm->EndEndlessLevel();
+    EXPECT_FALSE(gm->isEndless);
+    EXPECT_FALSE(eng::RenderSettings::fog());
+    EXPECT_EQ(ActiveMap(), 2);
+    EXPECT_EQ(gm->CurrentLevel(), 11);
+}
+
+TEST_F(Progression, FogTakesItsColourAndDistancesFromTheRegistry) {
+    struct FogCase {
+        bool endless;
+        int look;
+        eng::Color color;
+        eng::Vec2 startEnd;
+    };
+    const FogCase cases[] = {
+        {false, 0, registry->fogColorEnemy, registry->fogStartEndEnemy},
+        {true, 0, registry->fogColorEndlessWorld_1, registry->fogStartEndEndlessWinter},
+        {true, 1, registry->fogColorEndlessWinter, registry->fogStartEndEndlessWinter},
+        {true, 2, registry->fogColorEndlessWorld_3, registry->fogStartEndEndlessWinter},
+    };
+    for (const FogCase& c : cases) {
+        gm->endlessWorldRandomId = c.look;
+        gm->SetFog(c.endless, true);
+        EXPECT_TRUE(eng::RenderSettings::fog());
+        EXPECT_EQ(eng::RenderSettings::fogColor(), c.color);
+        EXPECT_FLOAT_EQ(eng::RenderSettings::fogStartDistance(), c.startEnd.x);
+        EXPECT_FLOAT_EQ(eng::RenderSettings::fogEndDistance(), c.startEnd.y);
+        eng::RenderSettings::SetFogColor(eng::Color::Black());
+        gm->SetFog(c.endless, false);
+        EXPECT_FALSE(eng::RenderSettings::fog());
+        EXPECT_EQ(eng::RenderSettings::fogColor(), eng::Color::Black()) << "switching fog off leaves the colour";
+    }
+}
+
+TEST_F(Progression, TankSwitchesTheSkinAndBack) {
+    keys::CurrentSkin.Set(4);
+    gm->TankSelect();
+    EXPECT_TRUE(gm->isTank);
+    EXPECT_EQ(keys::CurrentSkin.Get(), StoreSkin::kTankSkin);
+    gm->TankDestroy();
+    EXPECT_FALSE(gm->isTank);
+    EXPECT_EQ(keys::CurrentSkin.Get(), 4);
+}
+
+TEST_F(Progression, MemoryIsFreedOneSecondAfterLevelsFiveFifteenAndTwentyFive) {
+    for (int level : {4, 5, 6, 15, 25}) {
+        Store(1, 5, level, 1);
+        int before = gm->memoryClears();
+        gm->OnLevelCompleted();
+        Seconds(0.9f);
+        EXPECT_EQ(gm->memoryClears(), before);
+        Seconds(0.2f);
+        EXPECT_EQ(gm->memoryClears(), before + (level % 10 == 5 ? 1 : 0)) << "level " << level;
+    }
+}
+
+TEST_F(Progression, RandomDecorationRepeatsTheLastChoiceAfterAFailure) {
+    int first = gm->GetRandomIndex("Deco", 4, "Deco_1");
+    gm->isLastLevelFail = true;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(gm->GetRandomIndex("Deco", 4, "Deco_1"), first);
+    int fresh = gm->GetRandomIndex("Deco", 4, "Deco_Never");
+    EXPECT_GE(fresh, 0);
+    EXPECT_LT(fresh, 4);
+}
+
+class DebugControls : public Progression {
+protected:
+    void Configure(GameManager& g) override { g.isDebug = true; }
+};
+
+TEST_F(DebugControls, NextWorldIsRefusedEarlyInTheFirstWorldAndDuringFights) {
+    Store(1, 1, 3, 3);
+    gm->DebugNextWorld();
+    Seconds(2);
+    EXPECT_EQ(gm->CurrentWorldIndex(), 1);
+    EXPECT_EQ(gm->CurrentLevel(), 3);
+
+    Store(1, 1, 4, 4);
+    CurrentFight()->StartFight();
+    gm->DebugNextWorld();
+    Seconds(2);
+    EXPECT_EQ(gm->CurrentLevel(), 4) << "refused while fighting";
+    CurrentFight()->StopFight(false);
+}
+
+TEST_F(DebugControls, NextWorldWalksTheMapsAndWrapsFromFiveToOne) {
+    Store(1, 1, 4, 4);
+    for (int expected : {2, 3, 4, 5, 1}) {
+        int world = gm->CurrentWorld();
+        int from = gm->CurrentWorldIndex();
+        gm->DebugNextWorld();
+        Seconds(1.8f);
+        EXPECT_EQ(gm->CurrentWorldIndex(), expected);
+        EXPECT_EQ(gm->CurrentLevel(), 1);
+        EXPECT_EQ(gm->CurrentWorld(), from == 5 ? world : world + 1) << "map 5 wraps without a new world";
+        Frames(1);
+        EXPECT_EQ(ActiveMap(), expected);
+        Seconds(3.1f);
+    }
+}
+
+TEST_F(DebugControls, KillThemAllActsOnlyDuringAFightOnAMap) {
+    eng::Object& loose = scene.CreateObject("ZombieLoose");
+    FightManager* map = CurrentFight();
+    map->AddEnemy(&loose);
+    gm->DebugKillThemAll();
+    Seconds(7.5f);
+    EXPECT_EQ(map->currentEnemiesWave.size(), 1u) << "no fight, nothing happens";
+
+    keys::isBonusLevel.Set(true);
+    gm->StartBonusLevel();
+    Seconds(0.6f);
+    ASSERT_TRUE(Fight(bonus)->isFight);
+    Fight(bonus)->AddEnemy(&loose);
+    gm->DebugKillThemAll();
+    Seconds(7.5f);
+    EXPECT_EQ(Fight(bonus)->currentEnemiesWave.size(), 1u) << "refused in the bonus arena";
+    Fight(bonus)->StopFight(false);
+    gm->EndBonusLevel();
+    Seconds(0.2f);
+
+    map->AddEnemy(&loose);
+    map->StartFight();
+    map->AddEnemy(&loose);
+    gm->DebugKillThemAll();
+    Seconds(7.5f);
+    EXPECT_TRUE(map->currentEnemiesWave.empty()) << "the registry is cleared after the kill";
+}
+
+TEST_F(Progression, StoredMapOutsideOneToFiveIsReadAsMapOneAndLogged) {
+    for (int bad : {0, 6, -3, 1000}) {
+        SCOPED_TRACE(bad);
+        keys::CurrentWorldIndex.Set(bad);
+        eng::LogCapture cap;
+        EXPECT_EQ(gm->CurrentWorldIndex(), 1);
+        EXPECT_TRUE(cap.Contains("CurrentWorldIndex " + std::to_string(bad) + " is not a map"));
+        keys::CurrentLevel.Set(10);
+        gm->OnLevelCompleted();
+        Seconds(1.1f);
+        EXPECT_EQ(gm->CurrentWorldIndex(), 2) << "the world change counts on from map 1";
+        Seconds(3.1f);
+    }
+}
+
+class BadSaveAtStart : public FlowTest {
+protected:
+    void BeforeBuild() override { keys::CurrentWorldIndex.Set(9); }
+};
+
+TEST_F(BadSaveAtStart, StartShowsMapOneAndRepairsTheSave) {
+    eng::LogCapture cap;
+    Frames(1);
+    EXPECT_EQ(ActiveMap(), 1);
+    EXPECT_EQ(keys::CurrentWorldIndex.Get(), 1);
+    EXPECT_TRUE(cap.Contains("CurrentWorldIndex 9 is not a map"));
+}
+
+class StoredMapThree : public FlowTest {
+protected:
+    void BeforeBuild() override { keys::CurrentWorldIndex.Set(3); }
+};
+
+TEST_F(StoredMapThree, StartShowsTheStoredMap) {
+    Frames(1);
+    EXPECT_EQ(ActiveMap(), 3);
+    EXPECT_EQ(CurrentFight(), Fight(maps[2]));
+}
+
+}  // namespace

@@ -93,9 +93,8 @@ TEST(KilledWhileWriting, SaveStaysWholeAndKeepsEveryDurableWrite) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     int32_t durableFrame = 0;  // the newest frame ever reported on disk
-    int roundsWithCommits = 0;
 
-    for (int round = 0; round < 80; ++round) {
+    for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -107,25 +106,33 @@ TEST(KilledWhileWriting, SaveStaysWholeAndKeepsEveryDurableWrite) {
             Child(path, fds[1], childSeed);
         }
         close(fds[1]);
-        // Early kills hit the open, the check and the backup; later ones the frames and commits.
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+        int32_t first = 0;
+        uint64_t batches = 0;
+        auto take = [&](const Report& r) {
+            if (r.kind == kStart) first = int32_t(r.value);
+            if (r.kind == kDurable) batches = std::max(batches, r.value);
+        };
+        // A quarter of the kills come soon after the start and hit the open, the check and the
+        // backup; the others come after a few commits, at a random moment between frames, commits
+        // and checkpoints.
+        Report r;
+        if (rng() % 4 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10000));
+        } else {
+            uint64_t commits = 1 + rng() % 8;
+            pollfd p{fds[0], POLLIN, 0};
+            while (batches < commits && poll(&p, 1, 10000) == 1 && read(fds[0], &r, sizeof r) == ssize_t(sizeof r))
+                take(r);
+            ASSERT_GE(batches, commits) << "the child stopped reporting commits";
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
+        }
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
-
-        int32_t first = 0;
-        uint64_t batches = 0;
-        Report r;
-        while (read(fds[0], &r, sizeof r) == ssize_t(sizeof r)) {
-            if (r.kind == kStart) first = int32_t(r.value);
-            if (r.kind == kDurable) batches = std::max(batches, r.value);
-        }
+        while (read(fds[0], &r, sizeof r) == ssize_t(sizeof r)) take(r);
         close(fds[0]);
-        if (batches > 0) {
-            ++roundsWithCommits;
-            durableFrame = std::max(durableFrame, first + int32_t(batches) - 1);
-        }
+        if (batches > 0) durableFrame = std::max(durableFrame, first + int32_t(batches) - 1);
 
         DiskView disk = ReadDisk(path);
         if (!disk.exists) {
@@ -149,7 +156,6 @@ TEST(KilledWhileWriting, SaveStaysWholeAndKeepsEveryDurableWrite) {
         ASSERT_EQ(texts, 1);
         ASSERT_TRUE(disk.Get("t" + std::to_string(f)));
     }
-    EXPECT_GT(roundsWithCommits, 40) << "too few rounds got as far as committing";
     EXPECT_TRUE(dir.Matching("save.db.corrupt").empty() && dir.Matching("save.db.orphan").empty() &&
                 dir.Matching("save.db.foreign").empty());
 

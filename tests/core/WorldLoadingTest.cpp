@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/ClipRectToTarget.h"
 #include "core/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -86,12 +88,16 @@ TEST_F(LoadingScreen, ClimbsToNinetyPercentThenActivates) {
     holder.SetActive(true);
     loader.LoadLevel(5);
     EXPECT_TRUE(panel.activeSelf());
+    // Each 0.02 s step waits whole frames, so at 60 frames a second the bar needs well over 1.8 s.
     Seconds(1.0);
-    EXPECT_NE(scene.Find("Pct"), nullptr) << "still loading after a second";
-    EXPECT_GT(bar.value(), 0.3f);
+    EXPECT_GT(bar.value(), 0.1f);
     EXPECT_LT(bar.value(), 0.9f);
-    Seconds(1.5);
+    EXPECT_EQ(text.text(), std::to_string(int(std::nearbyint(bar.value() * 100))) + "%");
+    Seconds(0.7);
+    EXPECT_EQ(scene.Find("OtherRoot"), nullptr) << "not before about 1.8 s";
+    Seconds(3.0);
     EXPECT_NE(scene.Find("OtherRoot"), nullptr);
+    EXPECT_EQ(scene.Find("Pct"), nullptr) << "the loading scene is replaced";
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ std::optional<std::string> AdSettings::Parse(std::string_view text) {
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t comma = text.find(',', pos);
-        std::string_view item = text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        std::string_view item =
+            text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
         pos = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
         while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
         while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
@@ -76,9 +77,12 @@ void AdsService::Post(double at, std::function<void()> fn) { queue_.push_back({a
 
 bool AdsService::Fills() {
     switch (settings.fill) {
-        case AdFill::Always: return true;
-        case AdFill::Never: return false;
-        case AdFill::Probability: return rng_.Value01() < settings.fillProbability;
+        case AdFill::Always:
+            return true;
+        case AdFill::Never:
+            return false;
+        case AdFill::Probability:
+            return rng_.Value01() < settings.fillProbability;
     }
     return false;
 }
@@ -204,9 +208,8 @@ void AdsService::PreUpdate(float) {
         std::vector<Timed> due, later;
         for (auto& t : queue_) (t.at <= now + 1e-9 ? due : later).push_back(std::move(t));
         queue_.swap(later);
-        std::sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) {
-            return a.at != b.at ? a.at < b.at : a.order < b.order;
-        });
+        std::sort(due.begin(), due.end(),
+                  [](const Timed& a, const Timed& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
         for (auto& t : due) t.fn();
     }
     if (show_ && !show_->rewarded && now - show_->startedAt >= settings.showSeconds) {

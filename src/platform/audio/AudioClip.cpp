@@ -42,8 +42,12 @@ PcmData Coin() {  // two bright steps up
 PcmData CollectMoney() {  // three coins in a row
     Buffer b(0.36f);
     for (int i = 0; i < 3; ++i)
-        AddTone(b, {.start = 0.09f * float(i), .dur = 0.14f, .f0 = Midi(84.0f + 4.0f * float(i)),
-                    .f1 = Midi(84.0f + 4.0f * float(i)), .amp = 0.45f, .wave = Wave::Square});
+        AddTone(b, {.start = 0.09f * float(i),
+                    .dur = 0.14f,
+                    .f0 = Midi(84.0f + 4.0f * float(i)),
+                    .f1 = Midi(84.0f + 4.0f * float(i)),
+                    .amp = 0.45f,
+                    .wave = Wave::Square});
     return Finish(b, 0.6f);
 }
 
@@ -72,8 +76,11 @@ PcmData FlameLoop() {  // a steady roar that breathes
     // Noise does not repeat by itself: make it longer and fade its tail into its head.
     const float length = 1.2f, fade = 0.15f;
     Buffer raw(length + fade);
-    AddNoise(raw, {.dur = length + fade, .amp = 0.6f, .cutoff = 900, .attack = 0, .release = 0, .sustain = true, .seed = 7});
-    AddNoise(raw, {.dur = length + fade, .amp = 0.25f, .cutoff = 2500, .attack = 0, .release = 0, .sustain = true, .seed = 8});
+    AddNoise(raw,
+             {.dur = length + fade, .amp = 0.6f, .cutoff = 900, .attack = 0, .release = 0, .sustain = true, .seed = 7});
+    AddNoise(
+        raw,
+        {.dur = length + fade, .amp = 0.25f, .cutoff = 2500, .attack = 0, .release = 0, .sustain = true, .seed = 8});
     Buffer b(length, true);
     size_t n = b.s.size(), f = size_t(fade * float(b.rate));
     for (size_t i = 0; i < n; ++i) b.s[i] = raw.s[i];
@@ -109,7 +116,14 @@ PcmData ShootLaser() {  // a falling zap
 
 PcmData ShootRocket() {  // a rising whoosh
     Buffer b(0.45f);
-    AddNoise(b, {.dur = 0.45f, .amp = 0.8f, .cutoff = 400, .cutoff1 = 3000, .attack = 0.05f, .release = 0.15f, .sustain = true, .seed = 51});
+    AddNoise(b, {.dur = 0.45f,
+                 .amp = 0.8f,
+                 .cutoff = 400,
+                 .cutoff1 = 3000,
+                 .attack = 0.05f,
+                 .release = 0.15f,
+                 .sustain = true,
+                 .seed = 51});
     AddTone(b, {.dur = 0.12f, .f0 = 120, .f1 = 60, .amp = 0.5f, .attack = 0.001f});
     return Finish(b, 0.7f);
 }
@@ -134,8 +148,16 @@ PcmData FightStart() {  // a horn call rising over three notes
     for (int i = 0; i < 3; ++i) {
         float f = Midi(notes[i]);
         float dur = i == 2 ? 0.45f : 0.16f;
-        Tone t{.start = 0.15f * float(i), .dur = dur, .f0 = f, .f1 = f, .amp = 0.4f, .wave = Wave::Saw,
-               .attack = 0.02f, .release = 0.08f, .sustain = true, .vibrato = i == 2 ? 0.15f : 0};
+        Tone t{.start = 0.15f * float(i),
+               .dur = dur,
+               .f0 = f,
+               .f1 = f,
+               .amp = 0.4f,
+               .wave = Wave::Saw,
+               .attack = 0.02f,
+               .release = 0.08f,
+               .sustain = true,
+               .vibrato = i == 2 ? 0.15f : 0};
         AddTone(b, t);
         t.f0 = t.f1 = f * 1.5f, t.amp = 0.15f;
         AddTone(b, t);
@@ -150,7 +172,9 @@ PcmData Injured() {  // a falling grunt
     return Finish(b, 0.65f);
 }
 
-Tone Knock(float start, float f) { return {.start = start, .dur = 0.12f, .f0 = f, .f1 = f * 0.8f, .amp = 0.7f, .attack = 0.001f}; }
+Tone Knock(float start, float f) {
+    return {.start = start, .dur = 0.12f, .f0 = f, .f1 = f * 0.8f, .amp = 0.7f, .attack = 0.001f};
+}
 
 PcmData Door() {  // two knocks on wood
     Buffer b(0.3f);
@@ -183,20 +207,34 @@ PcmData Victory() {  // a bright arpeggio to the octave
     float notes[] = {60, 64, 67, 72};
     for (int i = 0; i < 4; ++i) {
         float d = i == 3 ? 0.6f : 0.22f;
-        AddTone(b, {.start = 0.11f * float(i), .dur = d, .f0 = Midi(notes[i]), .f1 = Midi(notes[i]), .amp = 0.45f,
+        AddTone(b, {.start = 0.11f * float(i),
+                    .dur = d,
+                    .f0 = Midi(notes[i]),
+                    .f1 = Midi(notes[i]),
+                    .amp = 0.45f,
                     .wave = Wave::Triangle});
-        AddTone(b, {.start = 0.11f * float(i), .dur = d, .f0 = Midi(notes[i] + 12), .f1 = Midi(notes[i] + 12), .amp = 0.1f});
+        AddTone(
+            b,
+            {.start = 0.11f * float(i), .dur = d, .f0 = Midi(notes[i] + 12), .f1 = Midi(notes[i] + 12), .amp = 0.1f});
     }
     return Finish(b, 0.65f);
 }
 
 PcmData UnlockArea() {  // a sweep up and a sparkle
     Buffer b(0.6f);
-    AddTone(b, {.dur = 0.3f, .f0 = 300, .f1 = 900, .amp = 0.4f, .wave = Wave::Triangle, .attack = 0.01f,
-                .release = 0.05f, .sustain = true});
+    AddTone(b, {.dur = 0.3f,
+                .f0 = 300,
+                .f1 = 900,
+                .amp = 0.4f,
+                .wave = Wave::Triangle,
+                .attack = 0.01f,
+                .release = 0.05f,
+                .sustain = true});
     float notes[] = {79, 84, 88};
     for (int i = 0; i < 3; ++i)
-        AddTone(b, {.start = 0.25f + 0.07f * float(i), .dur = 0.25f, .f0 = Midi(notes[i]), .f1 = Midi(notes[i]), .amp = 0.3f});
+        AddTone(
+            b,
+            {.start = 0.25f + 0.07f * float(i), .dur = 0.25f, .f0 = Midi(notes[i]), .f1 = Midi(notes[i]), .amp = 0.3f});
     return Finish(b, 0.65f);
 }
 
@@ -213,13 +251,24 @@ struct Song {
 void Pads(Buffer& b, const Song& s, float amp, Wave w) {
     for (size_t bar = 0; bar < s.chords.size(); ++bar)
         for (float n : s.chords[bar])
-            AddTone(b, {.start = float(bar) * 4 * s.beat(), .dur = 4 * s.beat(), .f0 = Midi(n), .f1 = Midi(n), .amp = amp,
-                        .wave = w, .attack = 0.25f, .release = 0.4f, .sustain = true, .vibrato = 0.05f});
+            AddTone(b, {.start = float(bar) * 4 * s.beat(),
+                        .dur = 4 * s.beat(),
+                        .f0 = Midi(n),
+                        .f1 = Midi(n),
+                        .amp = amp,
+                        .wave = w,
+                        .attack = 0.25f,
+                        .release = 0.4f,
+                        .sustain = true,
+                        .vibrato = 0.05f});
 }
 
-void Kick(Buffer& b, float t, float amp) { AddTone(b, {.start = t, .dur = 0.22f, .f0 = 120, .f1 = 42, .amp = amp, .attack = 0.001f}); }
+void Kick(Buffer& b, float t, float amp) {
+    AddTone(b, {.start = t, .dur = 0.22f, .f0 = 120, .f1 = 42, .amp = amp, .attack = 0.001f});
+}
 void Snare(Buffer& b, float t, float amp, uint32_t seed) {
-    AddNoise(b, {.start = t, .dur = 0.16f, .amp = amp, .cutoff = 5000, .cutoff1 = 2000, .attack = 0.001f, .seed = seed});
+    AddNoise(b,
+             {.start = t, .dur = 0.16f, .amp = amp, .cutoff = 5000, .cutoff1 = 2000, .attack = 0.001f, .seed = seed});
     AddTone(b, {.start = t, .dur = 0.08f, .f0 = 220, .f1 = 160, .amp = amp * 0.5f, .attack = 0.001f});
 }
 void Hat(Buffer& b, float t, float amp, uint32_t seed) {
@@ -234,12 +283,22 @@ PcmData BgNormal() {  // easy-going, major, mid tempo
         const auto& c = s.chords[size_t(bar)];
         for (int beat = 0; beat < 4; ++beat) {
             float t = (float(bar) * 4 + float(beat)) * s.beat();
-            AddTone(b, {.start = t, .dur = s.beat() * 0.9f, .f0 = Midi(c[0] - 24), .f1 = Midi(c[0] - 24), .amp = 0.22f,
-                        .wave = Wave::Triangle, .attack = 0.01f});
+            AddTone(b, {.start = t,
+                        .dur = s.beat() * 0.9f,
+                        .f0 = Midi(c[0] - 24),
+                        .f1 = Midi(c[0] - 24),
+                        .amp = 0.22f,
+                        .wave = Wave::Triangle,
+                        .attack = 0.01f});
             for (int half = 0; half < 2; ++half) {
                 float n = c[size_t((beat * 2 + half) % 3)] + 12;
-                AddTone(b, {.start = t + float(half) * s.beat() / 2, .dur = 0.35f, .f0 = Midi(n), .f1 = Midi(n), .amp = 0.07f,
-                            .wave = Wave::Sine, .attack = 0.003f});
+                AddTone(b, {.start = t + float(half) * s.beat() / 2,
+                            .dur = 0.35f,
+                            .f0 = Midi(n),
+                            .f1 = Midi(n),
+                            .amp = 0.07f,
+                            .wave = Wave::Sine,
+                            .attack = 0.003f});
             }
             Hat(b, t + s.beat() / 2, 0.03f, uint32_t(bar * 8 + beat));
         }
@@ -258,8 +317,14 @@ PcmData BgMainMenu() {  // slow and warm, for the store screens
             float n = c[size_t(beat)] + 12;
             AddTone(b, {.start = t, .dur = 0.9f, .f0 = Midi(n), .f1 = Midi(n), .amp = 0.08f, .wave = Wave::Triangle});
             if (beat == 0)
-                AddTone(b, {.start = t, .dur = 4 * s.beat(), .f0 = Midi(c[0] - 12), .f1 = Midi(c[0] - 12), .amp = 0.12f,
-                            .attack = 0.05f, .release = 0.3f, .sustain = true});
+                AddTone(b, {.start = t,
+                            .dur = 4 * s.beat(),
+                            .f0 = Midi(c[0] - 12),
+                            .f1 = Midi(c[0] - 12),
+                            .amp = 0.12f,
+                            .attack = 0.05f,
+                            .release = 0.3f,
+                            .sustain = true});
         }
     }
     return Finish(b, 0.5f);
@@ -274,13 +339,22 @@ PcmData BgFight() {  // driving, minor, drums
         for (int eighth = 0; eighth < 8; ++eighth) {
             float t = (float(bar) * 8 + float(eighth)) * s.beat() / 2;
             float n = c[0] - 24 + (eighth % 4 == 3 ? 12 : 0);
-            AddTone(b, {.start = t, .dur = s.beat() / 2 * 0.8f, .f0 = Midi(n), .f1 = Midi(n), .amp = 0.16f, .wave = Wave::Saw,
+            AddTone(b, {.start = t,
+                        .dur = s.beat() / 2 * 0.8f,
+                        .f0 = Midi(n),
+                        .f1 = Midi(n),
+                        .amp = 0.16f,
+                        .wave = Wave::Saw,
                         .attack = 0.003f});
             Hat(b, t, eighth % 2 ? 0.04f : 0.025f, uint32_t(100 + bar * 8 + eighth));
             if (eighth % 4 == 0) Kick(b, t, 0.5f);
             if (eighth % 4 == 2) Snare(b, t, 0.22f, uint32_t(200 + bar * 8 + eighth));
         }
-        AddTone(b, {.start = float(bar) * 4 * s.beat(), .dur = 0.3f, .f0 = Midi(c[2] + 12), .f1 = Midi(c[2] + 12), .amp = 0.08f,
+        AddTone(b, {.start = float(bar) * 4 * s.beat(),
+                    .dur = 0.3f,
+                    .f0 = Midi(c[2] + 12),
+                    .f1 = Midi(c[2] + 12),
+                    .amp = 0.08f,
                     .wave = Wave::Square});
     }
     return Finish(b, 0.6f);
@@ -295,7 +369,12 @@ PcmData BgBossFight() {  // lower, faster, heavier
         for (int six = 0; six < 16; ++six) {
             float t = (float(bar) * 16 + float(six)) * s.beat() / 4;
             float n = c[0] - 24;
-            AddTone(b, {.start = t, .dur = s.beat() / 4 * 0.7f, .f0 = Midi(n), .f1 = Midi(n), .amp = 0.13f, .wave = Wave::Saw,
+            AddTone(b, {.start = t,
+                        .dur = s.beat() / 4 * 0.7f,
+                        .f0 = Midi(n),
+                        .f1 = Midi(n),
+                        .amp = 0.13f,
+                        .wave = Wave::Saw,
                         .attack = 0.002f});
             if (six % 4 == 0) Kick(b, t, 0.55f);
             if (six % 8 == 4) Snare(b, t, 0.25f, uint32_t(300 + bar * 16 + six));
@@ -303,8 +382,12 @@ PcmData BgBossFight() {  // lower, faster, heavier
         }
         // A tom fill on the last beat of every bar.
         for (int k = 0; k < 3; ++k)
-            AddTone(b, {.start = (float(bar) * 4 + 3 + float(k) / 3) * s.beat(), .dur = 0.18f, .f0 = 160 - 30.0f * float(k),
-                        .f1 = 90 - 15.0f * float(k), .amp = 0.3f, .attack = 0.001f});
+            AddTone(b, {.start = (float(bar) * 4 + 3 + float(k) / 3) * s.beat(),
+                        .dur = 0.18f,
+                        .f0 = 160 - 30.0f * float(k),
+                        .f1 = 90 - 15.0f * float(k),
+                        .amp = 0.3f,
+                        .attack = 0.001f});
     }
     return Finish(b, 0.6f);
 }

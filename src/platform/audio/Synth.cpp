@@ -7,7 +7,8 @@
 
 namespace eng::synth {
 
-Buffer::Buffer(float seconds, bool loop_, int rate_) : s(size_t(std::max(1.0f, seconds * float(rate_)))), rate(rate_), loop(loop_) {}
+Buffer::Buffer(float seconds, bool loop_, int rate_)
+    : s(size_t(std::max(1.0f, seconds * float(rate_)))), rate(rate_), loop(loop_) {}
 
 void Buffer::Add(long i, float v) {
     long n = long(s.size());

@@ -104,8 +104,10 @@ void DevConsole::Draw(Engine& engine) {
                 std::string text = stateJson();
                 auto j = nlohmann::json::parse(text, nullptr, false);
                 ImGui::BeginChild("state");
-                if (j.is_discarded()) ImGui::TextWrapped("%s", text.c_str());
-                else Tree(j);
+                if (j.is_discarded())
+                    ImGui::TextWrapped("%s", text.c_str());
+                else
+                    Tree(j);
                 ImGui::EndChild();
             } else {
                 ImGui::TextUnformatted("No state is published.");
@@ -149,7 +151,8 @@ void DevConsole::Draw(Engine& engine) {
             if (auto* h = engine.Find<HapticsService>()) {
                 ImGui::Separator();
                 ImGui::Text("Haptic pulses so far: %zu", h->record().size());
-                if (!h->record().empty()) ImGui::Text("last: %s", std::string(ToString(h->record().back().kind)).c_str());
+                if (!h->record().empty())
+                    ImGui::Text("last: %s", std::string(ToString(h->record().back().kind)).c_str());
             }
             ImGui::EndTabItem();
         }

@@ -3,6 +3,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -10,6 +11,9 @@ namespace eng::gl {
 namespace {
 
 static_assert(sizeof(ShapeInstance) == 28 * sizeof(float), "instances are uploaded as they are");
+// Round shapes spanning fewer pixels than this use the coarse meshes: llvmpipe's cost is mostly
+// per triangle, and at that size the facets do not show.
+constexpr float kCoarseBelowPixels = 80;
 
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -106,6 +110,9 @@ struct Vertex {
     float px, py, pz, nx, ny, nz, cap;
 };
 
+}  // namespace
+
+// Declared in the header so the renderer can take it; the mesh builders below fill it.
 struct MeshData {
     std::vector<Vertex> v;
     std::vector<uint32_t> i;
@@ -128,15 +135,20 @@ struct MeshData {
     }
 };
 
+namespace {
+
 MeshData Box() {
     MeshData m;
     const float n[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (auto& f : n) {
         // Two axes across the face.
         float u[3] = {0, 0, 0}, w[3] = {0, 0, 0};
-        if (f[0] != 0) u[1] = 1, w[2] = 1;
-        else if (f[1] != 0) u[0] = 1, w[2] = 1;
-        else u[0] = 1, w[1] = 1;
+        if (f[0] != 0)
+            u[1] = 1, w[2] = 1;
+        else if (f[1] != 0)
+            u[0] = 1, w[2] = 1;
+        else
+            u[0] = 1, w[1] = 1;
         uint32_t base = uint32_t(m.v.size());
         const float st[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
         for (auto& c : st)
@@ -149,7 +161,7 @@ MeshData Box() {
 }
 
 // A sphere of radius 0.5; with `capsule` its two halves are tagged to be pulled apart.
-MeshData Sphere(bool capsule, int rings = 12, int segs = 20) {
+MeshData Sphere(bool capsule, int rings = 8, int segs = 12) {
     MeshData m;
     std::vector<std::vector<uint32_t>> rows;
     for (int r = 0; r <= rings; ++r) {
@@ -169,14 +181,15 @@ MeshData Sphere(bool capsule, int rings = 12, int segs = 20) {
     }
     for (size_t r = 0; r + 1 < rows.size(); ++r)
         for (int k = 0; k < segs; ++k) {
-            uint32_t a = rows[r][size_t(k)], b = rows[r][size_t(k + 1)], c = rows[r + 1][size_t(k + 1)], d = rows[r + 1][size_t(k)];
+            uint32_t a = rows[r][size_t(k)], b = rows[r][size_t(k + 1)], c = rows[r + 1][size_t(k + 1)],
+                     d = rows[r + 1][size_t(k)];
             if (r != 0) m.Tri(a, b, c);
             if (r + 2 != rows.size()) m.Tri(a, c, d);
         }
     return m;
 }
 
-MeshData Cylinder(int segs = 20) {
+MeshData Cylinder(int segs = 12) {
     MeshData m;
     for (int k = 0; k < segs; ++k) {
         float t0 = 2 * kPi * float(k) / float(segs), t1 = 2 * kPi * float(k + 1) / float(segs);
@@ -222,11 +235,13 @@ unsigned Compile(GLenum kind, const char* src, std::string& error) {
 }  // namespace
 
 GlRenderer::~GlRenderer() {
-    for (auto& m : meshes_) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        unsigned bufs[3] = {m.vbo, m.ibo, m.instances};
-        glDeleteBuffers(3, bufs);
-    }
+    for (Mesh* set : {meshes_, coarse_})
+        for (int k = 0; k < kShapeKindCount; ++k) {
+            Mesh& m = set[k];
+            if (m.vao) glDeleteVertexArrays(1, &m.vao);
+            unsigned bufs[3] = {m.vbo, m.ibo, m.instances};
+            glDeleteBuffers(3, bufs);
+        }
     if (program_) glDeleteProgram(program_);
 }
 
@@ -259,35 +274,40 @@ bool GlRenderer::Init(std::string& error) {
     uFogRange_ = glGetUniformLocation(program_, "uFogRange");
     uGrid_ = glGetUniformLocation(program_, "uGrid");
 
-    MeshData data[kShapeKindCount] = {Box(), Cylinder(), Sphere(true), Sphere(false), Plane()};
+    MeshData fine[kShapeKindCount] = {Box(), Cylinder(), Sphere(true), Sphere(false), Plane()};
+    MeshData coarse[kShapeKindCount] = {Box(), Cylinder(6), Sphere(true, 4, 6), Sphere(false, 4, 6), Plane()};
     for (int k = 0; k < kShapeKindCount; ++k) {
-        Mesh& m = meshes_[k];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data[k].v.size() * sizeof(Vertex)), data[k].v.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, cap)));
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data[k].i.size() * sizeof(uint32_t)), data[k].i.data(), GL_STATIC_DRAW);
-        m.indexCount = int(data[k].i.size());
-        glGenBuffers(1, &m.instances);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        const GLsizei stride = sizeof(ShapeInstance);
-        for (int a = 0; a < 7; ++a) {
-            glEnableVertexAttribArray(GLuint(3 + a));
-            glVertexAttribPointer(GLuint(3 + a), 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(size_t(a) * 16));
-            glVertexAttribDivisor(GLuint(3 + a), 1);
-        }
+        Build(meshes_[k], fine[k]);
+        Build(coarse_[k], coarse[k]);
     }
     glBindVertexArray(0);
     return true;
+}
+
+void GlRenderer::Build(Mesh& m, const MeshData& data) {
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.v.size() * sizeof(Vertex)), data.v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, cap)));
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.i.size() * sizeof(uint32_t)), data.i.data(), GL_STATIC_DRAW);
+    m.indexCount = int(data.i.size());
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    const GLsizei stride = sizeof(ShapeInstance);
+    for (int a = 0; a < 7; ++a) {
+        glEnableVertexAttribArray(GLuint(3 + a));
+        glVertexAttribPointer(GLuint(3 + a), 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(size_t(a) * 16));
+        glVertexAttribDivisor(GLuint(3 + a), 1);
+    }
 }
 
 void GlRenderer::Upload(Mesh& m, const void* data, size_t count) {
@@ -336,11 +356,47 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // Shapes that cover few pixels take the coarse mesh; each set is drawn near to far, so hidden
+    // pixels are rejected by depth before they are shaded.
+    float pixelsPerUnit = f.projection.at(1, 1) * float(height) * 0.5f;
     for (int k = 0; k < kShapeKindCount; ++k) {
         const auto& list = f.opaque[size_t(k)];
         if (list.empty()) continue;
-        Upload(meshes_[k], list.data(), list.size());
-        DrawMesh(meshes_[k], list.size(), ShapeKind(k) == ShapeKind::Plane);
+        near_.clear();
+        far_.clear();
+        if (ShapeKind(k) == ShapeKind::Box || ShapeKind(k) == ShapeKind::Plane) {
+            near_.assign(list.begin(), list.end());  // one mesh: boxes and planes are already cheap
+        } else {
+            for (const ShapeInstance& inst : list) {
+                const Mat4& m = inst.model;
+                float dx = m.at(0, 3) - f.cameraPosition.x, dy = m.at(1, 3) - f.cameraPosition.y,
+                      dz = m.at(2, 3) - f.cameraPosition.z;
+                float dist = std::sqrt(dx * dx + dy * dy + dz * dz) + 1e-3f;
+                float sx = m.at(0, 0) * m.at(0, 0) + m.at(1, 0) * m.at(1, 0) + m.at(2, 0) * m.at(2, 0);
+                float sy = m.at(0, 1) * m.at(0, 1) + m.at(1, 1) * m.at(1, 1) + m.at(2, 1) * m.at(2, 1);
+                float sz = m.at(0, 2) * m.at(0, 2) + m.at(1, 2) * m.at(1, 2) + m.at(2, 2) * m.at(2, 2);
+                float size = std::sqrt(std::max({sx, sy, sz})) * (1 + 2 * inst.capsuleStretch);
+                (size * pixelsPerUnit / dist > kCoarseBelowPixels ? near_ : far_).push_back(inst);
+            }
+        }
+        auto nearer = [&](const ShapeInstance& a, const ShapeInstance& b) {
+            auto d2 = [&](const Mat4& m) {
+                float dx = m.at(0, 3) - f.cameraPosition.x, dy = m.at(1, 3) - f.cameraPosition.y,
+                      dz = m.at(2, 3) - f.cameraPosition.z;
+                return dx * dx + dy * dy + dz * dz;
+            };
+            return d2(a.model) < d2(b.model);
+        };
+        std::sort(near_.begin(), near_.end(), nearer);
+        std::sort(far_.begin(), far_.end(), nearer);
+        if (!near_.empty()) {
+            Upload(meshes_[k], near_.data(), near_.size());
+            DrawMesh(meshes_[k], near_.size(), ShapeKind(k) == ShapeKind::Plane);
+        }
+        if (!far_.empty()) {
+            Upload(coarse_[k], far_.data(), far_.size());
+            DrawMesh(coarse_[k], far_.size(), false);
+        }
     }
 
     if (!f.translucent.empty()) {
@@ -352,7 +408,8 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
         while (i < f.translucent.size()) {
             ShapeKind kind = f.translucent[i].kind;
             scratch_.clear();
-            while (i < f.translucent.size() && f.translucent[i].kind == kind) scratch_.push_back(f.translucent[i++].instance);
+            while (i < f.translucent.size() && f.translucent[i].kind == kind)
+                scratch_.push_back(f.translucent[i++].instance);
             Upload(meshes_[int(kind)], scratch_.data(), scratch_.size());
             DrawMesh(meshes_[int(kind)], scratch_.size(), kind == ShapeKind::Plane);
         }
@@ -364,6 +421,8 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }
+
+void GlRenderer::Finish() const { glFinish(); }
 
 std::string GlRenderer::Description() const {
     auto str = [](GLenum e) {
@@ -381,7 +440,8 @@ std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
     std::vector<uint8_t> flipped(px.size());
     size_t row = size_t(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::copy_n(px.begin() + std::ptrdiff_t(size_t(height - 1 - y) * row), row, flipped.begin() + std::ptrdiff_t(size_t(y) * row));
+        std::copy_n(px.begin() + std::ptrdiff_t(size_t(height - 1 - y) * row), row,
+                    flipped.begin() + std::ptrdiff_t(size_t(y) * row));
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     return flipped;
 }

@@ -10,6 +10,8 @@
 
 namespace eng::gl {
 
+struct MeshData;
+
 class GlRenderer {
 public:
     GlRenderer() = default;
@@ -24,6 +26,8 @@ public:
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
     int drawCalls() const { return drawCalls_; }
+    // Waits until the GPU has done everything asked of it (for timing).
+    void Finish() const;
     // The GL version and renderer, e.g. "4.5 (Core Profile) Mesa ..., llvmpipe".
     std::string Description() const;
 
@@ -33,6 +37,7 @@ private:
         int indexCount = 0;
         size_t capacity = 0;  // instances the instance buffer holds
     };
+    void Build(Mesh& m, const MeshData& data);
     void Upload(Mesh& m, const void* data, size_t count);
     void DrawMesh(Mesh& m, size_t count, bool grid);
 
@@ -40,7 +45,8 @@ private:
     int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uCamPos_ = -1;
     int uFog_ = -1, uFogColor_ = -1, uFogRange_ = -1, uGrid_ = -1;
     Mesh meshes_[kShapeKindCount];
-    std::vector<ShapeInstance> scratch_;
+    Mesh coarse_[kShapeKindCount];  // fewer triangles, for shapes small on the screen
+    std::vector<ShapeInstance> scratch_, near_, far_;
     int drawCalls_ = 0;
 };
 

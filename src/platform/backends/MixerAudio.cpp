@@ -118,8 +118,10 @@ bool MixerAudio::IsPlaying(int voice) const {
 
 void MixerAudio::SetPaused(bool paused) {
     if (!open_) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 }  // namespace eng

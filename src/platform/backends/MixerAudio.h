@@ -31,7 +31,7 @@ private:
     int ChannelOf(int voice) const;
     bool open_ = false;
     std::unordered_map<uint32_t, Mix_Chunk*> chunks_;
-    std::vector<int> owner_;  // voice on each channel
+    std::vector<int> owner_;                 // voice on each channel
     std::unordered_map<int, int> channels_;  // voice -> channel
     int next_ = 1;
 };

@@ -34,7 +34,9 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
     float s = std::min(b.w(), b.h());
     ImVec2 c = b.center();
     Box q{{c.x - s / 2, c.y - s / 2}, {c.x + s / 2, c.y + s / 2}};
-    auto col = [&](uint8_t r, uint8_t g, uint8_t bl, uint8_t a = 255) { return Col(Mul(Color::Rgb8(r, g, bl, a), tint)); };
+    auto col = [&](uint8_t r, uint8_t g, uint8_t bl, uint8_t a = 255) {
+        return Col(Mul(Color::Rgb8(r, g, bl, a), tint));
+    };
     float r = s / 2;
     if (name == "circle") {
         dl.AddCircleFilled(c, r, Col(tint), 40);
@@ -99,7 +101,8 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
         for (int i = 0; i < 8; ++i) {
             float a = float(i) * kPi / 4;
             ImVec2 d{std::cos(a), std::sin(a)};
-            dl.AddLine({c.x + d.x * r * 0.5f, c.y + d.y * r * 0.5f}, {c.x + d.x * r * 0.95f, c.y + d.y * r * 0.95f}, Col(tint), s * 0.16f);
+            dl.AddLine({c.x + d.x * r * 0.5f, c.y + d.y * r * 0.5f}, {c.x + d.x * r * 0.95f, c.y + d.y * r * 0.95f},
+                       Col(tint), s * 0.16f);
         }
         dl.AddCircleFilled(c, r * 0.66f, Col(tint), 24);
         dl.AddCircleFilled(c, r * 0.28f, col(40, 40, 50), 16);
@@ -122,7 +125,8 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
         ImVec2 p[] = {q.at(0.15f, 0.12f), q.at(0.85f, 0.12f), q.at(0.85f, 0.5f), q.at(0.5f, 0.92f), q.at(0.15f, 0.5f)};
         dl.AddConvexPolyFilled(p, 5, col(90, 150, 230));
     } else if (name == "bolt") {
-        ImVec2 p[] = {q.at(0.6f, 0.05f), q.at(0.3f, 0.55f), q.at(0.55f, 0.55f), q.at(0.4f, 0.95f), q.at(0.75f, 0.4f), q.at(0.5f, 0.4f), q.at(0.6f, 0.05f)};
+        ImVec2 p[] = {q.at(0.6f, 0.05f), q.at(0.3f, 0.55f), q.at(0.55f, 0.55f), q.at(0.4f, 0.95f),
+                      q.at(0.75f, 0.4f), q.at(0.5f, 0.4f),  q.at(0.6f, 0.05f)};
         dl.AddPolyline(p, 7, col(255, 215, 40), 0, s * 0.08f);
     } else if (name == "trophy") {
         dl.AddRectFilled(q.at(0.25f, 0.1f), q.at(0.75f, 0.5f), col(250, 195, 40), s * 0.15f);
@@ -170,11 +174,15 @@ void UiDrawer::DrawImage(ImDrawList& dl, const ui::DrawItem& it) {
     Box draw = b;
     if (linear) {
         if (it.fillMethod == ui::FillMethod::Horizontal) {
-            if (it.fillOrigin == 1) draw.min.x = b.max.x - b.w() * fill;
-            else draw.max.x = b.min.x + b.w() * fill;
+            if (it.fillOrigin == 1)
+                draw.min.x = b.max.x - b.w() * fill;
+            else
+                draw.max.x = b.min.x + b.w() * fill;
         } else {
-            if (it.fillOrigin == 1) draw.max.y = b.min.y + b.h() * fill;  // from the top down
-            else draw.min.y = b.max.y - b.h() * fill;                     // from the bottom up
+            if (it.fillOrigin == 1)
+                draw.max.y = b.min.y + b.h() * fill;  // from the top down
+            else
+                draw.min.y = b.max.y - b.h() * fill;  // from the bottom up
         }
     }
     bool clipFill = radial || (linear && !sprite.empty());
@@ -193,7 +201,9 @@ void UiDrawer::DrawImage(ImDrawList& dl, const ui::DrawItem& it) {
         for (int i = 0; i < steps; ++i) {
             float t0 = a0 + sweep * float(i) / float(steps), t1 = a0 + sweep * float(i + 1) / float(steps);
             if (!it.fillClockwise) std::swap(t0, t1);
-            ImVec2 tri[] = {c, {c.x + std::cos(t0) * rad, c.y + std::sin(t0) * rad}, {c.x + std::cos(t1) * rad, c.y + std::sin(t1) * rad}};
+            ImVec2 tri[] = {c,
+                            {c.x + std::cos(t0) * rad, c.y + std::sin(t0) * rad},
+                            {c.x + std::cos(t1) * rad, c.y + std::sin(t1) * rad}};
             if (sprite.empty() || sprite == "circle") dl.AddConvexPolyFilled(tri, 3, Col(it.color));
         }
         dl.PopClipRect();
@@ -285,7 +295,8 @@ void UiDrawer::DrawText(ImDrawList& dl, const ui::DrawItem& it) {
             const char* e = s + p.text.size();
             if (outline >= 0.5f && oc.a > 0.01f) {
                 const float o = outline;
-                const ImVec2 offs[] = {{-o, 0}, {o, 0}, {0, -o}, {0, o}, {-o, -o}, {o, o}, {-o, o}, {o, -o}};
+                // Four diagonal copies read as an outline at a third of the cost of eight.
+                const ImVec2 offs[] = {{-o, -o}, {o, o}, {-o, o}, {o, -o}};
                 for (auto& d : offs) dl.AddText(p.font, p.size, {pos.x + d.x, pos.y + d.y}, Col(oc), s, e);
             }
             dl.AddText(p.font, p.size, pos, Col(p.color), s, e);
@@ -306,7 +317,8 @@ void UiDrawer::Draw(const ui::UiSystem& ui, float screenHeight) {
             if (it.clip.width <= 0 || it.clip.height <= 0) continue;
             dl.PushClipRect({it.clip.xMin(), h_ - it.clip.yMax()}, {it.clip.xMax(), h_ - it.clip.yMin()}, true);
         }
-        if (it.kind == ui::DrawItem::Kind::Image) DrawImage(dl, it);
+        if (it.kind == ui::DrawItem::Kind::Image)
+            DrawImage(dl, it);
         else if (it.text) {
             ui::DrawItem plain = it;
             plain.clipped = false;  // the clip is pushed already
@@ -344,7 +356,8 @@ void UiDrawer::DrawAds(AdsService& ads, float w, float h) {
     const char* title = "Your advert here";
     ImVec2 ts = big->CalcTextSizeA(40, FLT_MAX, 0, title);
     dl.AddText(big, 40, {c.x - ts.x / 2, c.y - 130}, IM_COL32(255, 255, 255, 255), title);
-    std::string line = show.rewarded ? std::string("Reward earned") : "Reward in " + std::to_string(int(std::ceil(show.secondsLeft))) + " s";
+    std::string line = show.rewarded ? std::string("Reward earned")
+                                     : "Reward in " + std::to_string(int(std::ceil(show.secondsLeft))) + " s";
     ImVec2 ls = fonts_.regular->CalcTextSizeA(30, FLT_MAX, 0, line.c_str());
     dl.AddText(fonts_.regular, 30, {c.x - ls.x / 2, c.y - 50}, IM_COL32(255, 230, 120, 255), line.c_str());
     std::string unit = "unit " + show.unitId;

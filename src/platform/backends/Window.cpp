@@ -29,25 +29,44 @@ namespace {
 
 Key KeyOf(SDL_Scancode s) {
     switch (s) {
-        case SDL_SCANCODE_W: return Key::W;
-        case SDL_SCANCODE_A: return Key::A;
-        case SDL_SCANCODE_S: return Key::S;
-        case SDL_SCANCODE_D: return Key::D;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_RETURN: return Key::Enter;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_F1: return Key::F1;
-        case SDL_SCANCODE_F2: return Key::F2;
-        case SDL_SCANCODE_F3: return Key::F3;
-        case SDL_SCANCODE_F12: return Key::F12;
-        case SDL_SCANCODE_GRAVE: return Key::Backquote;
-        default: return Key::Unknown;
+        case SDL_SCANCODE_W:
+            return Key::W;
+        case SDL_SCANCODE_A:
+            return Key::A;
+        case SDL_SCANCODE_S:
+            return Key::S;
+        case SDL_SCANCODE_D:
+            return Key::D;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_RETURN:
+            return Key::Enter;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_F1:
+            return Key::F1;
+        case SDL_SCANCODE_F2:
+            return Key::F2;
+        case SDL_SCANCODE_F3:
+            return Key::F3;
+        case SDL_SCANCODE_F12:
+            return Key::F12;
+        case SDL_SCANCODE_GRAVE:
+            return Key::Backquote;
+        default:
+            return Key::Unknown;
     }
 }
 
@@ -96,8 +115,10 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (cfg.resizable && !screenshot ? SDL_WINDOW_RESIZABLE : 0);
-    sdl.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width, cfg.height, flags);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (cfg.resizable && !screenshot ? SDL_WINDOW_RESIZABLE : 0);
+    sdl.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
+                                  cfg.height, flags);
     if (!sdl.window) {
         Log::Error(std::string("Window: no window: ") + SDL_GetError());
         return 2;
@@ -144,7 +165,8 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
         for (auto& n : AudioClip::BuiltInNames()) clips.push_back(AudioClip::Named(n));
         audio->Preload(clips);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        Log::Info("Audio: " + std::to_string(clips.size()) + " clips synthesised in " + std::to_string(int(ms)) + " ms");
+        Log::Info("Audio: " + std::to_string(clips.size()) + " clips synthesised in " + std::to_string(int(ms)) +
+                  " ms");
     }
     RenderWorld& world = RenderWorld::Of(engine);
     imgui::UiDrawer drawer(fonts);
@@ -153,7 +175,8 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
     console.stateJson = cfg.stateJson;
     FrameDescription frame;
 
-    Log::Info(std::string("Window: video driver '") + SDL_GetCurrentVideoDriver() + "', OpenGL " + renderer.Description());
+    Log::Info(std::string("Window: video driver '") + SDL_GetCurrentVideoDriver() + "', OpenGL " +
+              renderer.Description());
 
     int exitCode = 0;
     int frameNo = 0;
@@ -194,7 +217,8 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
                     break;
                 case SDL_MOUSEBUTTONUP:
                     // Always delivered, so a press never stays stuck down.
-                    if (e.button.button == SDL_BUTTON_LEFT) input->Push(InputEvent::Up(pointer(e.button.x, e.button.y)));
+                    if (e.button.button == SDL_BUTTON_LEFT)
+                        input->Push(InputEvent::Up(pointer(e.button.x, e.button.y)));
                     break;
                 case SDL_MOUSEMOTION:
                     input->Push(InputEvent::Move(pointer(e.motion.x, e.motion.y)));
@@ -212,7 +236,8 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
                         console.open = !console.open;
                         break;
                     }
-                    if (!wantKeys && !adShowing && !e.key.repeat && k != Key::Unknown) input->Push(InputEvent::KeyPress(k));
+                    if (!wantKeys && !adShowing && !e.key.repeat && k != Key::Unknown)
+                        input->Push(InputEvent::KeyPress(k));
                     break;
                 }
                 case SDL_KEYUP: {
@@ -237,7 +262,8 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
                     }
                     break;
                 case SDL_CONTROLLERAXISMOTION:
-                    if (pad && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+                    if (pad &&
+                        (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
                         float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
                         float y = -SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
                         input->Push(InputEvent::Stick({x, y}));
@@ -258,15 +284,28 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
         auto now = std::chrono::steady_clock::now();
         double dt = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;
+        using Clock = std::chrono::steady_clock;
+        auto seconds = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double>(b - a).count();
+        };
+        FrameTiming timing;
         engine.Step(dt);
+        auto tUpdate = Clock::now();
 
         world.Describe(frame);
         renderer.Draw(frame, dw, dh);
+        if (cfg.onFrame) renderer.Finish();
+        auto tScene = Clock::now();
         drawer.Draw(*ui, float(dh));
         drawer.DrawAds(*ads, float(dw) / sx, float(dh) / sy);
         console.Draw(engine);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (cfg.onFrame) renderer.Finish();
+        auto tUi = Clock::now();
+        timing.update = seconds(now, tUpdate);
+        timing.scene = seconds(tUpdate, tScene);
+        timing.ui = seconds(tScene, tUi);
 
         ++frameNo;
         if (screenshot && frameNo >= std::max(1, cfg.screenshotFrames)) {
@@ -281,6 +320,12 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
             break;
         }
         SDL_GL_SwapWindow(sdl.window);
+        if (cfg.onFrame) {
+            renderer.Finish();
+            timing.total = seconds(now, Clock::now());
+            cfg.onFrame(timing);
+        }
+        if (cfg.maxFrames > 0 && frameNo >= cfg.maxFrames) engine.RequestQuit();
 
         if (engine.QuitRequested()) {
             engine.Quit();
@@ -291,7 +336,8 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
         int fps = engine.time().targetFrameRate;
         if (!focused) fps = 20;
         if (!screenshot && fps > 0 && (!vsync || !focused)) {
-            auto frameEnd = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto frameEnd = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(frameEnd);
         }
     }

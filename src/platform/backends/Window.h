@@ -18,6 +18,14 @@ namespace eng {
 
 class Engine;
 
+// Where one frame's time went, in seconds (GL work finished before each stop of the clock).
+struct FrameTiming {
+    double update = 0;  // the engine's frame
+    double scene = 0;   // describing and drawing the 3D scene
+    double ui = 0;      // the interface, advert card and console
+    double total = 0;   // the whole frame, swap included
+};
+
 struct WindowConfig {
     int width = 1280;
     int height = 720;
@@ -30,6 +38,9 @@ struct WindowConfig {
     bool vsync = true;
     bool resizable = true;
     bool showConsole = false;  // open the developer console at start
+    // Benchmarks: stop after this many frames (0 runs until the window closes), and hear of each one.
+    int maxFrames = 0;
+    std::function<void(const FrameTiming&)> onFrame;
 };
 
 // Exit codes: 0 done, 1 the PNG could not be written, 2 no window or GL context.

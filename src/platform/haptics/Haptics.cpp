@@ -8,24 +8,36 @@ namespace eng {
 
 std::string_view ToString(HapticKind k) {
     switch (k) {
-        case HapticKind::Selection: return "Selection";
-        case HapticKind::Success: return "Success";
-        case HapticKind::Failure: return "Failure";
-        case HapticKind::HeavyImpact: return "HeavyImpact";
-        case HapticKind::RigidImpact: return "RigidImpact";
-        case HapticKind::SoftImpact: return "SoftImpact";
+        case HapticKind::Selection:
+            return "Selection";
+        case HapticKind::Success:
+            return "Success";
+        case HapticKind::Failure:
+            return "Failure";
+        case HapticKind::HeavyImpact:
+            return "HeavyImpact";
+        case HapticKind::RigidImpact:
+            return "RigidImpact";
+        case HapticKind::SoftImpact:
+            return "SoftImpact";
     }
     return "Unknown";
 }
 
 RumblePattern PatternOf(HapticKind k) {
     switch (k) {
-        case HapticKind::Selection: return {0.0f, 0.25f, 0.03f, 1};
-        case HapticKind::Success: return {0.2f, 0.5f, 0.06f, 2};
-        case HapticKind::Failure: return {0.6f, 0.3f, 0.09f, 2};
-        case HapticKind::HeavyImpact: return {1.0f, 0.6f, 0.14f, 1};
-        case HapticKind::RigidImpact: return {0.4f, 0.9f, 0.05f, 1};
-        case HapticKind::SoftImpact: return {0.35f, 0.1f, 0.06f, 1};
+        case HapticKind::Selection:
+            return {0.0f, 0.25f, 0.03f, 1};
+        case HapticKind::Success:
+            return {0.2f, 0.5f, 0.06f, 2};
+        case HapticKind::Failure:
+            return {0.6f, 0.3f, 0.09f, 2};
+        case HapticKind::HeavyImpact:
+            return {1.0f, 0.6f, 0.14f, 1};
+        case HapticKind::RigidImpact:
+            return {0.4f, 0.9f, 0.05f, 1};
+        case HapticKind::SoftImpact:
+            return {0.35f, 0.1f, 0.06f, 1};
     }
     return {0, 0, 0, 1};
 }

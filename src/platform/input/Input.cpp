@@ -11,8 +11,14 @@ Vec2 ClampToUnit(Vec2 v) {
 }
 bool IsSteeringKey(Key k) {
     switch (k) {
-        case Key::W: case Key::A: case Key::S: case Key::D:
-        case Key::Up: case Key::Down: case Key::Left: case Key::Right:
+        case Key::W:
+        case Key::A:
+        case Key::S:
+        case Key::D:
+        case Key::Up:
+        case Key::Down:
+        case Key::Left:
+        case Key::Right:
             return true;
         default:
             return false;

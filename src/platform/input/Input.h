@@ -28,23 +28,41 @@ namespace eng {
 
 enum class Key : uint8_t {
     Unknown,
-    W, A, S, D,
-    Up, Down, Left, Right,
-    Space, Enter, Escape, Backspace, Tab,
-    F1, F2, F3, F12,
+    W,
+    A,
+    S,
+    D,
+    Up,
+    Down,
+    Left,
+    Right,
+    Space,
+    Enter,
+    Escape,
+    Backspace,
+    Tab,
+    F1,
+    F2,
+    F3,
+    F12,
     Backquote,
     Count
 };
 
 struct InputEvent {
     enum class Type : uint8_t {
-        PointerDown, PointerMove, PointerUp,  // the primary mouse button or the first touch
-        Wheel,                                // delta in notches, y up
-        KeyDown, KeyUp,
-        StickMove,                            // gamepad left stick, value in -1..1 per axis, y up
-        GamepadConnected, GamepadDisconnected,
-        FocusLost, FocusGained,
-        Quit,                                 // the window was closed
+        PointerDown,
+        PointerMove,
+        PointerUp,  // the primary mouse button or the first touch
+        Wheel,      // delta in notches, y up
+        KeyDown,
+        KeyUp,
+        StickMove,  // gamepad left stick, value in -1..1 per axis, y up
+        GamepadConnected,
+        GamepadDisconnected,
+        FocusLost,
+        FocusGained,
+        Quit,  // the window was closed
     };
     Type type;
     Vec2 position{};  // pointer events and wheel: where the pointer is

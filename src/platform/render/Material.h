@@ -22,7 +22,8 @@ namespace eng {
 
 class Material {
 public:
-    explicit Material(std::string name = "Default", Color color = Color::White()) : name(std::move(name)), color(color) {}
+    explicit Material(std::string name = "Default", Color color = Color::White())
+        : name(std::move(name)), color(color) {}
 
     std::string name;
     Color color;

@@ -86,7 +86,8 @@ void RenderWorld::Describe(FrameDescription& out) const {
     if (Light* sun = Sun()) {
         Vec3 d = sun->transform().forward();
         out.lightDirection = d;
-        out.lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+        out.lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity,
+                          1};
     } else {
         out.lightColor = Color::Black();
     }

@@ -33,8 +33,8 @@ struct ShapeInstance {
     Color blink = Color::Clear();  // rgb added light, a its strength
     float dissolve = 0;            // 0..1
     float noiseScale = 50;
-    float glow = 0;                // 0..1 unlit share
-    float capsuleStretch = 0;      // capsule: half the straight part, in units of the radius
+    float glow = 0;            // 0..1 unlit share
+    float capsuleStretch = 0;  // capsule: half the straight part, in units of the radius
 };
 
 struct FrameDescription {

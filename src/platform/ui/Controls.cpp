@@ -151,14 +151,20 @@ void ScrollRect::MoveContent(Vec2 canvasDelta) {
     Measure(hidden, c, v);
     Vec2 fix{};
     if (horizontal) {
-        if (hidden.x <= 1e-4f) fix.x = v.xMin() - c.xMin();
-        else if (c.xMin() > v.xMin()) fix.x = v.xMin() - c.xMin();
-        else if (c.xMax() < v.xMax()) fix.x = v.xMax() - c.xMax();
+        if (hidden.x <= 1e-4f)
+            fix.x = v.xMin() - c.xMin();
+        else if (c.xMin() > v.xMin())
+            fix.x = v.xMin() - c.xMin();
+        else if (c.xMax() < v.xMax())
+            fix.x = v.xMax() - c.xMax();
     }
     if (vertical) {
-        if (hidden.y <= 1e-4f) fix.y = v.yMax() - c.yMax();
-        else if (c.yMin() > v.yMin()) fix.y = v.yMin() - c.yMin();
-        else if (c.yMax() < v.yMax()) fix.y = v.yMax() - c.yMax();
+        if (hidden.y <= 1e-4f)
+            fix.y = v.yMax() - c.yMax();
+        else if (c.yMin() > v.yMin())
+            fix.y = v.yMin() - c.yMin();
+        else if (c.yMax() < v.yMax())
+            fix.y = v.yMax() - c.yMax();
     }
     if (fix.x != 0 || fix.y != 0) {
         rt->SetAnchoredPosition(rt->anchoredPosition() + fix);

@@ -114,8 +114,8 @@ class Carousel : public UiPart {
 public:
     Handle<RectTransform> content;
     float spacing = 0;
-    float snapTime = 0.1f;      // seconds to close most of the gap (real time)
-    float swipeSpeed = 700;     // canvas units per second that count as a swipe
+    float snapTime = 0.1f;   // seconds to close most of the gap (real time)
+    float swipeSpeed = 700;  // canvas units per second that count as a swipe
     Event<int, int> onPanelCentered;
     Event<float> onValueChanged;  // the position, in panels, while it moves
 

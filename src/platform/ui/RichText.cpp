@@ -27,9 +27,12 @@ bool ParseColor(std::string_view t, Color& out) {
         Color c;
     };
     static const Named names[] = {
-        {"red", {1, 0, 0}},       {"green", {0, 0.5f, 0}},     {"blue", {0, 0, 1}},     {"yellow", {1, 0.92f, 0.016f}},
-        {"white", {1, 1, 1}},     {"black", {0, 0, 0}},        {"orange", {1, 0.65f, 0}}, {"grey", {0.5f, 0.5f, 0.5f}},
-        {"gray", {0.5f, 0.5f, 0.5f}}, {"lime", {0, 1, 0}},     {"cyan", {0, 1, 1}},     {"magenta", {1, 0, 1}},
+        {"red", {1, 0, 0}},           {"green", {0, 0.5f, 0}},
+        {"blue", {0, 0, 1}},          {"yellow", {1, 0.92f, 0.016f}},
+        {"white", {1, 1, 1}},         {"black", {0, 0, 0}},
+        {"orange", {1, 0.65f, 0}},    {"grey", {0.5f, 0.5f, 0.5f}},
+        {"gray", {0.5f, 0.5f, 0.5f}}, {"lime", {0, 1, 0}},
+        {"cyan", {0, 1, 1}},          {"magenta", {1, 0, 1}},
     };
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
     if (!t.empty() && t[0] == '#') {

@@ -24,11 +24,11 @@ namespace eng::ui {
 struct DrawItem {
     enum class Kind : uint8_t { Image, Text };
     Kind kind = Kind::Image;
-    Vec2 quad[4];            // screen pixels, y up: bottom-left, bottom-right, top-right, top-left
-    Color color;             // with every alpha above applied
+    Vec2 quad[4];  // screen pixels, y up: bottom-left, bottom-right, top-right, top-left
+    Color color;   // with every alpha above applied
     bool clipped = false;
-    Rect clip;               // screen pixels
-    float scale = 1;         // screen pixels per local unit
+    Rect clip;        // screen pixels
+    float scale = 1;  // screen pixels per local unit
     // Image
     const std::string* sprite = nullptr;
     ImageType type = ImageType::Simple;

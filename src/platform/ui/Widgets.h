@@ -167,7 +167,7 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;
-    float cornerRadius = 8;  // canvas units, for panels
+    float cornerRadius = 8;      // canvas units, for panels
     bool preserveAspect = true;  // icons keep their shape
 
     float fillAmount() const { return fill_; }
@@ -182,9 +182,15 @@ private:
 };
 
 enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class Text : public Graphic {

@@ -36,7 +36,8 @@ protected:
     void Listen(RewardedAd& a) {
         a.OnAdFullScreenContentOpened.Add([this] { events.push_back("opened"); });
         a.OnAdImpressionRecorded.Add([this] { events.push_back("impression"); });
-        a.OnAdPaid.Add([this](AdValue v) { events.push_back("paid " + std::to_string(v.value) + " " + v.currencyCode); });
+        a.OnAdPaid.Add(
+            [this](AdValue v) { events.push_back("paid " + std::to_string(v.value) + " " + v.currencyCode); });
         a.OnAdClicked.Add([this] { events.push_back("clicked"); });
         a.OnAdFullScreenContentClosed.Add([this] { events.push_back("closed"); });
         a.OnAdFullScreenContentFailed.Add([this](AdError e) { events.push_back("failed: " + e.message); });
@@ -196,9 +197,15 @@ TEST(AdSettings, ParseAcceptsEachSettingAndRejectsBadInputWithoutChangingAnythin
         const char* text;
         const char* says;
     } bad[] = {
-        {"fill=sometimes", "fill must be"}, {"fill=1.5", "fill must be"}, {"load=-1", "load must be"},
-        {"show=abc", "show must be"},       {"autoclose=maybe", "autoclose"}, {"colour=red", "unknown advert setting"},
-        {"fill", "no '=value'"},            {"load=1,fill=x", "fill must be"}, {"rewarded=", "empty"},
+        {"fill=sometimes", "fill must be"},
+        {"fill=1.5", "fill must be"},
+        {"load=-1", "load must be"},
+        {"show=abc", "show must be"},
+        {"autoclose=maybe", "autoclose"},
+        {"colour=red", "unknown advert setting"},
+        {"fill", "no '=value'"},
+        {"load=1,fill=x", "fill must be"},
+        {"rewarded=", "empty"},
     };
     for (auto& b : bad) {
         AdSettings before = s;

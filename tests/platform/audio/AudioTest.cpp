@@ -136,10 +136,10 @@ TEST_F(AudioTest, ALoopingSourceGoesOnWhenTheBackendIsSwapped) {
 }
 
 TEST(AudioClips, EveryCueAndTrackHasAClipWhoseSoundMatchesItsLength) {
-    const char* needed[] = {"RifleLoop", "Rifle", "FlameLoop", "ShootGun", "Explosion", "FightStart", "Injured",
-                            "Door", "Btn", "Coin", "Victory", "UnlockArea", "DoorBroken", "DoorRepairAll",
-                            "CollectMoney", "ShootPistol", "ShootLaser", "ShootRocket", "ShootTail",
-                            "bg_Normal", "bg_MainMenu", "bg_Fight", "bg_BossFight"};
+    const char* needed[] = {"RifleLoop",  "Rifle",         "FlameLoop",    "ShootGun",    "Explosion",   "FightStart",
+                            "Injured",    "Door",          "Btn",          "Coin",        "Victory",     "UnlockArea",
+                            "DoorBroken", "DoorRepairAll", "CollectMoney", "ShootPistol", "ShootLaser",  "ShootRocket",
+                            "ShootTail",  "bg_Normal",     "bg_MainMenu",  "bg_Fight",    "bg_BossFight"};
     std::set<size_t> fingerprints;
     for (const char* name : needed) {
         AudioClipRef c = AudioClip::Named(name);

@@ -37,9 +37,9 @@ TEST_F(InputTest, SteeringKeysGiveUnitAxes) {
         std::vector<Key> keys;
         float h, v;
     } cases[] = {
-        {{Key::W}, 0, 1},           {{Key::S}, 0, -1},       {{Key::A}, -1, 0},      {{Key::Right}, 1, 0},
-        {{Key::W, Key::D}, d, d},   {{Key::Down, Key::Left}, -d, -d},
-        {{Key::A, Key::D}, 0, 0},   {{Key::Up, Key::W}, 0, 1}, {{Key::Space}, 0, 0},
+        {{Key::W}, 0, 1},         {{Key::S}, 0, -1},         {{Key::A}, -1, 0},
+        {{Key::Right}, 1, 0},     {{Key::W, Key::D}, d, d},  {{Key::Down, Key::Left}, -d, -d},
+        {{Key::A, Key::D}, 0, 0}, {{Key::Up, Key::W}, 0, 1}, {{Key::Space}, 0, 0},
     };
     for (auto& c : cases) {
         for (Key k : c.keys) in.Push(InputEvent::KeyPress(k));

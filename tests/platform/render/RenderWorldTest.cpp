@@ -121,7 +121,7 @@ TEST_F(RenderWorldTest, CapsuleKeepsRoundCapsAndStretchesItsMiddle) {
     o.GetComponent<ShapeRenderer>()->size = {0.6f, 1.8f, 0.6f};
     world.Describe(frame);
     const ShapeInstance& i = frame.opaque[size_t(ShapeKind::Capsule)].at(0);
-    EXPECT_FLOAT_EQ(i.model.at(1, 1), 0.6f);           // radius scale, not height
+    EXPECT_FLOAT_EQ(i.model.at(1, 1), 0.6f);  // radius scale, not height
     EXPECT_FLOAT_EQ(i.capsuleStretch, (1.8f / 0.6f - 1) * 0.5f);
 }
 
@@ -186,7 +186,8 @@ TEST_F(RenderWorldTest, FollowCameraClosesOnItsTargetAndTheRigSwitchesCameras) {
     EXPECT_LT(x1, 5);
     Frames(120);
     EXPECT_NEAR(followObj.transform().position().x, 5, 1e-3);
-    EXPECT_NEAR(Vec3::Dot(followObj.transform().forward(), Vec3(0, -9, 8).Normalized()), 1, 1e-4);  // looks at the target's chest
+    EXPECT_NEAR(Vec3::Dot(followObj.transform().forward(), Vec3(0, -9, 8).Normalized()), 1,
+                1e-4);  // looks at the target's chest
     (void)follow;
 
     Object& overview = scene.CreateObject("Overview");

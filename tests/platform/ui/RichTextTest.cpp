@@ -17,10 +17,10 @@ TEST(RichText, TagsBecomeStyledRunsAndAnythingElseStaysText) {
         {"<b>+150</b> coins", "+150 coins", 2},
         {"<color=#FF0000>Hot</color> <color=yellow>gold</color>", "Hot gold", 3},
         {"<b><i>both</i></b>", "both", 1},
-        {"a < b and c > d", "a < b and c > d", 1},     // not tags
+        {"a < b and c > d", "a < b and c > d", 1},                    // not tags
         {"<color=#GG0000>x</color>", "<color=#GG0000>x</color>", 1},  // bad colour: shown as typed
-        {"<b>open to the end", "open to the end", 1},   // unclosed runs to the end
-        {"<b>x</i>y</b>", "x</i>y", 1},                  // a stray end tag is text
+        {"<b>open to the end", "open to the end", 1},                 // unclosed runs to the end
+        {"<b>x</i>y</b>", "x</i>y", 1},                               // a stray end tag is text
         {"<size=40>Big</size>", "Big", 1},
         {"<size=-3>no</size>", "<size=-3>no</size>", 1},
         {"<", "<", 1},

@@ -253,9 +253,10 @@ TEST_F(UiTest, CarouselReportsTheCentredPanelWhenItComesToRest) {
     EXPECT_EQ(rests, (std::vector<std::pair<int, int>>{{3, 0}}));
     EXPECT_EQ(car.CurrentPanel(), 3);
     // Panel 3 now sits in the middle of the window.
-    EXPECT_NEAR(content.transform().GetChild(3)->gameObject().GetComponent<RectTransform>()->CanvasBounds().center().x, 0, 0.5f);
+    EXPECT_NEAR(content.transform().GetChild(3)->gameObject().GetComponent<RectTransform>()->CanvasBounds().center().x,
+                0, 0.5f);
 
-    car.GoToPanel(3);  // already there: no report
+    car.GoToPanel(3);   // already there: no report
     car.GoToPanel(99);  // clamped to the last
     Frames(60);
     EXPECT_EQ(rests.back(), (std::pair<int, int>{4, 3}));

@@ -33,10 +33,12 @@ struct Builder {
         Shape("Head", ShapeKind::Sphere, {0, 1.65f, 0}, {0.45f, 0.45f, 0.45f}, skin, &z.transform());
         Shape("ArmL", ShapeKind::Box, {-0.3f, 1.15f, 0.35f}, {0.14f, 0.14f, 0.7f}, skin, &z.transform());
         Shape("ArmR", ShapeKind::Box, {0.3f, 1.15f, 0.35f}, {0.14f, 0.14f, 0.7f}, skin, &z.transform());
-        Shape("EyeL", ShapeKind::Sphere, {-0.1f, 1.7f, 0.2f}, {0.08f, 0.08f, 0.05f}, Color(1, 0.2f, 0.1f), &z.transform())
+        Shape("EyeL", ShapeKind::Sphere, {-0.1f, 1.7f, 0.2f}, {0.08f, 0.08f, 0.05f}, Color(1, 0.2f, 0.1f),
+              &z.transform())
             .material()
             .glow = 1;
-        Shape("EyeR", ShapeKind::Sphere, {0.1f, 1.7f, 0.2f}, {0.08f, 0.08f, 0.05f}, Color(1, 0.2f, 0.1f), &z.transform())
+        Shape("EyeR", ShapeKind::Sphere, {0.1f, 1.7f, 0.2f}, {0.08f, 0.08f, 0.05f}, Color(1, 0.2f, 0.1f),
+              &z.transform())
             .material()
             .glow = 1;
     }
@@ -87,7 +89,8 @@ void BuildWidgets(Engine& engine) {
         Panel(pill, Color(0, 0, 0, 0.45f), 26);
         Object& icon = ui::CreateWidget(s, "Icon", &pill.transform(), {0, 0.5f}, {44, 44}, {6, 0});
         icon.AddComponent<ui::Image>().sprite = icons[i];
-        Label(s, pill.transform(), "Value", {0.5f, 0.5f}, {100, 44}, {22, 0}, values[i], 30, ui::TextAnchor::MiddleLeft);
+        Label(s, pill.transform(), "Value", {0.5f, 0.5f}, {100, 44}, {22, 0}, values[i], 30,
+              ui::TextAnchor::MiddleLeft);
     }
 
     // Level bar at the top centre.
@@ -98,10 +101,12 @@ void BuildWidgets(Engine& engine) {
     auto& fillImg = Panel(fill, Color::Rgb8(250, 190, 40), 13);
     fillImg.type = ui::ImageType::Filled;
     fillImg.SetFillAmount(0.62f);
-    Label(s, bar.transform(), "Text", {0.5f, 0.5f}, {420, 34}, {}, "<b>Level 12</b>  <color=#9EE6FF>wave 3 / 5</color>", 24);
+    Label(s, bar.transform(), "Text", {0.5f, 0.5f}, {420, 34}, {}, "<b>Level 12</b>  <color=#9EE6FF>wave 3 / 5</color>",
+          24);
 
     // The fight button at the bottom centre, bound to an operation by name.
-    engine.bindings().Bind("Demo.BtnStartFight", [] { Log::Info("Demo: fight!"); }, "");
+    engine.bindings().Bind(
+        "Demo.BtnStartFight", [] { Log::Info("Demo: fight!"); }, "");
     Object& fightBtn = ui::CreateWidget(s, "BtnStartFight", &root, {0.5f, 0}, {260, 86}, {0, 70});
     Panel(fightBtn, Color::Rgb8(220, 60, 50), 22);
     fightBtn.AddComponent<ui::Button>().operation = "Demo.BtnStartFight";
@@ -131,7 +136,8 @@ void BuildWidgets(Engine& engine) {
     scroll.content = content.GetComponent<ui::RectTransform>();
     const char* names[] = {"Rifle", "Shot Gun", "Uzi", "Pistol", "Rocket Launcher", "Katana"};
     for (int i = 0; i < 6; ++i) {
-        Object& row = ui::CreateWidget(s, "Row", &content.transform(), {0.5f, 1}, {284, 54}, {0, -31 - 62.0f * float(i)});
+        Object& row =
+            ui::CreateWidget(s, "Row", &content.transform(), {0.5f, 1}, {284, 54}, {0, -31 - 62.0f * float(i)});
         Panel(row, i == 1 ? Color::Rgb8(70, 120, 70) : Color::Rgb8(45, 55, 80), 10);
         row.AddComponent<ui::Button>();
         Object& ic = ui::CreateWidget(s, "Icon", &row.transform(), {0, 0.5f}, {40, 40}, {30, 0});
@@ -205,9 +211,12 @@ void BuildDemoScene(Engine& engine, const DemoOptions& o) {
     // Ground, then the base: built area (light floor), a locked area (dark, with a lock marker).
     b.Shape("Ground", ShapeKind::Plane, {0, 0, 0}, {120, 1, 120}, Color::Rgb8(96, 140, 80));
     b.Shape("BuiltArea", ShapeKind::Box, {0, 0.05f, 0}, {16, 0.1f, 12}, Color::Rgb8(196, 186, 160));
-    auto& locked = b.Shape("LockedArea", ShapeKind::Box, {-13, 0.05f, 0}, {9, 0.1f, 12}, Color(0.75f, 0.25f, 0.25f, 0.45f));
+    auto& locked =
+        b.Shape("LockedArea", ShapeKind::Box, {-13, 0.05f, 0}, {9, 0.1f, 12}, Color(0.75f, 0.25f, 0.25f, 0.45f));
     (void)locked;
-    b.Shape("LockMarker", ShapeKind::Cylinder, {-13, 0.2f, 0}, {2.4f, 0.1f, 2.4f}, Color::Rgb8(230, 70, 60)).material().glow = 0.6f;
+    b.Shape("LockMarker", ShapeKind::Cylinder, {-13, 0.2f, 0}, {2.4f, 0.1f, 2.4f}, Color::Rgb8(230, 70, 60))
+        .material()
+        .glow = 0.6f;
     // Walls around the built area with two doors.
     for (float x : {-8.0f, 8.0f}) b.Shape("Wall", ShapeKind::Box, {x, 1, 0}, {0.5f, 2, 12}, Color::Rgb8(150, 150, 160));
     b.Shape("WallBack", ShapeKind::Box, {0, 1, 6}, {16.5f, 2, 0.5f}, Color::Rgb8(150, 150, 160));
@@ -217,8 +226,12 @@ void BuildDemoScene(Engine& engine, const DemoOptions& o) {
     b.Door({8, 0, 2}, 90, 3, true);
 
     // Spots: build (yellow), upgrade (blue), weapon place (purple pedestal).
-    b.Shape("BuildSpot", ShapeKind::Cylinder, {-4, 0.12f, 2}, {2.2f, 0.08f, 2.2f}, Color::Rgb8(250, 200, 40)).material().glow = 0.7f;
-    b.Shape("UpgradeSpot", ShapeKind::Cylinder, {4, 0.12f, 2}, {2.2f, 0.08f, 2.2f}, Color::Rgb8(60, 150, 250)).material().glow = 0.7f;
+    b.Shape("BuildSpot", ShapeKind::Cylinder, {-4, 0.12f, 2}, {2.2f, 0.08f, 2.2f}, Color::Rgb8(250, 200, 40))
+        .material()
+        .glow = 0.7f;
+    b.Shape("UpgradeSpot", ShapeKind::Cylinder, {4, 0.12f, 2}, {2.2f, 0.08f, 2.2f}, Color::Rgb8(60, 150, 250))
+        .material()
+        .glow = 0.7f;
     b.Shape("Pedestal", ShapeKind::Cylinder, {4.5f, 0.5f, 4.4f}, {1.2f, 1, 1.2f}, Color::Rgb8(140, 90, 200));
     b.Shape("WeaponOnPedestal", ShapeKind::Box, {4.5f, 1.3f, 4.4f}, {0.2f, 0.25f, 1}, Color::Rgb8(50, 50, 55));
 
@@ -226,13 +239,17 @@ void BuildDemoScene(Engine& engine, const DemoOptions& o) {
     Object& hero = s.CreateObject("Hero");
     hero.transform().SetPosition({0, 0, -1});
     b.Shape("Body", ShapeKind::Capsule, {0, 0.85f, 0}, {0.6f, 1.4f, 0.5f}, Color::Rgb8(40, 90, 220), &hero.transform());
-    b.Shape("Head", ShapeKind::Sphere, {0, 1.75f, 0}, {0.45f, 0.45f, 0.45f}, Color::Rgb8(240, 200, 160), &hero.transform());
-    b.Shape("Gun", ShapeKind::Box, {0.3f, 1.1f, 0.45f}, {0.14f, 0.18f, 0.8f}, Color::Rgb8(40, 40, 45), &hero.transform());
+    b.Shape("Head", ShapeKind::Sphere, {0, 1.75f, 0}, {0.45f, 0.45f, 0.45f}, Color::Rgb8(240, 200, 160),
+            &hero.transform());
+    b.Shape("Gun", ShapeKind::Box, {0.3f, 1.1f, 0.45f}, {0.14f, 0.18f, 0.8f}, Color::Rgb8(40, 40, 45),
+            &hero.transform());
     // A guard with a helmet.
     Object& guard = s.CreateObject("Guard");
     guard.transform().SetPosition({-5, 0, -3.5f});
-    b.Shape("Body", ShapeKind::Capsule, {0, 0.85f, 0}, {0.6f, 1.4f, 0.5f}, Color::Rgb8(110, 110, 120), &guard.transform());
-    b.Shape("Helmet", ShapeKind::Sphere, {0, 1.8f, 0}, {0.55f, 0.4f, 0.55f}, Color::Rgb8(70, 110, 60), &guard.transform());
+    b.Shape("Body", ShapeKind::Capsule, {0, 0.85f, 0}, {0.6f, 1.4f, 0.5f}, Color::Rgb8(110, 110, 120),
+            &guard.transform());
+    b.Shape("Helmet", ShapeKind::Sphere, {0, 1.8f, 0}, {0.55f, 0.4f, 0.55f}, Color::Rgb8(70, 110, 60),
+            &guard.transform());
 
     // Zombie kinds outside the walls: normal, fast, fat, red (blinking), boss.
     b.Zombie("ZombieNormal", {-2.5f, 0, -10}, 1.0f, Color::Rgb8(120, 170, 100), Color::Rgb8(90, 80, 70), 0);
@@ -245,13 +262,13 @@ void BuildDemoScene(Engine& engine, const DemoOptions& o) {
 
     // Bullets in flight, pickups on the floor, an explosion and a laser line.
     for (int i = 0; i < 4; ++i) {
-        auto& bullet = b.Shape("Bullet", ShapeKind::Sphere, {0.3f, 1.1f, -2.2f - 1.6f * float(i)}, {0.18f, 0.18f, 0.45f},
-                               Color::Rgb8(255, 230, 90));
+        auto& bullet = b.Shape("Bullet", ShapeKind::Sphere, {0.3f, 1.1f, -2.2f - 1.6f * float(i)},
+                               {0.18f, 0.18f, 0.45f}, Color::Rgb8(255, 230, 90));
         bullet.material().glow = 1;
     }
     for (int i = 0; i < 5; ++i) {
-        auto& coin = b.Shape("Coin", ShapeKind::Cylinder, {-1.5f + 0.7f * float(i), 0.35f, -7.5f}, {0.45f, 0.08f, 0.45f},
-                             Color::Rgb8(250, 200, 40));
+        auto& coin = b.Shape("Coin", ShapeKind::Cylinder, {-1.5f + 0.7f * float(i), 0.35f, -7.5f},
+                             {0.45f, 0.08f, 0.45f}, Color::Rgb8(250, 200, 40));
         coin.transform().SetLocalEulerAngles({80, 0, 0});
         coin.material().glow = 0.3f;
     }
@@ -259,7 +276,9 @@ void BuildDemoScene(Engine& engine, const DemoOptions& o) {
     gem.material().glow = 0.4f;
     auto& boom = b.Shape("Explosion", ShapeKind::Sphere, {7.5f, 1.2f, -10.5f}, {3, 3, 3}, Color(1, 0.55f, 0.1f, 0.55f));
     boom.material().glow = 1;
-    b.Shape("ExplosionCore", ShapeKind::Sphere, {7.5f, 1.2f, -10.5f}, {1.6f, 1.6f, 1.6f}, Color(1, 0.9f, 0.4f)).material().glow = 1;
+    b.Shape("ExplosionCore", ShapeKind::Sphere, {7.5f, 1.2f, -10.5f}, {1.6f, 1.6f, 1.6f}, Color(1, 0.9f, 0.4f))
+        .material()
+        .glow = 1;
     Object& laser = s.CreateObject("Laser");
     auto& line = laser.AddComponent<LineRenderer>();
     line.start = {-4.8f, 1.5f, -3.3f};
@@ -267,7 +286,8 @@ void BuildDemoScene(Engine& engine, const DemoOptions& o) {
     line.width = 0.08f;
     line.color = Color::Rgb8(255, 60, 60);
     // A zombie half dissolved on the ground.
-    auto& corpse = b.Shape("Corpse", ShapeKind::Capsule, {-8, 0.3f, -12}, {0.6f, 1.6f, 0.5f}, Color::Rgb8(120, 170, 100));
+    auto& corpse =
+        b.Shape("Corpse", ShapeKind::Capsule, {-8, 0.3f, -12}, {0.6f, 1.6f, 0.5f}, Color::Rgb8(120, 170, 100));
     corpse.transform().SetLocalEulerAngles({90, 30, 0});
     corpse.material().dissolve = 0.45f;
     corpse.material().noiseScale = 60;
@@ -280,7 +300,8 @@ void BuildDemoScene(Engine& engine, const DemoOptions& o) {
         if (std::fabs(x) < 9 && z > -13 && z < 7) z += 20;
         float sz = rng.Range(0.3f, 1.2f);
         Color c(rng.Range(0.2f, 0.9f), rng.Range(0.2f, 0.9f), rng.Range(0.2f, 0.9f));
-        auto& r = b.Shape("Prop", kinds[i % 4], {x, sz / 2, z}, {sz, sz * (kinds[i % 4] == ShapeKind::Capsule ? 2 : 1), sz}, c);
+        ShapeKind kind = o.boxesOnly ? ShapeKind::Box : kinds[i % 4];
+        auto& r = b.Shape("Prop", kind, {x, sz / 2, z}, {sz, sz * (kind == ShapeKind::Capsule ? 2 : 1), sz}, c);
         r.transform().SetLocalEulerAngles({0, rng.Range(0.0f, 360.0f), 0});
     }
 

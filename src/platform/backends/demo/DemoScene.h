@@ -9,7 +9,8 @@ class Engine;
 namespace demo {
 
 struct DemoOptions {
-    int extraShapes = 0;  // boxes, spheres and capsules scattered over the ground
+    int extraShapes = 0;     // boxes, spheres, capsules and cylinders scattered over the ground
+    bool boxesOnly = false;  // the scattered shapes all boxes
     bool fog = true;
     bool widgets = true;
 };

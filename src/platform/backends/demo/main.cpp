@@ -36,14 +36,22 @@ int main(int argc, char** argv) {
             }
             return int(n);
         };
-        if (a == "--screenshot") cfg.screenshotPath = next();
-        else if (a == "--frames") cfg.screenshotFrames = number();
-        else if (a == "--shapes") opts.extraShapes = number();
-        else if (a == "--width") cfg.width = std::max(64, number());
-        else if (a == "--height") cfg.height = std::max(64, number());
-        else if (a == "--console") cfg.showConsole = true;
-        else if (a == "--no-fog") opts.fog = false;
-        else if (a == "--dump-ui") dumpUi = true;
+        if (a == "--screenshot")
+            cfg.screenshotPath = next();
+        else if (a == "--frames")
+            cfg.screenshotFrames = number();
+        else if (a == "--shapes")
+            opts.extraShapes = number();
+        else if (a == "--width")
+            cfg.width = std::max(64, number());
+        else if (a == "--height")
+            cfg.height = std::max(64, number());
+        else if (a == "--console")
+            cfg.showConsole = true;
+        else if (a == "--no-fog")
+            opts.fog = false;
+        else if (a == "--dump-ui")
+            dumpUi = true;
         else {
             std::fprintf(stderr, "unknown option '%s'\n", a.c_str());
             return 2;
@@ -58,14 +66,15 @@ int main(int argc, char** argv) {
         // What the interface would draw, headless: one line per item.
         engine.StepFrames(1);
         for (const auto& it : eng::ui::UiSystem::Of(engine)->drawList())
-            std::printf("%-16s %s (%.0f,%.0f)-(%.0f,%.0f) alpha %.2f%s\n", it.owner ? it.owner->gameObject().name().c_str() : "-",
-                        it.kind == eng::ui::DrawItem::Kind::Text ? "text " : "image", it.quad[0].x, it.quad[0].y, it.quad[2].x,
-                        it.quad[2].y, it.color.a, it.clipped ? " clipped" : "");
+            std::printf("%-16s %s (%.0f,%.0f)-(%.0f,%.0f) alpha %.2f%s\n",
+                        it.owner ? it.owner->gameObject().name().c_str() : "-",
+                        it.kind == eng::ui::DrawItem::Kind::Text ? "text " : "image", it.quad[0].x, it.quad[0].y,
+                        it.quad[2].x, it.quad[2].y, it.color.a, it.clipped ? " clipped" : "");
         return 0;
     }
     cfg.stateJson = [&engine] {
-        return "{\"frame\": " + std::to_string(engine.time().frameCount) + ", \"objects\": " +
-               std::to_string(engine.scene().ObjectCount()) + "}";
+        return "{\"frame\": " + std::to_string(engine.time().frameCount) +
+               ", \"objects\": " + std::to_string(engine.scene().ObjectCount()) + "}";
     };
     return eng::RunWindowed(engine, cfg);
 }

@@ -196,6 +196,9 @@ void ZombieDoor::OnFightEnd(bool) {
         repairActive = true;
         Show(repairIcon, true);
     }
+    // Those still hidden would never come out once the lists are forgotten: they go.
+    for (auto& h : zombies)
+        if (eng::Object* z = h.get(); z && !z->activeSelf()) gameObject().scene().Destroy(z);
     zombies.clear();
     zombiesOut.clear();
 }
@@ -280,18 +283,12 @@ eng::Routine ZombieDoor::zombiesInstantiate(bool isRegisterDoor, FightManager::Z
     co_await eng::WaitForSeconds(0.17f);
 
     uint64_t me = IdOf(gameObject());
-    // By index: a fight end clears the lists while this runs.
+    // By index: a fight end clears the lists while this runs, and the letting out ends there.
     for (size_t i = 0; i < zombies.size(); ++i) {
         try {
             eng::Object* z = zombies[i].get();
             if (!z) continue;
             Zombie* zc = z->GetComponent<Zombie>();
-            if (fm && !fm->isFight && !fm->isBonusLevel) {
-                // The fight is over (a retry): the ones still hidden must not roam the base.
-                for (size_t j = i; j < zombies.size(); ++j)
-                    if (eng::Object* rest = zombies[j].get(); rest && !rest->activeSelf()) scene.Destroy(rest);
-                break;
-            }
             if (zc && zc->IsDead) {
                 // Killed while hidden (the kill-all): it never comes out.
                 scene.Destroy(z);

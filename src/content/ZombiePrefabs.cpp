@@ -153,6 +153,8 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
         auto& animator = body.AddComponent<eng::BakedAnimator>();
         animator.clips = ZombieClips();
         animator.defaultClip = 1;
+        // The zombie restarts it as it comes alive, and may hold it at once (an open store).
+        animator.playOnEnable = false;
         eng::Object& laser = Child(body, "LaserTarget", {0, 0.9f, 0});
         laser.SetLayer(kLaserTargetLayer);
         auto& laserShape = laser.AddComponent<eng::CapsuleCollider>();

@@ -1,0 +1,469 @@
+// The fight controller: the zombie list and its deal to the doors, the registry, the win one second
+// after the last kill, the bonus waves, the endless waves and spawner, game over and results.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "CombatScene.h"
+#include "combat/EndlessLevel.h"
+#include "core/SavedKeys.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/Widgets.h"
+
+namespace {
+
+using combat_test::CombatTest;
+using game::FightManager;
+using game::ZombieObj;
+using game::ZombiesLevel;
+using game::ZombieType;
+
+int CountOf(const FightManager::ZombieBatch& list, ZombieType t) {
+    return int(std::count_if(list.begin(), list.end(), [t](const ZombieObj& z) { return z.zType == t; }));
+}
+
+TEST(FightZombieList, OneSingleEntryPerZombieInTheKindsOrderAndGemNeverDealt) {
+    ZombiesLevel l;
+    l.normal = 2, l.big = 1, l.boss = 1, l.yellowCoin = 1, l.lightGreen = 2, l.Gem = 4, l.Red = 1, l.Pink = 1;
+    auto list = FightManager::GenerateZombieList(l);
+    std::vector<ZombieType> order;
+    for (auto& z : list) {
+        EXPECT_EQ(z.count, 1);
+        order.push_back(z.zType);
+    }
+    std::vector<ZombieType> expected{ZombieType::Big,        ZombieType::LightGreen, ZombieType::LightGreen,
+                                     ZombieType::Normal,     ZombieType::Normal,     ZombieType::YellowCoin,
+                                     ZombieType::Boss,       ZombieType::Red,        ZombieType::Pink};
+    EXPECT_EQ(order, expected);
+
+    ZombiesLevel odd;
+    odd.normal = -3, odd.big = 0, odd.Gem = 9, odd.Pink = 2;
+    auto few = FightManager::GenerateZombieList(odd);
+    EXPECT_EQ(few.size(), 2u);
+    EXPECT_EQ(CountOf(few, ZombieType::Pink), 2);
+}
+
+TEST(FightDeal, EveryZombieReachesSomeDoorInRunsOfZeroToSix) {
+    // 3 normal and 2 big over two doors, many seeds: all five are dealt, each batch keeps the
+    // list's order, and a run never exceeds six.
+    ZombiesLevel l;
+    l.normal = 3, l.big = 2;
+    auto list = FightManager::GenerateZombieList(l);
+    std::map<size_t, int> sizesSeen;
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+        eng::Rng rng(seed);
+        FightManager::ZombieBatches batches(2);
+        FightManager::Deal(list, batches, nullptr, rng);
+        ASSERT_EQ(batches[0].size() + batches[1].size(), 5u) << "seed " << seed;
+        EXPECT_EQ(CountOf(batches[0], ZombieType::Big) + CountOf(batches[1], ZombieType::Big), 2);
+        ++sizesSeen[batches[0].size()];
+    }
+    // Door 0 gets anything from nothing to all five over the seeds.
+    EXPECT_TRUE(sizesSeen.count(0) && sizesSeen.count(5));
+
+    // A long list over one door: the runs wrap back to it until all are dealt.
+    ZombiesLevel many;
+    many.normal = 40;
+    auto big = FightManager::GenerateZombieList(many);
+    eng::Rng rng(7);
+    FightManager::ZombieBatches one(1);
+    FightManager::Deal(big, one, nullptr, rng);
+    EXPECT_EQ(one[0].size(), 40u);
+}
+
+TEST(FightDeal, RunsAreDrawnFromZeroToSixAndALaterWaveMirrorsTheDeal) {
+    // A rigged draw shows the deal's shape: each turn takes min(run, left) for the current door.
+    ZombiesLevel l;
+    l.normal = 10;
+    auto list = FightManager::GenerateZombieList(l);
+    for (uint64_t seed = 1; seed <= 50; ++seed) {
+        eng::Rng draw(seed), replay(seed);
+        FightManager::ZombieBatches batches(3), wave(3);
+        FightManager::Deal(list, batches, &wave, draw);
+        std::vector<size_t> expected(3, 0);
+        size_t left = 10, door = 0;
+        while (left > 0) {
+            int run = replay.Range(0, 7);
+            ASSERT_GE(run, 0);
+            ASSERT_LE(run, 6);
+            size_t take = std::min<size_t>(size_t(run), left);
+            expected[door] += take;
+            left -= take;
+            door = (door + 1) % 3;
+        }
+        for (size_t d = 0; d < 3; ++d) {
+            EXPECT_EQ(batches[d].size(), expected[d]);
+            EXPECT_EQ(wave[d], batches[d]);
+        }
+    }
+    eng::Rng rng(1);
+    FightManager::ZombieBatches none;
+    FightManager::Deal(list, none, nullptr, rng);  // no door: nothing dealt, and no endless loop
+    EXPECT_TRUE(none.empty());
+}
+
+class FightTest : public CombatTest {};
+
+TEST_F(FightTest, DoorsRegisterAtTheStartAndEachTakesTheNextDealtBatch) {
+    Build({.levels = {Normals(9)}, .doors = 2});
+    Frames(2);
+    fight->StartFight();
+    EXPECT_TRUE(fight->isFight);
+    EXPECT_EQ(fight->currentDoors, 2);
+    Frames(1);
+    EXPECT_EQ(fight->currentEnemies, 9);
+    ASSERT_EQ(fight->zList.size(), 2u);
+    EXPECT_EQ(fight->zList[0].size() + fight->zList[1].size(), 9u);
+    Seconds(0.4);
+    EXPECT_EQ(fight->doorIndex, 2);
+    // Registered while still hidden, before they walk out.
+    Seconds(0.8);
+    EXPECT_EQ(int(fight->currentEnemiesWave.size()), 9);
+    Seconds(5);
+    EXPECT_EQ(int(LiveZombies().size()), 9);
+    for (auto* z : LiveZombies()) {
+        EXPECT_TRUE(z->IsInDoor());
+        ASSERT_TRUE(z->door);
+        EXPECT_EQ(z->DoorId, game::ZombieDoor::IdOf(z->door->gameObject()));
+    }
+    // A door that asks beyond the dealt batches gets nothing.
+    EXPECT_TRUE(fight->GetCurrentZombies().empty());
+}
+
+TEST_F(FightTest, TheFightIsWonOneSecondAfterTheLastKillAndTheLevelAdvances) {
+    Build({.levels = {Normals(3), Normals(4)}, .doors = 2});
+    Frames(2);
+    int ends = 0, wins = 0;
+    uint64_t l = FightManager::FightEnd.Add([&](bool won) {
+        ++ends;
+        wins += won;
+        EXPECT_TRUE(fight->isFight);  // handlers still see the fight running
+    });
+    StartAndLetOut();
+    auto live = LiveZombies();
+    ASSERT_EQ(live.size(), 3u);
+    live[0]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    EXPECT_NEAR(fight->GetLevelProgress(), 1.0f / 3.0f, 1e-5);
+    live[1]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Seconds(2);
+    EXPECT_TRUE(fight->isFight);
+    live[2]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    EXPECT_TRUE(fight->currentEnemiesWave.empty());
+    Seconds(0.9);
+    EXPECT_TRUE(fight->isFight);
+    Seconds(0.2);
+    EXPECT_FALSE(fight->isFight);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 2);
+    EXPECT_EQ(game::keys::CurrentLevelTotal.Get(), 2);
+    FightManager::FightEnd.Remove(l);
+}
+
+TEST_F(FightTest, ANewZombieRegisteredWithinTheSecondPutsTheWinOff) {
+    Build({.levels = {Normals(1)}, .doors = 1});
+    Frames(2);
+    StartAndLetOut();
+    auto live = LiveZombies();
+    ASSERT_EQ(live.size(), 1u);
+    live[0]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Seconds(0.5);
+    game::Zombie& late = Spawn(ZombieType::Normal);
+    Seconds(1.0);
+    EXPECT_TRUE(fight->isFight);
+    late.Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Seconds(1.1);
+    EXPECT_FALSE(fight->isFight);
+}
+
+TEST_F(FightTest, RemovingAnUnregisteredZombieChangesNothingAndProgressCountsTheDyingOne) {
+    Build({.levels = {Normals(4)}, .doors = 1});
+    Frames(2);
+    StartAndLetOut();
+    ASSERT_EQ(fight->currentEnemiesWave.size(), 4u);
+    eng::Object& stranger = scene.CreateObject("ZombieStranger");
+    fight->RemoveEnemy(&stranger);
+    fight->RemoveEnemy(nullptr);
+    EXPECT_EQ(fight->currentEnemiesWave.size(), 4u);
+    // Adding the same zombie twice and removing it once leaves one entry.
+    eng::Object* first = fight->currentEnemiesWave[0].get();
+    fight->AddEnemy(first);
+    fight->RemoveEnemy(first);
+    EXPECT_EQ(fight->currentEnemiesWave.size(), 4u);
+    EXPECT_EQ(std::count(fight->currentEnemiesWave.begin(), fight->currentEnemiesWave.end(), first), 1);
+}
+
+TEST_F(FightTest, KillAllBlowsUpEveryRegisteredZombieAndTheFightIsWon) {
+    Build({.levels = {Normals(8)}, .doors = 2});
+    Frames(2);
+    int kills = 0;
+    uint64_t l = game::Zombie::OnZombieKill.Add([&](game::BulletProvider b, game::WeaponType w, ZombieType, bool) {
+        EXPECT_EQ(b, game::BulletProvider::Traps);
+        EXPECT_EQ(w, game::WeaponType::RocketLauncher);
+        ++kills;
+    });
+    // Some still hidden behind their doors: they never come out.
+    fight->StartFight();
+    Seconds(1.2);
+    fight->KillAllEnemies();
+    EXPECT_EQ(kills, 8);
+    EXPECT_TRUE(fight->currentEnemiesWave.empty());
+    Seconds(1.1);
+    EXPECT_FALSE(fight->isFight);
+    Seconds(6);
+    EXPECT_TRUE(AllZombies().empty());
+    game::Zombie::OnZombieKill.Remove(l);
+}
+
+TEST_F(FightTest, ClearingDestroysTheDeadAndForceClearingEveryActiveZombie) {
+    Build({.levels = {Normals(4)}, .doors = 1});
+    Frames(2);
+    StartAndLetOut();
+    auto live = LiveZombies();
+    ASSERT_EQ(live.size(), 4u);
+    // Dead but still registered (as the intro's zombies stay).
+    live[0]->IsDead = true;
+    fight->ClearZombieCurrentArray(false);
+    Frames(1);
+    EXPECT_TRUE(fight->currentEnemiesWave.empty());
+    EXPECT_EQ(AllZombies().size(), 3u);  // the living stay in the scene
+    fight->ClearZombieCurrentArray(true);
+    Frames(1);
+    EXPECT_TRUE(AllZombies().empty());
+    // Once Quit is set nothing is cleared any more.
+    game::Zombie& z = Spawn(ZombieType::Normal);
+    fight->Quit();
+    fight->ClearZombieCurrentArray(true);
+    Frames(1);
+    EXPECT_EQ(AllZombies().size(), 1u);
+    EXPECT_FALSE(z.IsDead);
+}
+
+TEST_F(FightTest, TheLevelsGemsReachThePiggyBankAfterAFailedFightToo) {
+    Build({.levels = {Normals(2)}, .doors = 1});
+    Frames(2);
+    StartAndLetOut();
+    fight->CurrentLvlTotGems = 5;
+    gm->LevelRetry();  // the retry: the fight stops as failed
+    EXPECT_FALSE(fight->isFight);
+    EXPECT_TRUE(AllZombies().empty() || LiveZombies().empty());
+    Seconds(2.1);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), 0);
+    fight->StartFight();  // the player tries again at once
+    Seconds(0.3);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), 5);
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 1);
+}
+
+TEST_F(FightTest, AFailedFightLetsNoHiddenZombieLooseAfterwards) {
+    Build({.levels = {Normals(12)}, .doors = 1});
+    Frames(2);
+    fight->StartFight();
+    Seconds(1.5);  // a few are out, most still hidden
+    int out = int(LiveZombies().size());
+    ASSERT_LT(out, 12);
+    fight->StopFightAfterFail();
+    Seconds(6);
+    EXPECT_EQ(int(LiveZombies().size()), out);
+    for (auto* z : AllZombies()) EXPECT_TRUE(z->gameObject().activeSelf());
+}
+
+TEST_F(FightTest, ABossLevelShowsItsDecorationAndTheEnemyFog) {
+    std::vector<ZombiesLevel> levels(10, Normals(1));
+    Build({.levels = levels, .doors = 1});
+    eng::Object& env = scene.CreateObject("BossEnv");
+    fight->bossEnv = &env;
+    Frames(2);
+    EXPECT_FALSE(env.activeSelf());
+    game::keys::CurrentLevel.Set(10);
+    fight->StartFight();
+    EXPECT_TRUE(env.activeSelf());
+    EXPECT_TRUE(eng::RenderSettings::fog());
+    fight->StopFight(false);
+    EXPECT_FALSE(env.activeSelf());
+    EXPECT_FALSE(eng::RenderSettings::fog());
+    game::keys::CurrentLevel.Set(9);
+    fight->StartFight();
+    EXPECT_FALSE(env.activeSelf());
+    EXPECT_FALSE(eng::RenderSettings::fog());
+}
+
+TEST_F(FightTest, ALevelMissingFromTheTableDealsNothingAndSaysSo) {
+    Build({.levels = {Normals(2)}, .doors = 2});
+    Frames(2);
+    game::keys::CurrentLevel.Set(7);
+    eng::LogCapture log;
+    fight->StartFight();
+    Seconds(2);
+    EXPECT_EQ(fight->currentEnemies, 0);
+    EXPECT_TRUE(AllZombies().empty());
+    EXPECT_TRUE(log.Contains("no zombie table entry for level 7"));
+}
+
+class BonusWaveTest : public CombatTest {
+protected:
+    void SetUp() override {
+        std::vector<ZombiesLevel> waves(10, Normals(3));
+        Build({.levels = waves, .doors = 2, .isBonusLevel = true});
+        Frames(2);
+        heard = FightManager::OnStartBonusLevelWave.Add([this](const FightManager::ZombieBatches& w) {
+            ++waves_;
+            size_t n = 0;
+            for (auto& b : w) n += b.size();
+            lastWaveSize = n;
+        });
+    }
+    void TearDown() override { FightManager::OnStartBonusLevelWave.Remove(heard); }
+    uint64_t heard = 0;
+    int waves_ = 0;
+    size_t lastWaveSize = 0;
+};
+
+TEST_F(BonusWaveTest, TheNextWaveComesWhenTwoThirdsOfTheWaveAreDead) {
+    StartAndLetOut(3);
+    // The gates stand open for the whole bonus fight.
+    for (auto* d : doorList) EXPECT_TRUE(d->isBroken);
+    auto live = LiveZombies();
+    ASSERT_EQ(live.size(), 3u);
+    live[0]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    EXPECT_EQ(fight->bonusLevelWaveNo, 0);  // 1.5 x 1 < 3
+    live[1]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    EXPECT_EQ(fight->bonusLevelWaveNo, 1);  // 1.5 x 2 >= 3
+    EXPECT_EQ(fight->currentEnemyDead, 0);
+    EXPECT_EQ(fight->bonusLvlKills, 2);
+    Frames(1);  // dealt on the next frame
+    EXPECT_EQ(fight->bonusEnemyCount, 3);
+    EXPECT_EQ(waves_, 0);
+    Seconds(0.12);
+    EXPECT_EQ(waves_, 1);
+    EXPECT_EQ(lastWaveSize, 3u);
+    Seconds(3);
+    EXPECT_EQ(LiveZombies().size(), 4u);  // the one left of wave 1 and wave 2's three
+    EXPECT_TRUE(fight->isFight);
+}
+
+TEST_F(BonusWaveTest, TheTenthWaveEndsTheFightWithItsResult) {
+    eng::Object& result = scene.CreateObject("Result");
+    result.SetActive(false);
+    fight->panelBonusGameResult = &result;
+    StartAndLetOut(3);
+    fight->bonusLevelWaveNo = FightManager::kBonusLastWave;
+    auto live = LiveZombies();
+    ASSERT_EQ(live.size(), 3u);
+    live[0]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    live[1]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Seconds(1.5);
+    EXPECT_TRUE(fight->isFight);  // two registered when the second died
+    live[2]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Seconds(0.9);
+    EXPECT_TRUE(fight->isFight);
+    Seconds(0.2);
+    EXPECT_FALSE(fight->isFight);
+    EXPECT_TRUE(result.activeSelf());
+    EXPECT_EQ(fight->bonusLvlKills, 3);
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 2);  // a won bonus fight advances the level
+}
+
+class EndlessTest : public CombatTest {
+protected:
+    void SetUp() override {
+        std::vector<ZombiesLevel> waves;
+        for (int i = 0; i < 10; ++i) waves.push_back(Normals(i + 1));
+        Build({.levels = waves, .doors = 0, .isEndless = true});
+        for (int i = 0; i < 4; ++i) {
+            eng::Object& img = scene.CreateObject("Count" + std::to_string(i));
+            countdown.push_back(&img);
+            fight->countStart.emplace_back(&img);
+        }
+        eng::Object& canvas = eng::ui::CreateCanvas(scene, "EndlessCanvas");
+        eng::Object& t = eng::ui::CreateWidget(scene, "Upgrade", &canvas.transform());
+        upgrade = &t.AddComponent<eng::ui::Text>();
+        fight->txtEndlessUpgrade = upgrade;
+        gm->isEndless = true;
+        Frames(2);
+    }
+    std::vector<eng::Object*> countdown;
+    eng::ui::Text* upgrade = nullptr;
+};
+
+TEST_F(EndlessTest, TheCountDownThenOneZombieAtATimeAndThePanelWhenTheWaveIsDead) {
+    auto* pm = so->playerMovement.get();
+    ASSERT_TRUE(pm);
+    EXPECT_FALSE(pm->isMove);  // held until the count-down ends
+    fight->StartFight();
+    EXPECT_TRUE(countdown[0]->activeSelf());
+    Seconds(0.6);
+    EXPECT_FALSE(countdown[0]->activeSelf());
+    EXPECT_TRUE(countdown[1]->activeSelf());
+    Seconds(1.2);
+    EXPECT_TRUE(countdown[3]->activeSelf());
+    Seconds(0.6);
+    for (auto* c : countdown) EXPECT_FALSE(c->activeSelf());
+    EXPECT_TRUE(pm->isMove);
+    EXPECT_TRUE(LiveZombies().empty());
+    Seconds(1.2);
+    EXPECT_EQ(fight->bonusEnemyCount, 1);
+    ASSERT_EQ(LiveZombies().size(), 1u);
+    game::Zombie* z = LiveZombies()[0];
+    EXPECT_TRUE(z->EndlessMode());
+    EXPECT_FALSE(z->IsInDoor());
+    EXPECT_EQ(fight->currentEnemiesWave.size(), 1u);
+    // Endless kills never report a last zombie and never win the fight.
+    EXPECT_FALSE(fight->OnEnemyDead());
+    EXPECT_EQ(upgrade->text(), "Wave 1 Complete");
+    Seconds(2);
+    EXPECT_TRUE(fight->isFight);
+}
+
+TEST_F(EndlessTest, WavesFollowTheTableThenRepeatFiveToNineWithTheEnemyFogEveryFifth) {
+    fight->StartFight();
+    struct Step {
+        int tableIndex;  // bonusLevelWaveNo after the step
+        int shown;       // endlessLevelWaveNo after the step
+        bool enemyFog;
+    };
+    const Step steps[] = {{1, 1, false}, {2, 2, false}, {3, 3, false}, {4, 4, true},  {5, 5, false},
+                          {6, 6, false}, {7, 7, false}, {8, 8, false}, {9, 9, true},  {5, 10, false},
+                          {6, 11, false}, {7, 12, false}, {8, 13, false}, {9, 14, true}, {5, 15, false}};
+    for (const Step& s : steps) {
+        fight->EndlessWaveStartAgain();
+        EXPECT_EQ(fight->bonusLevelWaveNo, s.tableIndex) << "shown wave " << s.shown + 1;
+        EXPECT_EQ(fight->endlessLevelWaveNo, s.shown);
+        EXPECT_EQ(fight->currentEnemyDead, 0);
+        EXPECT_TRUE(eng::RenderSettings::fog());
+        EXPECT_EQ(eng::RenderSettings::fogColor() == so->fogColorEnemy, s.enemyFog) << "shown wave " << s.shown + 1;
+    }
+}
+
+TEST_F(EndlessTest, GameOverShowsTheReviveOfferThenTheResultUnlessTheHeroRevives) {
+    eng::Object& offer = scene.CreateObject("Offer");
+    offer.SetActive(false);
+    fight->panelEndlessGameOver = &offer;
+    fight->StartFight();
+    Seconds(3);
+    fight->EndlessGameover(true);
+    EXPECT_TRUE(offer.activeSelf());
+    Seconds(3.0);
+    EXPECT_TRUE(fight->isFight);
+    Seconds(0.2);
+    EXPECT_FALSE(offer.activeSelf());
+    EXPECT_TRUE(fight->isResultEndless);
+    EXPECT_FALSE(fight->isFight);
+    EXPECT_TRUE(AllZombies().empty() || LiveZombies().empty());
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 1);  // the endless mode never moves the level
+
+    fight->isResultEndless = false;
+    fight->StartFight();
+    Seconds(3);
+    fight->EndlessGameover(true);
+    Seconds(1);
+    fight->RevivePlayer();
+    EXPECT_FALSE(offer.activeSelf());
+    Seconds(3);
+    EXPECT_FALSE(fight->isResultEndless);
+    EXPECT_TRUE(fight->isFight);
+}
+
+}  // namespace

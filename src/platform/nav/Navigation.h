@@ -13,6 +13,10 @@ namespace eng {
 
 class NavWorld;
 
+// Whether an agent's path reaches its destination: Partial ends at the nearest reachable point
+// (a closed gate in the way), Invalid when there is no path at all.
+enum class NavMeshPathStatus { Complete, Partial, Invalid };
+
 // Put on a map's root: when enabled it builds the nav mesh from the static solid colliders under
 // it (floor and walls; triggers and rigid bodies are skipped), and removes it when disabled. One
 // surface is active at a time; the newest enabled one wins. Rebuild() takes in colliders that
@@ -53,6 +57,7 @@ public:
     void ResetPath();
     bool hasPath() const;
     bool pathPending() const;
+    NavMeshPathStatus pathStatus() const;
     // Path length left to the destination; infinity when unknown.
     float remainingDistance() const;
     Vec3 velocity() const;

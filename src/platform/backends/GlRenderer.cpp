@@ -275,7 +275,7 @@ bool GlRenderer::Init(std::string& error) {
     uGrid_ = glGetUniformLocation(program_, "uGrid");
 
     MeshData fine[kShapeKindCount] = {Box(), Cylinder(), Sphere(true), Sphere(false), Plane()};
-    MeshData coarse[kShapeKindCount] = {Box(), Cylinder(6), Sphere(true, 4, 6), Sphere(false, 4, 6), Plane()};
+    MeshData coarse[kShapeKindCount] = {Box(), Cylinder(10), Sphere(true, 4, 6), Sphere(false, 4, 6), Plane()};
     for (int k = 0; k < kShapeKindCount; ++k) {
         Build(meshes_[k], fine[k]);
         Build(coarse_[k], coarse[k]);

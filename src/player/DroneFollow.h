@@ -1,6 +1,6 @@
 #pragma once
-// The companion drone: follows the hero and shoots the target its finder hands it. For now only the
-// target; flight and firing come with the drone.
+// The companion drone: follows the hero and shoots the target its finder hands it. For now the
+// target and the grenade throw its firing calls; flight and firing come with the drone.
 
 #include "platform/scene/Object.h"
 
@@ -10,6 +10,14 @@ class DroneFollow : public eng::Component {
 public:
     void SetTarget(eng::Transform* t) { target = t ? eng::Handle<eng::Object>(&t->gameObject()) : nullptr; }
     eng::Handle<eng::Object> target;
+    // Frame counter of the hero's shield: the hero sets it back when its shield breaks.
+    int shieldTime = 55;
+
+    eng::Handle<eng::Object> spawnPoint;         // the gun's muzzle; grenades leave with its rotation
+    eng::Handle<eng::Object> grenadeSpawnPoint;  // where grenades appear
+    // A grenade from StaticObjs at the grenade point, turned as the muzzle.
+    void FireGrenade();
+
     std::string_view TypeName() const override { return "DroneFollow"; }
 };
 

@@ -1,0 +1,317 @@
+#include "content/WeaponPrefabs.h"
+
+#include <string>
+
+#include "content/Layers.h"
+#include "core/BulletsPool.h"
+#include "core/PoolManager.h"
+#include "core/StaticObjs.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Shape.h"
+#include "platform/tween/Tween.h"
+#include "player/Bullet.h"
+#include "player/DroneFollow.h"
+#include "player/Explosion.h"
+#include "player/Flame.h"
+#include "player/Grenade.h"
+#include "player/Laser.h"
+#include "player/SwordAttack.h"
+#include "player/WeaponSpec.h"
+#include "player/WeaponsAction.h"
+
+namespace content {
+
+using eng::Color;
+using eng::Vec3;
+
+namespace {
+
+eng::Object& Child(eng::Object& parent, std::string name, Vec3 localPos = {}) {
+    eng::Object& o = parent.scene().CreateObject(std::move(name), &parent.transform());
+    o.transform().SetLocalPosition(localPos);
+    return o;
+}
+
+eng::ShapeRenderer& Shape(eng::Object& o, eng::ShapeKind kind, Vec3 size, const eng::MaterialRef& m, Vec3 offset = {},
+                          Color tint = Color::White()) {
+    auto& r = o.AddComponent<eng::ShapeRenderer>();
+    r.shape = kind;
+    r.size = size;
+    r.offset = offset;
+    r.color = tint;
+    r.SetSharedMaterial(m);
+    return r;
+}
+
+eng::MaterialRef Glowing(std::string name, Color c, float glow) {
+    eng::MaterialRef m = eng::MakeMaterial(std::move(name), c);
+    m->glow = glow;
+    return m;
+}
+
+// Keeps a shared weapon object (the beam, the flame, the freeze breeze) at the muzzle of the shooter
+// that uses it now: the registered hero, or the registered drone.
+class MuzzleFollow : public eng::Component {
+public:
+    bool followDrone = false;
+    void OnEnable() override { Follow(); }
+    void LateUpdate() override { Follow(); }
+    std::string_view TypeName() const override { return "MuzzleFollow"; }
+
+private:
+    void Follow() {
+        game::StaticObjs* so = game::StaticObjs::instance();
+        eng::Object* shooter = nullptr;
+        if (followDrone) {
+            if (game::DroneFollow* d = so->drone.get()) shooter = &d->gameObject();
+        } else {
+            shooter = so->player.get();
+        }
+        if (!shooter) return;
+        const eng::Transform* at = &shooter->transform();
+        if (auto* w = shooter->GetComponent<game::WeaponsAction>(); w && w->spawnPoint) at = &w->spawnPoint->transform();
+        transform().SetPositionAndRotation(at->position(), at->rotation());
+    }
+};
+
+// The blast's flash: swells for 0.2 s, then fades out; the blast itself stays a while longer,
+// harmless, until its Explosion removes it.
+class BlastFx : public eng::Component {
+public:
+    eng::Handle<eng::Object> flash;
+    void Start() override {
+        eng::Object* f = flash.get();
+        if (!f) return;
+        f->transform().SetLocalScale(Vec3::One() * 0.25f);
+        eng::tween::Scale(f->transform(), 1.0f, 0.2f).SetEase(eng::tween::Ease::OutQuad);
+        eng::Handle<eng::Object> h(f);
+        eng::tween::Scale(f->transform(), 0.0f, 0.35f).SetDelay(0.35f).SetEase(eng::tween::Ease::InQuad).OnComplete([h] {
+            if (eng::Object* o = h.get()) o->SetActive(false);
+        });
+    }
+    std::string_view TypeName() const override { return "BlastFx"; }
+};
+
+eng::Object& FlameObject(eng::Object& parent, bool isDrone) {
+    eng::Object& o = Child(parent, isDrone ? "FreezeBreeze" : "Flame");
+    // The emitter first, so it is awake before the flame plays it.
+    o.AddComponentWith<eng::ParticleEmitter>([](eng::ParticleEmitter& e) {
+        e.rate = 40;
+        e.speed = 14;
+        e.spreadDegrees = 10;
+        e.lifetime = 0.85f;  // about 12 units, the flame thrower's reach
+        e.radius = 0.35f;
+        e.collidesWith = eng::LayerMask::Of(layers::Zombie);
+    });
+    o.AddComponentWith<game::Flame>([isDrone](game::Flame& f) { f.isDrone = isDrone; });
+    o.AddComponentWith<MuzzleFollow>([isDrone](MuzzleFollow& m) { m.followDrone = isDrone; });
+    eng::Object& cone = Child(o, "Cone", {0, 0, 5.5f});
+    Color c = isDrone ? Color::Rgb8(150, 215, 255, 120) : Color::Rgb8(255, 130, 30, 140);
+    Shape(cone, eng::ShapeKind::Box, {1.4f, 0.9f, 11}, Glowing(isDrone ? "FreezeBreeze" : "Flame", c, 1));
+    return o;
+}
+
+eng::Object& LaserObject(eng::Object& parent) {
+    eng::Object& o = Child(parent, "Laser");
+    auto& line = o.AddComponentWith<eng::LineRenderer>([](eng::LineRenderer& l) {
+        l.width = 0.16f;
+        l.color = Color::Rgb8(255, 40, 40);
+        l.sharedMaterial = Glowing("LaserBeam", Color::White(), 1);
+    });
+    eng::MaterialRef spark = Glowing("LaserSpark", Color::Rgb8(255, 90, 70), 1);
+    eng::Object& impact = Child(o, "LaserImpact");
+    Shape(impact, eng::ShapeKind::Sphere, {0.6f, 0.6f, 0.6f}, spark);
+    eng::Object& muzzle = Child(o, "LaserMuzzle", {0, 0, 0.1f});
+    Shape(muzzle, eng::ShapeKind::Sphere, {0.3f, 0.3f, 0.3f}, spark);
+    o.AddComponentWith<game::Laser>([&](game::Laser& l) {
+        l.ln = &line;
+        l.fxImpact = &impact;
+        l.fxMuzzle = &muzzle;
+    });
+    o.AddComponent<MuzzleFollow>();
+    return o;
+}
+
+}  // namespace
+
+int BulletLayer() { return layers::Bullet; }
+
+eng::Prefab BulletPrefab() {
+    eng::Prefab p;
+    p.name = "Bullet";
+    eng::MaterialRef dart = Glowing("Bullet", Color::Rgb8(255, 225, 90), 1);
+    eng::MaterialRef rocket = Glowing("Rocket", Color::Rgb8(80, 120, 60), 0.2f);
+    eng::MaterialRef trail = Glowing("RocketTrail", Color::Rgb8(255, 150, 40, 170), 1);
+    eng::MaterialRef missile = Glowing("Missile", Color::Rgb8(230, 50, 40), 0.6f);
+    p.build = [dart, rocket, trail, missile](eng::Object& root) {
+        root.SetLayer(layers::Bullet);
+        root.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
+            rb.useGravity = false;
+            rb.SetKinematic(true);
+        });
+        root.AddComponentWith<eng::SphereCollider>([](eng::SphereCollider& c) {
+            c.isTrigger = true;
+            c.radius = 0.3f;
+        });
+        root.AddComponent<game::Bullet>();
+
+        eng::Object& look = Child(root, "BulletLook");
+        Shape(look, eng::ShapeKind::Box, {0.09f, 0.09f, 0.8f}, dart);
+
+        eng::Object& rocketLook = Child(root, "RocketLook");
+        rocketLook.SetLayer(layers::Bullet);
+        rocketLook.AddComponentWith<eng::BoxCollider>([](eng::BoxCollider& b) {
+            b.isTrigger = true;
+            b.size = {0.6f, 0.6f, 1.2f};
+        });
+        eng::Object& body = Child(rocketLook, "RocketBody");
+        Shape(body, eng::ShapeKind::Box, {0.3f, 0.3f, 0.9f}, rocket);
+        Shape(body, eng::ShapeKind::Sphere, {0.3f, 0.3f, 0.4f}, missile, {0, 0, 0.45f});
+        eng::Object& trailFx = Child(rocketLook, "Trail", {0, 0, -1.2f});
+        Shape(trailFx, eng::ShapeKind::Box, {0.2f, 0.2f, 1.5f}, trail);
+
+        eng::Object& missileLook = Child(root, "MissileLook");
+        Shape(missileLook, eng::ShapeKind::Box, {0.22f, 0.22f, 0.8f}, missile);
+        Shape(missileLook, eng::ShapeKind::Box, {0.5f, 0.05f, 0.2f}, missile, {0, 0, -0.3f});
+
+        look.SetActive(false);
+        rocketLook.SetActive(false);
+        missileLook.SetActive(false);
+    };
+    return p;
+}
+
+eng::Prefab ShellPrefab() {
+    eng::Prefab p;
+    p.name = "Shell";
+    eng::MaterialRef brass = Glowing("Shell", Color::Rgb8(215, 170, 60), 0.3f);
+    p.build = [brass](eng::Object& root) {
+        root.AddComponentWith<game::Bullet>([](game::Bullet& b) { b.isFxShell = true; });
+        Shape(root, eng::ShapeKind::Box, {0.07f, 0.07f, 0.16f}, brass);
+    };
+    return p;
+}
+
+eng::Prefab ExplosionPrefab(bool large) {
+    eng::Prefab p;
+    p.name = large ? "ExplosionThor" : "Explosion";
+    p.position = {0, 1, 0};  // the blast's height; copies keep it
+    const float radius = large ? 5.5f : 3.0f;
+    eng::MaterialRef fire = Glowing(p.name, large ? Color::Rgb8(120, 190, 255, 190) : Color::Rgb8(255, 140, 30, 190), 1);
+    p.build = [radius, fire](eng::Object& root) {
+        root.SetLayer(layers::Bullet);
+        root.AddComponentWith<eng::SphereCollider>([radius](eng::SphereCollider& c) {
+            c.isTrigger = true;
+            c.radius = radius;
+        });
+        root.AddComponent<game::Explosion>();
+        eng::Object& flash = Child(root, "Flash");
+        Shape(flash, eng::ShapeKind::Sphere, Vec3::One() * (radius * 2), fire);
+        root.AddComponentWith<BlastFx>([&flash](BlastFx& b) { b.flash = &flash; });
+    };
+    return p;
+}
+
+eng::Prefab GrenadePrefab() {
+    eng::Prefab p;
+    p.name = "Grenade";
+    eng::MaterialRef olive = Glowing("Grenade", Color::Rgb8(70, 90, 50), 0.1f);
+    p.build = [olive](eng::Object& root) {
+        root.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) { rb.mass = 1; });
+        root.AddComponentWith<eng::SphereCollider>([](eng::SphereCollider& c) { c.radius = 0.18f; });
+        root.AddComponent<game::Grenade>();
+        Shape(root, eng::ShapeKind::Sphere, {0.36f, 0.36f, 0.36f}, olive);
+    };
+    return p;
+}
+
+void InstallWeapons(eng::Scene& scene, eng::Transform* poolsParent, eng::Transform* weaponsParent,
+                    game::PoolManager& pools, game::StaticObjs& registry) {
+    // Bullets, blasts and blades look for zombies only: no pairs with walls, floors, pickups or the
+    // hero who fires them.
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != layers::Zombie) eng::Physics::IgnoreLayerCollision(layers::Bullet, layer, true);
+
+    auto pool = [&](const char* name, eng::Prefab prefab) -> game::BulletsPool& {
+        eng::Object& o = scene.CreateObject(name, poolsParent);
+        return o.AddComponentWith<game::BulletsPool>([&](game::BulletsPool& p) { p.rifleBullet = std::move(prefab); });
+    };
+    pools.riflePool = &pool("PoolBullet", BulletPrefab());
+    pools.fxShellPool = &pool("PoolShell", ShellPrefab());
+
+    registry.explosion = ExplosionPrefab(false);
+    registry.explosionThor = ExplosionPrefab(true);
+    registry.Grenade = GrenadePrefab();
+
+    eng::Object& weapons = scene.CreateObject("Weapons", weaponsParent);
+    LaserObject(weapons);
+    FlameObject(weapons, false);
+    FlameObject(weapons, true);
+}
+
+Gun BuildGun(eng::Object& shooter, const GunSpec& spec) {
+    eng::MaterialRef metal = eng::MakeMaterial("Gun", spec.color);
+    eng::MaterialRef flashM = Glowing("MuzzleFlash", Color::Rgb8(255, 230, 120, 220), 1);
+    Gun g;
+
+    eng::Object& model = Child(shooter, "Gun", spec.muzzle - Vec3{0, 0, 0.35f});
+    Shape(model, eng::ShapeKind::Box, {0.12f, 0.16f, 0.7f}, metal);
+
+    eng::Object& sp = Child(shooter, "SpawnPoint", spec.muzzle);
+    static const float kFan[6] = {-12, -8, -4, 4, 8, 12};
+    for (int i = 0; i < 6; ++i) {
+        eng::Object& m = Child(sp, "Pellet" + std::to_string(i));
+        m.transform().SetLocalRotation(eng::Quat::Euler(0, kFan[i], 0));
+    }
+    for (int i = 0; i < 4; ++i) {
+        float side = (i % 2 == 0) ? -0.15f : 0.15f;
+        Child(sp, "Tube" + std::to_string(i), {side, 0.25f + 0.2f * float(i / 2), -0.2f});
+    }
+    if (spec.shooter == Shooter::Drone) {
+        // The drone's second barrel is its child 0: beside the first instead of fanned out.
+        sp.transform().GetChild(0)->SetLocalPosition({-0.3f, 0, 0});
+        sp.transform().GetChild(0)->SetLocalRotation(eng::Quat::Identity());
+    }
+    eng::Object& flash = Child(sp, "MuzzleFlash", {0, 0, 0.2f});
+    Shape(flash, eng::ShapeKind::Sphere, {0.35f, 0.35f, 0.55f}, flashM);
+    flash.SetActive(false);
+
+    eng::Object& shell = Child(shooter, "ShellPoint", spec.muzzle + Vec3{0.1f, 0.05f, -0.4f});
+    shell.transform().SetLocalRotation(eng::Quat::Euler(0, 0, 0));
+
+    game::WeaponSpec* ws = nullptr;
+    if (spec.shooter == Shooter::Guard || spec.shooter == Shooter::Drone)
+        ws = &shooter.AddComponentWith<game::WeaponSpec>([&](game::WeaponSpec& s) { s.id = spec.specId; });
+    g.weapons = &shooter.AddComponentWith<game::WeaponsAction>([&](game::WeaponsAction& w) {
+        w.IsAi = spec.shooter == Shooter::Ai;
+        w.IsGuard = spec.shooter == Shooter::Guard;
+        w.IsDrone = spec.shooter == Shooter::Drone;
+        w.spawnPoint = &sp;
+        w.spawnPointShellFx = &shell;
+        w.fxRifleMuzzle = &flash;
+        w.weaponSpec = ws;
+    });
+    g.spawnPoint = &sp;
+    g.shellPoint = &shell;
+    g.muzzleFlash = &flash;
+    return g;
+}
+
+eng::Object& BuildSlash(eng::Object& parent) {
+    eng::Object& o = Child(parent, "FxSlash", {0, 1, 1.5f});
+    o.SetLayer(layers::Bullet);
+    o.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
+        rb.useGravity = false;
+        rb.SetKinematic(true);
+    });
+    o.AddComponentWith<eng::BoxCollider>([](eng::BoxCollider& b) {
+        b.isTrigger = true;
+        b.size = {3.2f, 2.0f, 2.8f};
+    });
+    o.AddComponent<game::SwordAttack>();
+    Shape(o, eng::ShapeKind::Box, {3.0f, 0.08f, 1.4f}, Glowing("Slash", Color::Rgb8(235, 245, 255, 150), 1));
+    o.SetActive(false);
+    return o;
+}
+
+}  // namespace content

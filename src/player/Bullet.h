@@ -1,0 +1,92 @@
+#pragma once
+// A pooled projectile: an ordinary bullet, a rocket, a quad missile, or an ejected shell (with
+// isFxShell). The shooter's firing component takes it from the bullet pool, places it at a muzzle
+// and arms it with init; it flies along its forward, hits the first zombie its trigger meets and
+// goes back to the pool, or goes back when its lifetime runs out.
+//
+// The lifetime is chosen when the pool wakes the bullet, before it is armed, so it is the lifetime
+// of the kind the bullet carried in its previous use (a new bullet: the hero's weapon when it was
+// made). A pellet that was a guard's rifle bullet before therefore lives 0.5 s, not 0.19 s.
+//
+// Object structure (content/WeaponPrefabs): a kinematic body and a sphere trigger on the root;
+// three looks as children: 0 the bullet, 1 the rocket (its own box trigger, and the trail as its
+// child 1), 2 the quad missile.
+//
+// Timed steps (the return, the rocket's hold, the missile's launch) are clock fields checked in
+// Update rather than delayed actions, so a shot allocates nothing; like delayed actions they are
+// forgotten when the bullet is put away.
+
+#include <span>
+
+#include "platform/scene/Object.h"
+#include "player/BulletProvider.h"
+#include "player/WeaponType.h"
+
+namespace eng {
+class Rigidbody;
+class Collider;
+}  // namespace eng
+
+namespace game {
+
+class BulletsPool;
+
+class Bullet : public eng::Component {
+public:
+    static constexpr float kShellLife = 1.0f;
+    static constexpr float kRocketHold = 0.65f;  // a rocket stays at its impact this long
+    static constexpr float kQuadLaunchMax = 0.35f;
+    static constexpr float kFarAway = 777777;   // the missile search's first best squared distance
+    static constexpr int kSearchImprovements = 5;
+
+    // ---- set in the scene ----
+    float speed = 60;
+    bool isFxShell = false;
+    eng::Handle<BulletsPool> fxPool;  // a shell's own pool; the shell pool of PoolManager when empty
+
+    // ---- run time ----
+    BulletProvider bulletProvider = BulletProvider::Player;
+    WeaponType bulletType = WeaponType::Rifle;
+    eng::Handle<eng::Rigidbody> rb;
+    bool isHit = false;
+    bool isMove = true;
+    eng::Handle<eng::Object> bestTarget;  // the missile's chosen zombie, kept between uses
+
+    // A bullet's lifetime by kind.
+    static float FinishTime(WeaponType type);
+    float GetFinishTime() const { return FinishTime(bulletType); }
+
+    // Arms a bullet just taken from the pool.
+    void init(WeaponType type, BulletProvider provider);
+    // Hides the three looks and shows one.
+    void BulletActive(int childId);
+    void AllBulletsDeActive();
+    // The quad missile's target search over the zombies of the wave (see Bullet.cpp).
+    eng::Transform* GetClosestEnemy(std::span<const eng::Handle<eng::Object>> enemies, const eng::Transform& senderObj);
+
+    // Scaled time at which it goes back to its pool by itself; negative when nothing is scheduled.
+    double ReturnAt() const { return returnAt_; }
+    bool LaunchPending() const { return launchAt_ >= 0; }
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    std::string_view TypeName() const override { return "Bullet"; }
+
+private:
+    void ReturnToPool();
+    void QuadLaunch();
+    void RocketBack();
+    eng::Object* Look(int index) const;
+    eng::Object* RocketTrail() const;
+
+    double returnAt_ = -1;
+    double launchAt_ = -1;
+    double rocketBackAt_ = -1;
+    eng::Vec3 shellVelocity_{};
+};
+
+}  // namespace game

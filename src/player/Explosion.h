@@ -1,0 +1,27 @@
+#pragma once
+// The blast left by a rocket, a quad missile, a grenade or a thrown weapon: for its first 0.1 s it
+// hurts every zombie inside its trigger volume on every physics step, then it is harmless and goes
+// away 5 s later. Made for one use (a copy of the explosion template of StaticObjs).
+
+#include "platform/scene/Object.h"
+
+namespace eng {
+class Collider;
+}
+
+namespace game {
+
+class Explosion : public eng::Component {
+public:
+    static constexpr float kAttackSeconds = 0.1f;
+    static constexpr float kRemoveDelay = 5.0f;
+
+    bool isAttack = true;  // it hurts
+    bool isSet = false;    // its start ran
+
+    void Start() override;
+    void OnTriggerStay(eng::Collider& other) override;
+    std::string_view TypeName() const override { return "Explosion"; }
+};
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#include "player/Grenade.h"
+
+#include "core/ExtensionMethods.h"
+#include "core/StaticObjs.h"
+#include "platform/physics/Physics.h"
+#include "platform/random/Random.h"
+
+namespace game {
+
+void Grenade::Start() {
+    rb = GetComponent<eng::Rigidbody>();
+    if (eng::Rigidbody* body = rb.get()) {
+        eng::Vec3 fwd = transform().forward();
+        eng::Vec3 force = ExtensionMethods::Random({}, fwd * float(minForce), fwd * maxForce, false);
+        body->AddForce(force, eng::ForceMode::Force);
+        body->SetAngularVelocity(
+            {eng::Random::Range(25.0f, 55.0f), eng::Random::Range(-15.0f, 15.0f), eng::Random::Range(-15.0f, 15.0f)});
+    }
+    ExtensionMethods::Wait(
+        *this,
+        [this] {
+            eng::Vec3 p = transform().position();
+            StaticObjs::instance()->InstantiateExplosion(p.x, p.z, false);
+            gameObject().scene().Destroy(&gameObject());
+        },
+        kFuse);
+}
+
+}  // namespace game

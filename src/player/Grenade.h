@@ -1,0 +1,27 @@
+#pragma once
+// The drone's grenade: thrown forward with a random force and spin, it explodes 1.5 s later where
+// it lies. Made for one use (a copy of the grenade template of StaticObjs).
+
+#include "platform/scene/Object.h"
+
+namespace eng {
+class Rigidbody;
+}
+
+namespace game {
+
+class Grenade : public eng::Component {
+public:
+    static constexpr float kFuse = 1.5f;
+
+    // ---- set in the scene: the throw's force bounds along the grenade's forward ----
+    int minForce = 300;
+    float maxForce = 420;
+
+    eng::Handle<eng::Rigidbody> rb;
+
+    void Start() override;
+    std::string_view TypeName() const override { return "Grenade"; }
+};
+
+}  // namespace game

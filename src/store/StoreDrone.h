@@ -1,0 +1,46 @@
+#pragma once
+// The drone store as the drone and firing read it: the drone's weapon and the announcement that it
+// may have changed. The store's screen and the drone power levels come with the stores.
+
+#include <string_view>
+
+#include "core/MonoSingleton.h"
+#include "core/SavedKeys.h"
+#include "platform/events/Event.h"
+
+namespace game {
+
+enum class DroneWeaponType { SubmachineGun = 0, FreezeThrower = 1, MagneticShield = 2, GrenadeLauncher = 3, LaserBlaster = 4 };
+inline constexpr int kDroneWeaponTypeCount = 5;
+
+constexpr std::string_view ToString(DroneWeaponType t) {
+    switch (t) {
+        case DroneWeaponType::SubmachineGun: return "SubmachineGun";
+        case DroneWeaponType::FreezeThrower: return "FreezeThrower";
+        case DroneWeaponType::MagneticShield: return "MagneticShield";
+        case DroneWeaponType::GrenadeLauncher: return "GrenadeLauncher";
+        case DroneWeaponType::LaserBlaster: return "LaserBlaster";
+    }
+    return "Unknown";
+}
+
+class StoreDrone : public MonoSingleton<StoreDrone> {
+public:
+    DroneWeaponType CurrentDroneWeapon() const { return DroneWeaponType(keys::CurrentDroneWeapon.Get()); }
+    void SetCurrentDroneWeapon(DroneWeaponType w) const { keys::CurrentDroneWeapon.Set(int(w)); }
+
+    // The drone's weapon may have changed.
+    static inline eng::Event<> OnSelectDroneWeapon;
+
+    // Marks the current drone weapon and announces it; a failing listener is ignored.
+    void SelectedWeapon() {
+        try {
+            OnSelectDroneWeapon.Raise();
+        } catch (...) {
+        }
+    }
+
+    std::string_view TypeName() const override { return "StoreDrone"; }
+};
+
+}  // namespace game

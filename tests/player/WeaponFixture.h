@@ -1,0 +1,184 @@
+#pragma once
+// A small firing range in memory: the managers, the zombie and pickup pools, the weapons' pools and
+// shared objects, one map with its fight controller, and a hero object with a gun at the origin
+// facing +Z. No nav mesh: zombies stand where they are put. The hero is a plain object registered
+// as the hero; firing is started by the tests, as the nearest-enemy finder would.
+//
+// Frames last 0.02 s by default, so each frame holds exactly one physics step.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/UpgradeGun.h"
+#include "combat/EndlessLevel.h"
+#include "combat/FightManager.h"
+#include "combat/HealthSys.h"
+#include "combat/Zombie.h"
+#include "content/Layers.h"
+#include "content/WeaponPrefabs.h"
+#include "content/ZombiePrefabs.h"
+#include "core/PoolManager.h"
+#include "core/StaticObjs.h"
+#include "flow/GameManager.h"
+#include "platform/ui/Services.h"
+#include "player/Bullet.h"
+#include "player/WeaponSpec.h"
+#include "player/WeaponsAction.h"
+#include "player/WeaponsManager.h"
+#include "support/EngineFixture.h"
+#include "store/StoreDrone.h"
+#include "store/StoreSkin.h"
+#include "store/StoreWeapons.h"
+#include "ui/BrioGameEvents.h"
+#include "ui/SoundManager.h"
+#include "ui/UiManager.h"
+
+namespace weapon_test {
+
+inline constexpr double kFrame = 0.02;
+
+class WeaponTest : public testing_support::EngineTest {
+protected:
+    eng::Object* managers = nullptr;
+    eng::Object* map = nullptr;
+    eng::Object* hero = nullptr;
+    game::StaticObjs* so = nullptr;
+    game::PoolManager* pools = nullptr;
+    game::GameManager* gm = nullptr;
+    game::FightManager* fight = nullptr;
+    game::WeaponsManager* weapons = nullptr;
+    content::Gun heroGun;
+
+    void SetUp() override {
+        eng::InstallHeadlessServices(engine);
+        content::layers::RegisterLayerNames();
+        {
+            eng::Scene::BuildScope build(scene);
+            managers = &scene.CreateObject("Managers");
+            so = &managers->AddComponentWith<game::StaticObjs>([](game::StaticObjs& s) {
+                s.zombie_1 = content::ZombiePrefab(content::DefaultZombieSpec(game::ZombieType::Normal));
+                s.zombie_Big = content::ZombiePrefab(content::DefaultZombieSpec(game::ZombieType::Big));
+            });
+            auto pool = [&](const std::string& name, eng::Prefab p) {
+                eng::Object& holder = scene.CreateObject(name, &managers->transform());
+                return &holder.AddComponentWith<game::BulletsPool>([&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
+            };
+            pools = &managers->AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
+                pm.zombieNormal = pool("PoolNormal", so->zombie_1);
+                pm.zombieBig = pool("PoolBig", so->zombie_Big);
+                pm.coinCoin = pool("PoolCoin", content::PickupPrefab(game::PickupKind::Coin));
+                pm.coinGem = pool("PoolGem", content::PickupPrefab(game::PickupKind::Gem));
+                pm.coinBlue = pool("PoolBlue", content::PickupPrefab(game::PickupKind::BlueCoin));
+            });
+            managers->AddComponent<game::UiManager>();
+            managers->AddComponent<game::SoundManager>();
+            managers->AddComponent<game::BrioGameEvents>();
+            managers->AddComponent<game::UpgradeGun>();
+            managers->AddComponent<game::EndlessLevel>();
+            managers->AddComponent<game::StoreSkin>();
+            managers->AddComponent<game::StoreWeapons>();
+            managers->AddComponent<game::StoreDrone>();
+            weapons = &managers->AddComponent<game::WeaponsManager>();
+            content::InstallWeapons(scene, &managers->transform(), &managers->transform(), *pools, *so);
+
+            map = &scene.CreateObject("Map");
+            hero = &scene.CreateObject("Player", &map->transform());
+            heroGun = content::BuildGun(*hero, {});
+            eng::Object& fo = scene.CreateObject("FightManager", &map->transform());
+            fight = &fo.AddComponentWith<game::FightManager>([](game::FightManager& f) { f.zombiesPerlevel = {{}}; });
+            gm = &managers->AddComponentWith<game::GameManager>([&](game::GameManager& g) { g.worldsLvl = {map}; });
+        }
+        so->player = hero;
+        Frames(1);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(kFrame);
+    }
+    void Seconds(double s) { Frames(int(s / kFrame + 0.5)); }
+
+    game::WeaponsAction& Hero() { return *heroGun.weapons; }
+
+    // A zombie from its pool, let out at `at`, with `health` so a test can count what hit it.
+    game::Zombie& Spawn(eng::Vec3 at, int health = 100000, game::ZombieType type = game::ZombieType::Normal) {
+        eng::Object* z;
+        {
+            eng::Scene::BuildScope asleep(scene);
+            z = pools->GetZombie(type)->GetBullet(false, true);
+        }
+        z->transform().SetPosition(at);
+        auto* zc = z->GetComponent<game::Zombie>();
+        zc->type = type;
+        z->SetActive(true);
+        fight->AddEnemy(z);
+        if (game::HealthSys* h = zc->Health()) {
+            h->maxHealth = health;
+            h->SetHealth(health);
+        }
+        return *zc;
+    }
+    static int HealthOf(const game::Zombie& z) { return z.Health() ? z.Health()->GetCurrentHealth() : -1; }
+
+    // Bullets (not shells) in flight now.
+    std::vector<game::Bullet*> Flying() const {
+        std::vector<game::Bullet*> out;
+        for (auto* b : scene.FindObjectsOfType<game::Bullet>())
+            if (!b->isFxShell) out.push_back(b);
+        return out;
+    }
+    int Shells() const {
+        int n = 0;
+        for (auto* b : scene.FindObjectsOfType<game::Bullet>()) n += b->isFxShell;
+        return n;
+    }
+
+    // Every bullet taken from the pool while the recorder runs: when it appeared, its kind and its
+    // shooter. A bullet's return time changes with each use, so a reuse counts as a new shot.
+    struct Shot {
+        double time;
+        game::WeaponType type;
+        game::BulletProvider provider;
+        game::Bullet* bullet;
+    };
+    std::vector<Shot> shots;
+    std::set<std::pair<const game::Bullet*, double>> seen_;
+    void Record(int frames) {
+        auto scan = [&] {
+            for (auto* b : Flying())
+                if (seen_.insert({b, b->ReturnAt()}).second)
+                    shots.push_back({engine.time().time, b->bulletType, b->bulletProvider, b});
+        };
+        scan();  // what was fired between frames (StartShoot fires its first round at once)
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            scan();
+        }
+    }
+    // The times at which rounds began: shots less than 0.1 s apart are one round.
+    std::vector<double> RoundTimes(double gap = 0.1) const {
+        std::vector<double> out;
+        for (size_t i = 0; i < shots.size(); ++i)
+            if (i == 0 || shots[i].time - shots[i - 1].time > gap) out.push_back(shots[i].time);
+        return out;
+    }
+
+    // A gun for another shooter, standing at `at` facing +Z.
+    content::Gun AddShooter(content::Shooter kind, eng::Vec3 at, const std::string& specId = "") {
+        eng::Object* o;
+        content::Gun g;
+        {
+            eng::Scene::BuildScope build(scene);
+            o = &scene.CreateObject(kind == content::Shooter::Guard ? "Guard" : "Shooter", &map->transform());
+            o->transform().SetPosition(at);
+            g = content::BuildGun(*o, {kind, {0, 1.3f, 0.5f}, specId});
+        }
+        Frames(1);
+        return g;
+    }
+};
+
+}  // namespace weapon_test

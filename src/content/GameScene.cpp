@@ -14,9 +14,11 @@
 #include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
 #include "content/DoorPrefab.h"
+#include "content/HeroPrefab.h"
 #include "content/Layers.h"
 #include "content/ZombiePrefabs.h"
 #include "core/BulletsPool.h"
+#include "core/ExtensionMethods.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -39,6 +41,18 @@ namespace content {
 using eng::Vec3;
 
 namespace {
+
+// The nav mesh is built from the floor and walls under the map, which are enabled after the map's
+// own components when the map is shown; so the map's mesh is built again at the end of that frame.
+class MapNavigation : public eng::Component {
+public:
+    void OnEnable() override {
+        game::ExtensionMethods::WaitEndFrame(*this, [this] {
+            if (auto* surface = GetComponent<eng::NavMeshSurface>()) surface->Rebuild();
+        });
+    }
+    std::string_view TypeName() const override { return "MapNavigation"; }
+};
 
 // Floors by place, so the maps are told apart at a glance.
 eng::Color FloorColor(const PlaceData& p) {
@@ -116,31 +130,10 @@ void Walls(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
     }
 }
 
-// Stands in for the hero until the hero has a body of its own: a position, its contact volume and
-// the components the fight talks to. Registers itself as the hero when its map is shown.
+// The hero of this place (content/HeroPrefab); it registers itself as the hero when its place is
+// shown.
 eng::Object& Hero(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
-    eng::Object& hero = scene.CreateObject("Player", parent);
-    hero.SetTag("Player");
-    hero.SetLayer(layers::Player);
-    hero.transform().SetLocalPosition(p.heroPosition);
-    auto& body = hero.AddComponent<eng::Rigidbody>();
-    body.SetKinematic(true);
-    body.useGravity = false;
-    auto& volume = hero.AddComponent<eng::CapsuleCollider>();
-    volume.isTrigger = true;
-    volume.radius = 0.5f;
-    volume.height = 2;
-    volume.center = {0, 1, 0};
-    auto& shape = hero.AddComponent<eng::ShapeRenderer>();
-    shape.shape = eng::ShapeKind::Capsule;
-    shape.size = {0.9f, 1.9f, 0.9f};
-    shape.offset = {0, 0.95f, 0};
-    shape.color = eng::Color::Rgb8(60, 120, 230);
-    auto& movement = hero.AddComponent<game::PlayerMovements>();
-    hero.AddComponent<game::PlayerCollision>();
-    hero.AddComponentWith<game::HealthSys>([](game::HealthSys& h) { h.isPlayer = true; });
-    hero.AddComponentWith<game::GetNearEnemy>([&](game::GetNearEnemy& f) { f.playerMovements = &movement; });
-    return hero;
+    return *BuildHero(scene, parent, p.heroPosition).root;
 }
 
 // The base's areas (their spots come with the base) and guard posts: post / stand / model / guard,
@@ -200,6 +193,7 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
         f.isEndless = p.kind == PlaceKind::EndlessArena;
         f.zombiesPerlevel = p.zombiesPerlevel;
         f.bossEnv = bossEnv;
+        f.AiPlayer = AiPartnerPrefab(p.heroPosition + Vec3{2.5f, 0, -2.5f});
     });
 }
 
@@ -268,7 +262,6 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
     });
 
     managers.AddComponent<game::UiManager>();
-    managers.AddComponent<game::StoreSkin>();
     managers.AddComponent<game::Shop>();
     managers.AddComponent<game::PacksManager>();
     managers.AddComponent<game::UpgradeGun>();
@@ -337,6 +330,7 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
             s.boundsMin = {-p.floorSize.x * 0.5f, -1, -p.floorSize.y * 0.5f};
             s.boundsMax = {p.floorSize.x * 0.5f, p.wallHeight + 1, p.floorSize.y * 0.5f};
         });
+        root.AddComponent<MapNavigation>();
     }
     Floor(scene, t, p);
     if (p.hasBase) Walls(scene, t, p);
@@ -364,9 +358,13 @@ GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameScen
     eng::Scene::BuildScope build(scene);
     eng::Object& root = scene.CreateObject("Game");
     out.root = &root;
+    // GameManager wakes first (with the skin store its start-up leaves the tank through), as other
+    // managers ask it for the progress when they wake.
+    eng::Object& gmObject = scene.CreateObject("GameManager", &root.transform());
+    gmObject.AddComponent<game::StoreSkin>();
+    game::GameManager& gm = gmObject.AddComponent<game::GameManager>();
     eng::Object& managers = scene.CreateObject("Managers", &root.transform());
     Managers(scene, managers, data);
-    eng::Object& gmObject = scene.CreateObject("GameManager", &root.transform());
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());
 
@@ -403,17 +401,17 @@ GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameScen
     eng::ShapeRenderer* endlessFloor = nullptr;
     if (eng::Transform* f = out.endless->transform().Find("Floor")) endlessFloor = f->gameObject().GetComponent<eng::ShapeRenderer>();
 
-    out.gameManager = &gmObject.AddComponentWith<game::GameManager>([&](game::GameManager& g) {
-        for (auto* m : out.maps) g.worldsLvl.push_back(m);
-        g.bonusLvl = out.bonus;
-        g.endlessLvl = out.endless;
-        g.envEndless = looks;
-        g.mattFloorEndless = floors;
-        g.endlessFloor = endlessFloor;
-        g.btnDebugNextWorld = &debugNext;
-        g.btnDebugKIllAll = &debugKill;
-        g.isDebug = options.isDebug;
-    });
+    // Its fields are set before it wakes, when the build ends.
+    for (auto* m : out.maps) gm.worldsLvl.push_back(m);
+    gm.bonusLvl = out.bonus;
+    gm.endlessLvl = out.endless;
+    gm.envEndless = looks;
+    gm.mattFloorEndless = floors;
+    gm.endlessFloor = endlessFloor;
+    gm.btnDebugNextWorld = &debugNext;
+    gm.btnDebugKIllAll = &debugKill;
+    gm.isDebug = options.isDebug;
+    out.gameManager = &gm;
     return out;
 }
 

@@ -1,0 +1,121 @@
+// The game scene as the program builds it from data/: what is shown at start, where the doors
+// stand, who is registered, and the state line and bound operations the scripts use.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "combat/FightManager.h"
+#include "combat/ZombieDoor.h"
+#include "content/Game.h"
+#include "content/GameScene.h"
+#include "core/PoolManager.h"
+#include "core/SavedKeys.h"
+#include "core/StaticObjs.h"
+#include "flow/GameManager.h"
+#include "platform/bindings/StateReport.h"
+#include "platform/nav/Navigation.h"
+#include "support/EngineFixture.h"
+
+using namespace game;
+
+namespace {
+
+class GameSceneTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(content::InstallGame(engine, {})); }
+    nlohmann::json State() { return nlohmann::json::parse(eng::BuildState(engine).dump()); }
+    GameManager* gm() { return GameManager::instance(); }
+};
+
+TEST_F(GameSceneTest, StartsOnMapOneWithItsHeroAndFightControllerRegistered) {
+    Frames(1);
+    ASSERT_EQ(gm()->worldsLvl.size(), 5u);
+    for (int m = 0; m < 5; ++m) EXPECT_EQ(gm()->worldsLvl[size_t(m)]->activeSelf(), m == 0);
+    EXPECT_FALSE(gm()->bonusLvl->activeSelf());
+    EXPECT_FALSE(gm()->endlessLvl->activeSelf());
+    StaticObjs* so = StaticObjs::instance();
+    ASSERT_TRUE(so->player);
+    EXPECT_TRUE(so->player->transform().IsChildOf(gm()->worldsLvl[0]->transform()));
+    ASSERT_TRUE(so->fightManager);
+    EXPECT_TRUE(so->fightManager->transform().IsChildOf(gm()->worldsLvl[0]->transform()));
+    EXPECT_EQ(so->fightManager->zombiesPerlevel.size(), 10u);
+    EXPECT_TRUE(PoolManager::instance()->GetZombie(ZombieType::Boss));
+    EXPECT_FALSE(PoolManager::instance()->GetZombie(ZombieType::Gem));
+    EXPECT_TRUE(gm()->worldsLvl[0]->GetComponent<eng::NavMeshSurface>());
+}
+
+TEST_F(GameSceneTest, EveryDoorStandsInTheBaseWallFacingIn) {
+    for (size_t m = 0; m < 5; ++m) {
+        eng::Object* map = gm()->worldsLvl[m].get();
+        auto doors = map->GetComponentsInChildren<ZombieDoor>(true);
+        EXPECT_GE(doors.size(), m == 0 ? 2u : 3u) << map->name();
+        for (ZombieDoor* d : doors) {
+            eng::Vec3 p = d->transform().position();
+            eng::Vec3 in = d->transform().forward();
+            EXPECT_GT(eng::Vec3::Dot(in, eng::Vec3{-p.x, 0, -p.z}.Normalized()), 0.7f)
+                << d->gameObject().name() << " of " << map->name() << " faces into the base";
+            ASSERT_FALSE(d->zombieSpawnPoints.empty());
+            for (auto& sp : d->zombieSpawnPoints) {
+                eng::Vec3 s = sp->transform().position();
+                EXPECT_GT(std::max(std::fabs(s.x), std::fabs(s.z)), std::max(std::fabs(p.x), std::fabs(p.z)))
+                    << "zombies appear outside the wall";
+            }
+        }
+    }
+}
+
+TEST_F(GameSceneTest, StateDescribesProgressPlaceFightBalancesAndDoors) {
+    Frames(2);
+    nlohmann::json s = State();
+    EXPECT_EQ(s["progress"]["world"], 1);
+    EXPECT_EQ(s["progress"]["map"], 1);
+    EXPECT_EQ(s["progress"]["level"], 1);
+    EXPECT_EQ(s["progress"]["totalLevel"], 1);
+    EXPECT_EQ(s["progress"]["bonusDue"], false);
+    EXPECT_EQ(s["place"]["kind"], "map");
+    EXPECT_EQ(s["place"]["map"], 1);
+    EXPECT_EQ(s["fight"]["running"], false);
+    EXPECT_EQ(s["balances"]["coins"], 0);
+    EXPECT_EQ(s["balances"]["money"], 15000.0);
+    ASSERT_EQ(s["doors"].size(), 2u);
+    EXPECT_EQ(s["doors"][0]["health"], 12);
+    EXPECT_EQ(s["doors"][0]["brokenPlanks"], 0);
+    EXPECT_EQ(s["hero"]["registered"], true);
+}
+
+TEST_F(GameSceneTest, BoundOperationsReachTheCurrentPlace) {
+    Frames(1);
+    auto& b = engine.bindings();
+    for (const char* name : {"FightManager.StartFight", "GameManager.StartBonusLevel", "GameManager.StartEndless",
+                             "GameManager.LevelRetry", "GameManager.DebugNextWorld", "GameManager.DebugKillThemAll"})
+        EXPECT_TRUE(b.Has(name)) << name;
+    ASSERT_TRUE(b.Call("FightManager.StartFight").ok);
+    Frames(1);
+    EXPECT_EQ(State()["fight"]["running"], true);
+    ASSERT_TRUE(b.Call("GameManager.LevelRetry").ok);
+    EXPECT_EQ(State()["fight"]["running"], false);
+    EXPECT_FALSE(b.Call("GameManager.Playerrevive", {"maybe"}).ok) << "a malformed argument is refused";
+
+    keys::CurrentWorld.Set(2);
+    keys::isBonusLevel.Set(true);
+    ASSERT_TRUE(b.Call("GameManager.StartBonusLevel").ok);
+    Seconds(0.6f);
+    nlohmann::json s = State();
+    EXPECT_EQ(s["place"]["kind"], "bonus");
+    EXPECT_EQ(s["fight"]["running"], true);
+    EXPECT_EQ(s["doors"].size(), 3u);
+}
+
+TEST(GameSceneData, BadDataBuildsNothingAndSaysWhy) {
+    eng::Engine engine;
+    setenv("GATEHOLD_DATA", "/nonexistent-gatehold-data", 1);
+    eng::LogCapture cap;
+    bool ok = content::InstallGame(engine, {});
+    unsetenv("GATEHOLD_DATA");
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(cap.Contains("data: zombies.json: cannot be read from /nonexistent-gatehold-data"));
+    EXPECT_EQ(engine.scene().ObjectCount(), 0u);
+}
+
+}  // namespace

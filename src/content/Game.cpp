@@ -10,6 +10,7 @@
 #include "content/DataPath.h"
 #include "content/GameData.h"
 #include "content/GameScene.h"
+#include "content/HeroPrefab.h"
 #include "content/Layers.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -18,6 +19,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/Services.h"
 #include "player/PlayerMovements.h"
+#include "ui/SoundManager.h"
 #include "ui/UiManager.h"
 
 namespace content {
@@ -132,15 +134,11 @@ void InstallState(eng::Engine& engine) {
         }
         return list;
     });
-    s.Set("hero", [] {
-        game::StaticObjs* so = game::StaticObjs::instance();
-        eng::Object* hero = so->player.get();
-        if (!hero) return json{{"registered", false}};
-        json j{{"registered", true}, {"name", hero->name()}};
-        if (auto* h = hero->GetComponent<game::HealthSys>()) j["health"] = h->GetCurrentHealth();
-        if (auto* pm = so->playerMovement.get()) j["dead"] = pm->isDead;
-        return j;
+    s.Set("sound", [] {
+        game::SoundManager* sm = game::SoundManager::instance();
+        return json{{"music", sm->CurrentTrack()}, {"effects", sm->IsSound()}, {"musicOn", sm->IsBGSound()}};
     });
+    s.Set("hero", [] { return HeroState(); });
 }
 
 bool InstallGame(eng::Engine& engine, const GameSettings& settings) {

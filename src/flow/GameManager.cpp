@@ -13,8 +13,10 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Shape.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Controls.h"
 #include "player/PlayerMovements.h"
 #include "store/StoreSkin.h"
+#include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
 
@@ -105,8 +107,17 @@ void GameManager::Start() {
         ActivateMap(CurrentWorldIndex());
     }
     if (isTesting) SetCurrentLevel(testingLevelNo);
-    // The click sound and pulse on every interface button are added once the interface's buttons
-    // exist as widgets; until then the buttons are the bound operations themselves.
+    // Every button of the interface, shown or not, clicks and pulses when pressed.
+    ExtensionMethods::Wait(
+        *this,
+        [this] {
+            for (eng::ui::Button* b : gameObject().scene().FindObjectsOfType<eng::ui::Button>(true))
+                b->onClick.Add([] {
+                    SoundManager::instance()->UIBtn();
+                    BrioGameEvents::instance()->Haptic(HapticKind::Selection);
+                });
+        },
+        3);
 }
 
 // ---- maps ----

@@ -6,7 +6,9 @@
 #include "core/SavedKeys.h"
 #include "flow/FlowFixture.h"
 #include "platform/log/Log.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/Controls.h"
 
 using namespace game;
 using flow_test::FlowTest;
@@ -280,6 +282,22 @@ TEST_F(Progression, RandomDecorationRepeatsTheLastChoiceAfterAFailure) {
     int fresh = gm->GetRandomIndex("Deco", 4, "Deco_Never");
     EXPECT_GE(fresh, 0);
     EXPECT_LT(fresh, 4);
+}
+
+TEST_F(Progression, EveryButtonClicksAndPulsesFromThreeSecondsAfterStart) {
+    auto& shown = scene.CreateObject("BtnShop").AddComponent<eng::ui::Button>();
+    eng::Object& hiddenObj = scene.CreateObject("BtnHidden");
+    auto& hidden = hiddenObj.AddComponent<eng::ui::Button>();
+    hiddenObj.SetActive(false);
+    Seconds(2.9f);
+    EXPECT_EQ(shown.onClick.ListenerCount(), 0u);
+    Seconds(0.2f);
+    EXPECT_EQ(shown.onClick.ListenerCount(), 1u);
+    EXPECT_EQ(hidden.onClick.ListenerCount(), 1u) << "hidden buttons too";
+    eng::Haptics::Service()->ClearRecord();
+    shown.onClick.Raise();
+    ASSERT_EQ(eng::Haptics::Service()->record().size(), 1u);
+    EXPECT_EQ(eng::Haptics::Service()->record()[0].kind, eng::HapticKind::Selection);
 }
 
 class DebugControls : public Progression {

@@ -1,5 +1,7 @@
 #include "content/GameScene.h"
 
+#include "content/CameraRig.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -365,6 +367,7 @@ GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameScen
     game::GameManager& gm = gmObject.AddComponent<game::GameManager>();
     eng::Object& managers = scene.CreateObject("Managers", &root.transform());
     Managers(scene, managers, data);
+    BuildCameraRig(scene, &root.transform());
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());
 

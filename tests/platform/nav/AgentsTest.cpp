@@ -194,3 +194,42 @@ TEST_F(NavTest, ACrowdGetsThroughOneDoor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same scene and the same frames give the same walk.
+std::vector<Vec3> RunCrowd(int seedShift) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    Object& map = scene.CreateObject("Map");
+    Object& floor = scene.CreateObject("Floor", &map.transform());
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {40, 1, 40}; });
+    Object& wall = scene.CreateObject("Wall", &map.transform());
+    wall.transform().SetPosition({0, 1.5f, 0});
+    wall.AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {20, 3, 1}; });
+    map.AddComponentWith<NavMeshSurface>([](NavMeshSurface& s) {
+        s.boundsMin = {-20, -1, -20};
+        s.boundsMax = {20, 4, 20};
+    });
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 20; ++i) {
+        Object& o = scene.CreateObject("Zombie");
+        o.transform().SetPosition({-9.5f + float(i), 0, -8.0f - float((i + seedShift) % 3)});
+        agents.push_back(&o.AddComponent<NavMeshAgent>());
+        agents.back()->SetDestination({0, 0, 8});
+    }
+    engine.StepFrames(300);
+    std::vector<Vec3> out;
+    for (NavMeshAgent* a : agents) out.push_back(a->transform().position());
+    return out;
+}
+
+TEST(NavDeterminism, SameSceneSameFramesSameWalk) {
+    auto a = RunCrowd(0), b = RunCrowd(0), c = RunCrowd(1);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "agent " << i;
+    EXPECT_NE(a, c);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "content/GameScene.h"
 #include "content/HeroPrefab.h"
 #include "content/Layers.h"
+#include "content/WeaponsReport.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/Engine.h"
@@ -152,6 +153,7 @@ bool InstallGame(eng::Engine& engine, const GameSettings& settings) {
     }
     InstallBindings(engine);
     InstallState(engine);
+    InstallWeaponsReport(engine);
     BuildGameScene(engine.scene(), data, GameSceneOptions{settings.isDebug});
     return true;
 }

@@ -18,6 +18,7 @@
 #include "content/DoorPrefab.h"
 #include "content/HeroPrefab.h"
 #include "content/Layers.h"
+#include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
 #include "core/BulletsPool.h"
 #include "core/ExtensionMethods.h"
@@ -213,7 +214,7 @@ eng::AudioSource& Source(eng::Scene& scene, eng::Transform* parent, const std::s
 
 void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
     eng::Transform* t = &managers.transform();
-    managers.AddComponentWith<game::StaticObjs>([&](game::StaticObjs& so) {
+    game::StaticObjs& registry = managers.AddComponentWith<game::StaticObjs>([&](game::StaticObjs& so) {
         so.zombie_1 = ZombiePrefab(data.Zombie(game::ZombieType::Normal));
         so.zombie_LightGreen = ZombiePrefab(data.Zombie(game::ZombieType::LightGreen));
         so.zombie_Big = ZombiePrefab(data.Zombie(game::ZombieType::Big));
@@ -287,7 +288,7 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
     game::BulletsPool* coin = &Pool(scene, pt, "PoolCoin", PickupPrefab(game::PickupKind::Coin));
     game::BulletsPool* gem = &Pool(scene, pt, "PoolGem", PickupPrefab(game::PickupKind::Gem));
     game::BulletsPool* blue = &Pool(scene, pt, "PoolBlueCoin", PickupPrefab(game::PickupKind::BlueCoin));
-    pools.AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
+    game::PoolManager& poolManager = pools.AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
         pm.zombieNormal = normal;
         pm.zombieLightGreen = lightGreen;
         pm.zombieBig = big;
@@ -299,6 +300,7 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
         pm.coinGem = gem;
         pm.coinBlue = blue;
     });
+    InstallWeapons(scene, pt, t, poolManager, registry);
 }
 
 }  // namespace

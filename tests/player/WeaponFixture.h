@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -163,6 +164,18 @@ protected:
         std::vector<double> out;
         for (size_t i = 0; i < shots.size(); ++i)
             if (i == 0 || shots[i].time - shots[i - 1].time > gap) out.push_back(shots[i].time);
+        return out;
+    }
+
+    // How long each of the bullets stays out from now (to the frame), stepping up to `upTo` s.
+    std::map<game::Bullet*, double> Lifetimes(const std::vector<game::Bullet*>& bullets, double upTo) {
+        std::map<game::Bullet*, double> out;
+        const double start = engine.time().time;
+        for (double passed = 0; passed < upTo; passed += kFrame) {
+            Frames(1);
+            for (auto* b : bullets)
+                if (!out.count(b) && !b->gameObject().activeSelf()) out[b] = engine.time().time - start;
+        }
         return out;
     }
 

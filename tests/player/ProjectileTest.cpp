@@ -1,0 +1,310 @@
+// Projectiles and hits: a pooled bullet's lifetime by the kind of its previous use, its speed by the
+// fire-rate level it was made at, the rocket's hold at its impact, the quad missile's search and
+// flight, the explosion's 0.1 s of harm, the laser on the first zombie only, flame and freeze
+// particles, and the sword's volume.
+
+#include <map>
+#include <set>
+
+#include "base/UpgradeGun.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Shape.h"
+#include "platform/tween/Tween.h"
+#include "player/Explosion.h"
+#include "player/Laser.h"
+#include "player/SwordAttack.h"
+#include "WeaponFixture.h"
+
+namespace weapon_test {
+namespace {
+
+using game::BulletProvider;
+using game::WeaponType;
+
+TEST_F(WeaponTest, ReusedBulletLivesByTheKindOfItsPreviousUse) {
+    // A guard's rifle bullet flies into nothing and goes back to the pool after 0.5 s.
+    content::Gun guard = AddShooter(content::Shooter::Guard, {20, 0, 0}, "G");
+    guard.weapons->StartShoot();
+    guard.weapons->EndShoot();
+    std::vector<game::Bullet*> first = Flying();
+    ASSERT_EQ(first.size(), 1u);
+    game::Bullet* reused = first[0];
+    Seconds(0.6);
+    ASSERT_FALSE(reused->gameObject().activeSelf());
+
+    // The hero's first shotgun round takes that bullet back (last in, first out) and six new ones
+    // (made while the hero carries the shotgun).
+    weapons->SetCurrentWeapon(WeaponType::ShotGun);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    std::vector<game::Bullet*> round = Flying();
+    ASSERT_EQ(round.size(), 7u);
+    auto life = Lifetimes(round, 1.0);
+    for (auto* b : round) {
+        SCOPED_TRACE(b == reused ? "the guard's bullet" : "a new pellet");
+        EXPECT_EQ(b->bulletType, WeaponType::ShotGun);
+        EXPECT_NEAR(life[b], b == reused ? 0.5 : 0.19, kFrame + 1e-6);
+    }
+
+    // Next round every pellet was a pellet before: 0.19 s each.
+    Hero().StartShoot();
+    Hero().EndShoot();
+    round = Flying();
+    ASSERT_EQ(round.size(), 7u);
+    EXPECT_NE(std::find(round.begin(), round.end(), reused), round.end());
+    life = Lifetimes(round, 1.0);
+    for (auto* b : round) EXPECT_NEAR(life[b], 0.19, kFrame + 1e-6);
+}
+
+TEST_F(WeaponTest, BulletsMadeAfterAFireRateUpgradeAreFasterPooledOnesKeepTheirSpeed) {
+    Hero().StartShoot();
+    Hero().EndShoot();
+    Frames(1);
+    ASSERT_EQ(Flying().size(), 1u);
+    game::Bullet* old = Flying()[0];
+    const float base = old->speed;
+    Seconds(0.6);
+
+    game::UpgradeGun::instance()->SetCurrentLevelFireRate(3);
+    weapons->SetCurrentWeapon(WeaponType::ShotGun);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    Frames(1);  // their first start
+    std::vector<game::Bullet*> round = Flying();
+    ASSERT_EQ(round.size(), 7u);
+    for (auto* b : round) EXPECT_FLOAT_EQ(b->speed, b == old ? base : base + 6) << "+3 per level above 1";
+
+    // A pellet moves speed x frame time per frame along its muzzle's forward.
+    game::Bullet* fresh = round[0] == old ? round[1] : round[0];
+    eng::Vec3 before = fresh->transform().position();
+    Frames(1);
+    EXPECT_NEAR(eng::Vec3::Distance(fresh->transform().position(), before), (base + 6) * kFrame, 1e-3);
+}
+
+TEST_F(WeaponTest, RocketThatHitsStaysAtItsImpactFor0_65sThenGoesBack) {
+    game::Zombie& z = Spawn({0.3f, 0, 8});
+    const int full = HealthOf(z);
+    weapons->SetCurrentWeapon(WeaponType::RocketLauncher);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    ASSERT_EQ(Flying().size(), 1u);
+    game::Bullet* rocket = Flying()[0];
+    eng::Object* look = &rocket->transform().GetChild(1)->gameObject();
+    EXPECT_TRUE(look->activeSelf()) << "the rocket look";
+
+    // It flies at half speed until its trigger meets the zombie.
+    int frames = 0;
+    while (!rocket->isHit && frames++ < 100) Frames(1);
+    ASSERT_TRUE(rocket->isHit);
+    const double hitAt = engine.time().time;
+    const eng::Vec3 impact = rocket->transform().position();
+    EXPECT_LT(HealthOf(z), full);
+    EXPECT_FALSE(look->GetComponent<eng::BoxCollider>()->enabled());
+    EXPECT_EQ(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
+
+    while (rocket->gameObject().activeSelf() && engine.time().time - hitAt < 2) {
+        EXPECT_NEAR(eng::Vec3::Distance(rocket->transform().position(), impact), 0, 1e-5) << "it holds still";
+        Frames(1);
+    }
+    EXPECT_NEAR(engine.time().time - hitAt, 0.65, kFrame + 1e-6);
+    EXPECT_TRUE(look->GetComponent<eng::BoxCollider>()->enabled()) << "its collider is back for the next use";
+    EXPECT_EQ(pools->riflePool->PooledCount(), 1u);
+}
+
+TEST_F(WeaponTest, RocketsLaterContactsAreIgnoredOnceItHit) {
+    game::Zombie& a = Spawn({0.3f, 0, 6});
+    weapons->SetCurrentWeapon(WeaponType::RocketLauncher);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    game::Bullet* rocket = Flying()[0];
+    while (!rocket->isHit) Frames(1);
+    Frames(2);
+    // A second zombie walks into the resting rocket: no second blast.
+    game::Zombie& b = Spawn(rocket->transform().position() - eng::Vec3{0, 1.3f, 0});
+    const int bHealth = HealthOf(b);
+    Frames(int(0.3 / kFrame));
+    EXPECT_EQ(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
+    (void)a;
+    EXPECT_LE(HealthOf(b), bHealth);  // the one blast may still reach it
+}
+
+TEST_F(WeaponTest, ExplosionHurtsWhatStaysInsideOnEveryPhysicsStepFor0_1s) {
+    game::Zombie& inside = Spawn({5, 0, 5});
+    game::Zombie& outside = Spawn({15, 0, 5});
+    Frames(1);
+    eng::Object* blast = so->InstantiateExplosion(5, 5, false);
+    ASSERT_NE(blast, nullptr);
+    EXPECT_FLOAT_EQ(blast->transform().position().y, 1.0f) << "the template's own height";
+
+    // Its start comes with the next frame; from then on each frame holds one physics step.
+    game::Explosion* e = blast->GetComponent<game::Explosion>();
+    std::vector<bool> hurt;
+    double harmlessAt = -1;
+    int last = HealthOf(inside);
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        hurt.push_back(HealthOf(inside) < last);
+        last = HealthOf(inside);
+        if (harmlessAt < 0 && !e->isAttack) harmlessAt = engine.time().time;
+    }
+    const double started = engine.time().time - 19 * kFrame;
+    ASSERT_GT(harmlessAt, 0);
+    EXPECT_GE(harmlessAt - started, 0.1 - 1e-6);
+    EXPECT_LE(harmlessAt - started, 0.1 + kFrame + 1e-6);
+    // Every step from its start until it turns harmless hurts (that frame's step came first), none after.
+    int steps = int((harmlessAt - started) / kFrame + 0.5) + 1;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(hurt[size_t(i)], i < steps) << "step " << i;
+    EXPECT_GE(steps, 5);
+    EXPECT_EQ(HealthOf(outside), 100000);
+
+    // Harmless now, it is removed 5 s after that.
+    eng::Handle<eng::Object> h(blast);
+    Seconds(harmlessAt + 4.9 - engine.time().time);
+    EXPECT_TRUE(h);
+    Seconds(0.2);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(WeaponTest, LaserHurtsOnlyTheFirstZombieInLineAndShowsNoBeamOnNothing) {
+    Frames(int(0.3 / kFrame));  // the hero takes the shared beam
+    game::Laser* laser = so->laser ? so->laser->GetComponent<game::Laser>() : nullptr;
+    ASSERT_NE(laser, nullptr);
+    weapons->SetCurrentWeapon(WeaponType::Laser);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Frames(int(0.3 / kFrame));
+
+    // Nothing in line: no beam, no spark.
+    Hero().StartShoot();
+    Frames(3);
+    ASSERT_TRUE(laser->gameObject().activeSelf());
+    eng::LineRenderer* ln = laser->ln.get();
+    EXPECT_EQ(ln->GetPosition(0), ln->GetPosition(1));
+    EXPECT_FALSE(laser->fxImpact->activeSelf());
+
+    // Two zombies in line, one beside it: only the nearest in line is hurt, every frame.
+    game::Zombie& near = Spawn({0, 0, 7});
+    game::Zombie& far = Spawn({0, 0, 12});
+    game::Zombie& beside = Spawn({3, 0, 5});
+    Frames(1);
+    int hurtFrames = 0, last = HealthOf(near);
+    for (int i = 0; i < 10; ++i) {
+        Frames(1);
+        hurtFrames += HealthOf(near) < last;
+        last = HealthOf(near);
+    }
+    EXPECT_EQ(hurtFrames, 10);
+    EXPECT_EQ(HealthOf(far), 100000);
+    EXPECT_EQ(HealthOf(beside), 100000);
+    EXPECT_TRUE(laser->fxImpact->activeSelf());
+    EXPECT_NEAR(ln->GetPosition(1).z, 7 - 0.45f * near.transform().localScale().x, 0.2f) << "the beam ends on it";
+    EXPECT_FLOAT_EQ(ln->GetPosition(1).y, laser->transform().position().y);
+    EXPECT_EQ(laser->lastHit.get(), &near.gameObject());
+
+    // The end of the run hides it.
+    Hero().EndShoot();
+    EXPECT_FALSE(laser->gameObject().activeSelf());
+}
+
+TEST_F(WeaponTest, QuadSearchSpreadsTheMissilesAndRemembersTheLastTarget) {
+    std::vector<game::Zombie*> zs;
+    for (int i = 0; i < 4; ++i) zs.push_back(&Spawn({float(i) * 4 - 6, 0, 10}));
+    Frames(1);
+    eng::Object& missile = scene.CreateObject("Missile");
+    auto& b = missile.AddComponent<game::Bullet>();
+    std::set<eng::Object*> picked;
+    for (int i = 0; i < 200; ++i) picked.insert(&b.GetClosestEnemy(fight->currentEnemiesWave, missile.transform())->gameObject());
+    EXPECT_EQ(picked.size(), 4u) << "each zombie is somebody's target";
+
+    // The dead do not count; with nobody left, the remembered target is returned.
+    eng::Object* remembered = b.bestTarget.get();
+    for (auto* z : zs) z->IsDead = true;
+    EXPECT_EQ(&b.GetClosestEnemy(fight->currentEnemiesWave, missile.transform())->gameObject(), remembered);
+    std::vector<eng::Handle<eng::Object>> none;
+    game::Bullet& fresh = scene.CreateObject("Fresh").AddComponent<game::Bullet>();
+    EXPECT_EQ(fresh.GetClosestEnemy(none, missile.transform()), nullptr);
+}
+
+TEST_F(WeaponTest, QuadMissileLaunchesWithinAThirdOfASecondAndFliesAtLeast0_77s) {
+    // The target stands below the floor line, so the missile lands over it without touching it
+    // and its whole jump can be timed.
+    Spawn({0, -4, 2});
+    weapons->SetCurrentWeapon(WeaponType::Quad);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    ASSERT_EQ(Flying().size(), 1u);
+    game::Bullet* m = Flying()[0];
+    EXPECT_FALSE(m->isMove);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(m->transform().GetChild(i)->gameObject().activeSelf()) << "hidden until it launches";
+
+    const double made = engine.time().time;
+    while (m->LaunchPending()) Frames(1);
+    const double launched = engine.time().time;
+    EXPECT_LE(launched - made, 0.35 + kFrame + 1e-6);
+    EXPECT_TRUE(m->transform().GetChild(2)->gameObject().activeSelf());
+    while (eng::tween::IsTweening(m->transform()) && engine.time().time - launched < 3) Frames(1);
+    const double flight = engine.time().time - launched;
+    // (its first tween step comes in the frame of its launch)
+    EXPECT_GE(flight, 0.77 - kFrame - 1e-6);
+    EXPECT_LE(flight, 0.77 + kFrame + 1e-6) << "a short hop is stretched to the minimum, no more";
+    EXPECT_NEAR(m->transform().position().x, 0, 1e-3);
+    EXPECT_NEAR(m->transform().position().z, 2, 1e-3);
+}
+
+TEST_F(WeaponTest, QuadMissileWithNoTargetStaysAndGoesBackAtTheEndOfItsLifetime) {
+    weapons->SetCurrentWeapon(WeaponType::Quad);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    game::Bullet* m = Flying()[0];
+    const eng::Vec3 at = m->transform().position();
+    const double made = engine.time().time;
+    while (m->gameObject().activeSelf() && engine.time().time - made < 4) {
+        EXPECT_EQ(m->transform().position(), at);
+        Frames(1);
+    }
+    EXPECT_NEAR(engine.time().time - made, 2.7, kFrame + 1e-6) << "a new missile lives as a quad";
+}
+
+TEST_F(WeaponTest, FlameParticlesBurnAndTheFreezeBreezeSlows) {
+    Frames(int(0.3 / kFrame));
+    game::Zombie& z = Spawn({0.3f, 0, 6});
+    eng::Object* flame = so->flame.get();
+    eng::Object* breeze = so->droneFreezeBreezeObj.get();
+    ASSERT_NE(flame, nullptr);
+    ASSERT_NE(breeze, nullptr);
+
+    flame->SetActive(true);
+    Frames(int(0.8 / kFrame));
+    EXPECT_LT(HealthOf(z), 100000);
+    EXPECT_FALSE(z.isFreezeSlow);
+    flame->SetActive(false);
+
+    // The breeze follows the drone; without one registered it stays where it is: put it by the hero.
+    breeze->transform().SetPositionAndRotation(hero->transform().position() + eng::Vec3{0.3f, 1.3f, 0.8f}, {});
+    const int burnt = HealthOf(z);
+    breeze->SetActive(true);
+    Frames(int(0.8 / kFrame));
+    EXPECT_TRUE(z.isFreezeSlow);
+    EXPECT_EQ(HealthOf(z), burnt) << "freezing does no harm";
+}
+
+TEST_F(WeaponTest, SlashVolumeGivesEachZombieItSweepsOneSwordHit) {
+    eng::Object* slash;
+    {
+        eng::Scene::BuildScope build(scene);
+        slash = &content::BuildSlash(*hero);
+    }
+    game::Zombie& z = Spawn({0, 0, 1.5f}, 1000);
+    Frames(2);
+    slash->SetActive(true);
+    Frames(5);
+    EXPECT_EQ(HealthOf(z), 1000 - 125) << "the sword's damage at gun damage level 1, once";
+}
+
+}  // namespace
+}  // namespace weapon_test

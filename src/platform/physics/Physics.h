@@ -36,8 +36,8 @@ struct LayerMask {
     uint32_t bits = ~0u;
     static constexpr uint32_t kAll = ~0u;
     static LayerMask All() { return {kAll}; }
-    static LayerMask Of(int layer) { return {1u << layer}; }
-    bool Contains(int layer) const { return (bits >> layer) & 1u; }
+    static LayerMask Of(int layer) { return {layer >= 0 && layer < 32 ? 1u << layer : 0u}; }
+    bool Contains(int layer) const { return layer >= 0 && layer < 32 && ((bits >> layer) & 1u); }
     // Layer names are the game's: registered once at start (e.g. "Zombie" = 8).
     static void SetLayerName(int layer, std::string name);
     static int NameToLayer(std::string_view name);  // -1 if unknown

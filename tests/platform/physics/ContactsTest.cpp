@@ -330,4 +330,27 @@ TEST_F(PhysicsTest, ContactCallbacksMayDisableWhatTheyTouch) {
     EXPECT_EQ(Take(), (Events{"Zombie:exit:Bullet"}));
 }
 
+TEST_F(PhysicsTest, BrokenPosesAreKeptFromBulletWithOneLogLine) {
+    LogCapture capture;
+    Object& trap = Make("Trap", {0, 0, 0});
+    Box(trap, {2, 1, 2}, true);
+    Object& zombie = Make("Zombie", {0, 0, 0}, Body::Kinematic);
+    Capsule(zombie, 0.4f, 2);
+    Object& debris = Make("Debris", {5, 0, 0}, Body::Dynamic);
+    Box(debris, {0.5f, 0.5f, 0.5f});
+    Step();
+    Take();
+    float nan = std::nanf("");
+    zombie.transform().SetPosition({nan, 0, 0});
+    debris.transform().SetPosition({1e30f, 0, 0});
+    Step(3);
+    EXPECT_EQ(capture.Count("not finite or too large"), 2) << "one line each, not one a step";
+    EXPECT_TRUE(Has(Take(), "Trap:stay:Zombie")) << "it stays where it last was";
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10, LayerMask::All(), QueryTriggers::Ignore));
+    zombie.transform().SetPosition({10, 0, 0});
+    Step();
+    EXPECT_TRUE(Has(Take(), "Trap:exit:Zombie")) << "a good pose again is taken";
+}
+
 }  // namespace

@@ -28,6 +28,29 @@ int DepthOf(const Transform& t) {
 
 Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
 
+bool Finite(float v) { return std::isfinite(v) && std::fabs(v) < 1e6f; }
+bool Sane(const Pose& p) {
+    return Finite(p.pos.x) && Finite(p.pos.y) && Finite(p.pos.z) && Finite(p.rot.x) && Finite(p.rot.y) &&
+           Finite(p.rot.z) && Finite(p.rot.w);
+}
+bool Sane(const ShapeDesc& d) {
+    return Finite(d.radius) && Finite(d.halfSegment) && Finite(d.half.x) && Finite(d.half.y) && Finite(d.half.z);
+}
+
+// Bullet must never see a broken number: the object keeps its last good pose instead, with one log
+// line until it is good again.
+bool CheckSane(bool& reported, const Object& o, const ShapeDesc* d, const Pose& p) {
+    if (Sane(p) && (!d || Sane(*d))) {
+        reported = false;
+        return true;
+    }
+    if (!reported)
+        Log::Error("Physics: '" + o.name() + "' has a position, rotation or size that is not finite or too large; " +
+                   "its collider keeps its last good one");
+    reported = true;
+    return false;
+}
+
 float MinExtent(const ShapeDesc& d) {
     switch (d.kind) {
         case ShapeKind::Sphere:
@@ -200,6 +223,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     Rigidbody& rb = *b.rb;
     Pose bodyPose = PoseOf(rb.transform());
     DropBodyObject(b);
+    if (!CheckSane(b.badReported, rb.gameObject(), nullptr, bodyPose)) {
+        b.shapeDirty = true;  // out of the world until its pose is good again
+        return;
+    }
     b.compound.reset();
 
     btCollisionShape* shape = nullptr;
@@ -208,7 +235,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     for (ColliderRec* c : b.children) {
         // Fresh poses and sizes: the body is out of Bullet's hands, so shapes may be replaced.
         ShapeDesc d;
-        Describe(c->type, *c->collider, d, c->pose);
+        Pose p;
+        Describe(c->type, *c->collider, d, p);
+        if (!CheckSane(c->badReported, c->collider->gameObject(), &d, p)) continue;
+        c->pose = p;
         if (!(d == c->desc)) {
             c->desc = d;
             c->shape.reset(MakeShape(d));
@@ -337,6 +367,8 @@ bool PhysicsWorld::Impl::SyncCollider(ColliderRec& r, bool forStep) {
     Pose p;
     Describe(r.type, c, d, p);
     r.syncedVersion = c.transform().version();
+    // A body's colliders and the body share one report.
+    if (!CheckSane(r.compound ? r.compound->badReported : r.badReported, c.gameObject(), &d, p)) return false;
     if (!(d == r.desc)) {
         r.desc = d;
         r.pose = p;
@@ -389,7 +421,7 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
         if (b.shapeDirty || !b.body || !b.body->isInWorld()) RebuildBody(b);
         Transform& t = b.rb->transform();
         uint32_t v = t.version();
-        if (v != b.syncedVersion) {
+        if (v != b.syncedVersion && CheckSane(b.badReported, b.rb->gameObject(), nullptr, PoseOf(t))) {
             // Moved by code since the last step: a teleport.
             btTransform tr = Bt(PoseOf(t));
             b.body->setWorldTransform(tr);
@@ -410,7 +442,7 @@ void PhysicsWorld::Impl::SyncForQueries() {
         if (b.shapeDirty || !b.body || !b.body->isInWorld()) RebuildBody(b);
         Transform& t = b.rb->transform();
         uint32_t v = t.version();
-        if (v != b.syncedVersion) {
+        if (v != b.syncedVersion && CheckSane(b.badReported, b.rb->gameObject(), nullptr, PoseOf(t))) {
             btTransform tr = Bt(PoseOf(t));
             b.body->setWorldTransform(tr);
             b.body->setInterpolationWorldTransform(tr);
@@ -535,6 +567,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r.trigger = c.isTrigger;
     r.layer = c.gameObject().layer() & 31;
     Describe(r.type, c, r.desc, r.pose);
+    if (!CheckSane(r.badReported, c.gameObject(), &r.desc, r.pose)) {
+        r.desc = ShapeDesc{ShapeKind::Sphere, {}, 0.01f, 0};
+        r.pose = Pose{};
+    }
     r.syncedVersion = c.transform().version();
     r.synced = true;
     r.shape.reset(w.MakeShape(r.desc));

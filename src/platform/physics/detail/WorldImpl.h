@@ -52,6 +52,7 @@ struct ColliderRec {
     BodyRec* compound = nullptr;  // the dynamic body whose shape this collider is part of
     Pose childLocal;              // its pose in that body's frame
     bool sweepNext = false;       // moved by MovePosition: sweep even when solid
+    bool badReported = false;     // a broken pose was logged
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object, when not part of a dynamic body
     ObjInfo info;
@@ -84,6 +85,7 @@ struct BodyRec {
     Vec3 lastPos{};
     bool hasLastPos = false;
     Pose preStep;  // dynamic: the pose before the step, where a sweep starts
+    bool badReported = false;
 };
 
 // One touching pair found in a step, colliders ordered by serial.

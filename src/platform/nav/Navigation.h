@@ -1,7 +1,9 @@
 #pragma once
 // Navigation as the game sees it: a nav mesh built from a map's static geometry, agents that walk
 // to destinations (their positions drive their objects), and obstacles that block paths while
-// enabled. Recast/Detour is inside; no Recast or Detour type appears here.
+// enabled. Recast/Detour is inside; no Recast or Detour type appears here. NavWorld.h says how one
+// update goes. Components register on enable and leave on disable: a class deriving from one that
+// overrides OnEnable or OnDisable must call the base.
 
 #include <vector>
 
@@ -20,7 +22,8 @@ enum class NavMeshPathStatus { Complete, Partial, Invalid };
 // Put on a map's root: when enabled it builds the nav mesh from the static solid colliders under
 // it (floor and walls; triggers and rigid bodies are skipped), and removes it when disabled. One
 // surface is active at a time; the newest enabled one wins. Rebuild() takes in colliders that
-// appeared later (built areas that block).
+// appeared later (built areas that block); agents stay on and keep their destinations. Bad settings
+// (cell size, bounds) log an error naming the surface and leave no mesh.
 class NavMeshSurface : public Component {
 public:
     float agentRadius = 0.4f;
@@ -51,23 +54,29 @@ public:
     bool updateRotation = true;
     bool autoBraking = true;
 
-    // Sets the goal; false when no path can start (no nav mesh, off the mesh).
+    // Sets the goal (the nearest point of the mesh to it); false when no path can start (no nav
+    // mesh, the agent off the mesh, nothing near the target). May be called every frame.
     bool SetDestination(Vec3 target);
     Vec3 destination() const;
     void ResetPath();
     bool hasPath() const;
     bool pathPending() const;
     NavMeshPathStatus pathStatus() const;
-    // Path length left to the destination; infinity when unknown.
+    // Path length left: to the destination, or to the reachable end of a partial path; 0 without a
+    // destination, infinity while the path is pending or when there is none. Within the stopping
+    // distance (or at a partial path's end) the agent halts; with autoBraking it slows so as to
+    // stop there.
     float remainingDistance() const;
     Vec3 velocity() const;
     void SetVelocity(Vec3 v);
     bool isStopped() const;
+    // Stopped: halts at once where it is and keeps its path; resumed: walks on.
     void SetIsStopped(bool stopped);
-    // Moves to a point at once, without walking.
+    // Moves to a point at once, without walking; keeps the destination.
     bool Warp(Vec3 position);
     bool isOnNavMesh() const;
     Vec3 nextPosition() const;
+    // Moving the object by code while the agent is enabled warps the agent there too.
 
     void OnEnable() override;
     void OnDisable() override;
@@ -75,8 +84,9 @@ public:
     void* impl = nullptr;
 };
 
-// A box that blocks agents while enabled (a door's gate). Takes effect within a frame or two;
-// the agent radius is added around it.
+// A box that blocks agents while enabled (a door's gate). Takes effect in the next navigation
+// update; the surface's agent radius is added around it. It follows its object when moved or
+// turned (yaw only). A non-carving obstacle blocks nothing.
 class NavMeshObstacle : public Component {
 public:
     ~NavMeshObstacle() override;
@@ -93,7 +103,8 @@ public:
 struct NavMesh {
     // The nearest point on the nav mesh within maxDistance.
     static bool SamplePosition(Vec3 source, Vec3& hit, float maxDistance);
-    // A path's corner points from a to b (empty when there is none).
+    // A path's corner points from a to b; empty when b cannot be reached (a partial path counts as
+    // none).
     static std::vector<Vec3> CalculatePath(Vec3 from, Vec3 to);
 };
 

@@ -16,9 +16,12 @@ namespace game {
 float GetNearEnemy::HeroRange(WeaponType weapon) {
     switch (weapon) {
         case WeaponType::Hammer:
-        case WeaponType::Banana: return kRangeHammer;
-        case WeaponType::Flame: return kRangeFlame;
-        default: return kRangeDefault;
+        case WeaponType::Banana:
+            return kRangeHammer;
+        case WeaponType::Flame:
+            return kRangeFlame;
+        default:
+            return kRangeDefault;
     }
 }
 
@@ -100,7 +103,9 @@ void GetNearEnemy::StopFight() {
         StopSearch();
     } catch (...) {
     }
-    if (gameObject().activeInHierarchy()) ExtensionMethods::Wait(*this, [this] { SetTargetToWeapon(nullptr); }, 0.17f);
+    if (gameObject().activeInHierarchy())
+        ExtensionMethods::Wait(
+            *this, [this] { SetTargetToWeapon(nullptr); }, 0.17f);
 }
 
 void GetNearEnemy::OnFightStart(bool) { StartFight(); }

@@ -44,7 +44,8 @@ public:
     void SetTargetToWeapon(eng::Transform* t);
     // The nearest active, living zombie of the list within range of `senderObj`; of equally near
     // ones the first in the list wins.
-    eng::Transform* GetClosestEnemy(std::span<const eng::Handle<eng::Object>> enemies, const eng::Transform& senderObj) const;
+    eng::Transform* GetClosestEnemy(std::span<const eng::Handle<eng::Object>> enemies,
+                                    const eng::Transform& senderObj) const;
     void Quit() { isQuit = true; }
 
     // The transform searched from: the drone's, else the guard's, else the movement component's.

@@ -21,12 +21,18 @@ int WholeLevel(float level) { return level == std::floor(level) ? int(level) : 0
 
 int HealthSys::HeroDamage(int healthLevel, bool endless) {
     switch (healthLevel) {
-        case 2: return endless ? 33 : 34;
-        case 3: return 25;
-        case 4: return 20;
-        case 5: return 17;
-        case 6: return 14;
-        default: return 50;
+        case 2:
+            return endless ? 33 : 34;
+        case 3:
+            return 25;
+        case 4:
+            return 20;
+        case 5:
+            return 17;
+        case 6:
+            return 14;
+        default:
+            return 50;
     }
 }
 
@@ -111,16 +117,18 @@ void HealthSys::TankStartPlay() {
     if (tankTime.IsActive()) return;
     for (auto& bar : playerHealthBars)
         if (bar) bar->SetActive(false);
-    tankTime = eng::tween::FillAmount([this] { return barFill_; }, [this](float f) { SetBarFill(f); }, 0.0f, kTankSeconds)
-                   .SetEase(eng::tween::Ease::Linear)
-                   .SetDelay(kTankDelay)
-                   .SetTarget(*this)
-                   .OnComplete([this] {
-                       tankTime = {};
-                       if (PlayerMovements* pm = StaticObjs::instance()->playerMovement.get()) pm->Dead();
-                       GameManager::instance()->TankDestroy();
-                       ExtensionMethods::Wait(*this, [] { UiManager::instance()->PlayerRevive(); }, 0.1f);
-                   });
+    tankTime =
+        eng::tween::FillAmount([this] { return barFill_; }, [this](float f) { SetBarFill(f); }, 0.0f, kTankSeconds)
+            .SetEase(eng::tween::Ease::Linear)
+            .SetDelay(kTankDelay)
+            .SetTarget(*this)
+            .OnComplete([this] {
+                tankTime = {};
+                if (PlayerMovements* pm = StaticObjs::instance()->playerMovement.get()) pm->Dead();
+                GameManager::instance()->TankDestroy();
+                ExtensionMethods::Wait(
+                    *this, [] { UiManager::instance()->PlayerRevive(); }, 0.1f);
+            });
 }
 
 // ---- the hero's handlers ----

@@ -19,10 +19,10 @@ class HealthSys : public eng::Component {
 public:
     // ---- set in the scene ----
     int maxHealth = 100;
-    int currentHealth = 100;  // kept within 0..maxHealth
-    eng::Handle<eng::Object> txtHitFx;      // not used by the logic
+    int currentHealth = 100;                   // kept within 0..maxHealth
+    eng::Handle<eng::Object> txtHitFx;         // not used by the logic
     eng::Handle<eng::ui::Image> imgHealthBar;  // the bar's fill image; its parent is the whole bar
-    bool autoHideBar = true;                // hide the bar 1.3 s after the last change
+    bool autoHideBar = true;                   // hide the bar 1.3 s after the last change
     bool isPlayer = false;
     bool isAi = false;
     std::vector<eng::Handle<eng::Object>> playerHealthBars;  // frames for hero health levels 1..6

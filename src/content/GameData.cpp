@@ -81,7 +81,8 @@ std::string Text(const json& j, const At& at, size_t maxLength) {
     if (s.empty()) at.Fail("is empty");
     if (s.size() > maxLength) at.Fail("is longer than " + std::to_string(maxLength) + " characters");
     for (char c : s)
-        if (c == '/' || static_cast<unsigned char>(c) < 0x20) at.Fail("'" + s + "' holds a character a name cannot have");
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20)
+            at.Fail("'" + s + "' holds a character a name cannot have");
     return s;
 }
 
@@ -108,10 +109,14 @@ WallSide Side(const json& j, const At& at) {
 
 const char* SideName(WallSide s) {
     switch (s) {
-        case WallSide::North: return "north";
-        case WallSide::South: return "south";
-        case WallSide::East: return "east";
-        case WallSide::West: return "west";
+        case WallSide::North:
+            return "north";
+        case WallSide::South:
+            return "south";
+        case WallSide::East:
+            return "east";
+        case WallSide::West:
+            return "west";
     }
     return "?";
 }
@@ -148,9 +153,12 @@ int LevelsOfMap(int map) {
 
 int MinimumDoors(const PlaceData& place) {
     switch (place.kind) {
-        case PlaceKind::Map: return place.mapNumber >= 2 ? 3 : 2;
-        case PlaceKind::BonusArena: return 2;
-        case PlaceKind::EndlessArena: return 0;
+        case PlaceKind::Map:
+            return place.mapNumber >= 2 ? 3 : 2;
+        case PlaceKind::BonusArena:
+            return 2;
+        case PlaceKind::EndlessArena:
+            return 0;
     }
     return 0;
 }
@@ -228,7 +236,8 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
     for (size_t i = 0; i < doors.size(); ++i) {
         At at = (root / "doors")[i];
         const json& d = doors[i];
-        ObjectWithOnly(d, at, {"name", "side", "offset", "gateWidth", "spawnDepth", "spawnPoints", "bonusLvlDoorIndex"});
+        ObjectWithOnly(d, at,
+                       {"name", "side", "offset", "gateWidth", "spawnDepth", "spawnPoints", "bonusLvlDoorIndex"});
         if (!p.hasBase) at.Fail("a door needs a base to stand in");
         DoorData door;
         door.name = Text(Member(d, "name", at), at / "name", 64);
@@ -247,8 +256,7 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
         float floorHalf = (northSouth ? p.floorSize.y : p.floorSize.x) * 0.5f;
         if (std::fabs(door.offset) + door.gateWidth * 0.5f > wallHalf - p.wallThickness)
             (at / "offset").Fail("the gate leaves the " + std::string(SideName(door.side)) + " wall");
-        if (across + door.spawnDepth > floorHalf - 0.5f)
-            (at / "spawnDepth").Fail("zombies would appear off the floor");
+        if (across + door.spawnDepth > floorHalf - 0.5f) (at / "spawnDepth").Fail("zombies would appear off the floor");
         for (const DoorData& other : p.doors)
             if (other.side == door.side &&
                 std::fabs(other.offset - door.offset) < (other.gateWidth + door.gateWidth) * 0.5f + 0.5f)
@@ -258,8 +266,9 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
         p.doors.push_back(door);
     }
     if (int(p.doors.size()) < MinimumDoors(p))
-        (root / "doors").Fail("needs at least " + std::to_string(MinimumDoors(p)) + " doors, has " +
-                              std::to_string(p.doors.size()));
+        (root / "doors")
+            .Fail("needs at least " + std::to_string(MinimumDoors(p)) + " doors, has " +
+                  std::to_string(p.doors.size()));
     if (kind == PlaceKind::BonusArena)
         for (size_t i = 0; i < p.doors.size(); ++i)
             if (p.doors[i].bonusLvlDoorIndex >= int(p.doors.size()))
@@ -317,8 +326,8 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
     if (kind == PlaceKind::Map) {
         int want = LevelsOfMap(mapNumber);
         if (int(table.size()) != want)
-            tableAt.Fail("map " + std::to_string(mapNumber) + " has " + std::to_string(want) + " levels, the table holds " +
-                         std::to_string(table.size()) + " entries");
+            tableAt.Fail("map " + std::to_string(mapNumber) + " has " + std::to_string(want) +
+                         " levels, the table holds " + std::to_string(table.size()) + " entries");
     } else if (table.size() < 10) {
         tableAt.Fail("an arena needs at least 10 waves, the table holds " + std::to_string(table.size()));
     }

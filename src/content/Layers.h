@@ -21,10 +21,9 @@ struct Named {
     int layer;
     std::string_view name;
 };
-inline constexpr Named kAll[] = {{Default, "Default"}, {Zombie, "Zombie"},   {Player, "Player"},
-                                 {Ground, "Ground"},   {Wall, "Wall"},       {Door, "Door"},
-                                 {Pickup, "Pickup"},   {LaserTarget, "LaserTarget"}, {Ragdoll, "Ragdoll"},
-                                 {Bullet, "Bullet"}};
+inline constexpr Named kAll[] = {
+    {Default, "Default"}, {Zombie, "Zombie"}, {Player, "Player"},           {Ground, "Ground"},   {Wall, "Wall"},
+    {Door, "Door"},       {Pickup, "Pickup"}, {LaserTarget, "LaserTarget"}, {Ragdoll, "Ragdoll"}, {Bullet, "Bullet"}};
 
 // Gives every layer its name (once per run is enough; again is harmless).
 void RegisterLayerNames();

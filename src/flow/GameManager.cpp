@@ -242,7 +242,8 @@ void GameManager::CleanAndActiveNewWorld() {
     if (isTank) TankDestroy();
     unlockAreasKeys.DeleteAll();
     IsNewWorld = true;
-    ExtensionMethods::Wait(*this, [this] { IsNewWorld = false; }, 0.15f);
+    ExtensionMethods::Wait(
+        *this, [this] { IsNewWorld = false; }, 0.15f);
     UiManager* ui = UiManager::instance();
     ui->RepairBtnOff();
     ClearZombies(true);
@@ -285,7 +286,8 @@ void GameManager::EndBonusLevel() {
     if (bonusLvl) bonusLvl->SetActive(false);
     ActivateMap(CurrentWorldIndex());
     RemoveAiPlayer();
-    ExtensionMethods::Wait(*this, [this] { ReturnAfterArena(); }, 0.15f);
+    ExtensionMethods::Wait(
+        *this, [this] { ReturnAfterArena(); }, 0.15f);
 }
 
 void GameManager::ReturnAfterArena() {
@@ -337,7 +339,8 @@ void GameManager::EndEndlessLevel() {
     ActivateMap(CurrentWorldIndex());
     RemoveAiPlayer();
     SetFog(false, false);
-    ExtensionMethods::Wait(*this, [this] { ReturnAfterArena(); }, 0.15f);
+    ExtensionMethods::Wait(
+        *this, [this] { ReturnAfterArena(); }, 0.15f);
 }
 
 // ---- fog ----
@@ -352,9 +355,15 @@ void GameManager::SetFog(bool endless, bool isFog) {
     } else {
         if (isFog) {
             switch (endlessWorldRandomId) {
-                case 0: eng::RenderSettings::SetFogColor(so->fogColorEndlessWorld_1); break;
-                case 1: eng::RenderSettings::SetFogColor(so->fogColorEndlessWinter); break;
-                default: eng::RenderSettings::SetFogColor(so->fogColorEndlessWorld_3); break;
+                case 0:
+                    eng::RenderSettings::SetFogColor(so->fogColorEndlessWorld_1);
+                    break;
+                case 1:
+                    eng::RenderSettings::SetFogColor(so->fogColorEndlessWinter);
+                    break;
+                default:
+                    eng::RenderSettings::SetFogColor(so->fogColorEndlessWorld_3);
+                    break;
             }
         }
         startEnd = so->fogStartEndEndlessWinter;
@@ -408,7 +417,8 @@ int GameManager::GetRandomIndex(const std::string& categoryName, int childCount,
 void GameManager::ClearMemory() {
     if (!IsBonusOfferLevel(CurrentLevel())) return;
     // Nothing is garbage collected here; the step is kept so its timing can be seen and tested.
-    ExtensionMethods::Wait(*this, [this] { ++memoryClears_; }, 1);
+    ExtensionMethods::Wait(
+        *this, [this] { ++memoryClears_; }, 1);
 }
 
 // ---- debug controls ----

@@ -45,7 +45,7 @@ public:
     eng::Handle<eng::Object> bonusLvl;
     eng::Handle<eng::Object> endlessLvl;
     std::vector<eng::Handle<eng::Object>> envEndless;  // the three looks of the endless arena
-    std::vector<eng::MaterialRef> mattFloorEndless;   // the floor of each look, same order
+    std::vector<eng::MaterialRef> mattFloorEndless;    // the floor of each look, same order
     eng::Handle<eng::ShapeRenderer> endlessFloor;
     eng::Handle<eng::Object> logo;  // the logo image; its parent is the logo panel
     eng::Handle<eng::Object> logo2;
@@ -66,8 +66,8 @@ public:
 
     // ---- events ----
     static inline eng::Event<> OnLevelFinish;
-    static inline eng::Event<int> OnWorldFinish;     // the new CurrentWorld
-    static inline eng::Event<bool> OnPlayerRevive;   // isExplosion
+    static inline eng::Event<int> OnWorldFinish;    // the new CurrentWorld
+    static inline eng::Event<bool> OnPlayerRevive;  // isExplosion
 
     // ---- operations ----
     void OnLevelStart();

@@ -49,7 +49,8 @@ void UiManager::AllDoorsRepaired() {
 
 void UiManager::BtnPlayerRevive() {
     // No advert service yet: the revive goes ahead after its second, as it does when none is ready.
-    ExtensionMethods::Wait(*this, [this] { PlayerRevive(); }, 1, true);
+    ExtensionMethods::Wait(
+        *this, [this] { PlayerRevive(); }, 1, true);
 }
 
 void UiManager::PlayerRevive() {
@@ -87,7 +88,8 @@ void UiManager::OnCloseStore(bool isLevelFail) {
     if (fm && fm->isFight)
         SoundManager::instance()->BGFight();
     else
-        ExtensionMethods::Wait(*this, [] { SoundManager::instance()->BGNormal(); }, 0.1f);
+        ExtensionMethods::Wait(
+            *this, [] { SoundManager::instance()->BGNormal(); }, 0.1f);
     storeOpen = false;
     if (!isLevelFail) SoundManager::instance()->UnMute();
     ExtensionMethods::Wait(

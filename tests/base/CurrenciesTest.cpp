@@ -49,12 +49,14 @@ struct Currency {
 
 const Currency kCurrencies[] = {
     {"coins", keys::CurrentCoin, [](ResourceManager& r, int c) { return r.BuyWithCoin(c); },
-     [](ResourceManager& r, int c) { r.AddCoin(c); }, [](UiManager& u) -> const std::string& { return u.txtCoins; }, true},
+     [](ResourceManager& r, int c) { r.AddCoin(c); }, [](UiManager& u) -> const std::string& { return u.txtCoins; },
+     true},
     {"gems", keys::CurrentGem, [](ResourceManager& r, int c) { return r.BuyWithGem(c); },
-     [](ResourceManager& r, int c) { r.AddGem(c); }, [](UiManager& u) -> const std::string& { return u.txtGem; }, false},
-    {"blue coins", keys::CurrentBlueCoin, [](ResourceManager& r, int c) { return r.BuyWithBlueCoin(c); },
-     [](ResourceManager& r, int c) { r.AddBlueCoin(c); }, [](UiManager& u) -> const std::string& { return u.txtBlueCoin; },
+     [](ResourceManager& r, int c) { r.AddGem(c); }, [](UiManager& u) -> const std::string& { return u.txtGem; },
      false},
+    {"blue coins", keys::CurrentBlueCoin, [](ResourceManager& r, int c) { return r.BuyWithBlueCoin(c); },
+     [](ResourceManager& r, int c) { r.AddBlueCoin(c); },
+     [](UiManager& u) -> const std::string& { return u.txtBlueCoin; }, false},
 };
 
 TEST_F(Currencies, FreshInstallShowsNothingOfAnyCurrency) {

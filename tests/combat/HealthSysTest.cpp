@@ -34,21 +34,24 @@ protected:
         managers.AddComponent<UpgradeGun>();
         managers.AddComponent<EndlessLevel>();
         gm = &managers.AddComponent<GameManager>();
-        fight = &scene.CreateObject("FightManager").AddComponentWith<FightManager>(
-            [](FightManager& f) { f.zombiesPerlevel.assign(10, ZombiesLevel{}); });
+        fight = &scene.CreateObject("FightManager").AddComponentWith<FightManager>([](FightManager& f) {
+            f.zombiesPerlevel.assign(10, ZombiesLevel{});
+        });
 
         eng::Object& heroObj = scene.CreateObject("Player");
         movement = &heroObj.AddComponent<PlayerMovements>();
         eng::Object& bar = scene.CreateObject("HealthBar", &heroObj.transform());
         fill = &scene.CreateObject("Fill", &bar.transform()).AddComponent<eng::ui::Image>();
-        for (int i = 0; i < 6; ++i) frames.push_back(&scene.CreateObject("Frame" + std::to_string(i + 1), &bar.transform()));
+        for (int i = 0; i < 6; ++i)
+            frames.push_back(&scene.CreateObject("Frame" + std::to_string(i + 1), &bar.transform()));
         hero = &heroObj.AddComponentWith<HealthSys>([&](HealthSys& h) {
             h.isPlayer = true;
             h.imgHealthBar = fill;
             for (auto* f : frames) h.playerHealthBars.push_back(f);
         });
         ai = &scene.CreateObject("AiPlayer").AddComponentWith<HealthSys>([](HealthSys& h) { h.isAi = true; });
-        zombie = &scene.CreateObject("ZombieNormal").AddComponentWith<HealthSys>([](HealthSys& h) { h.maxHealth = 150; });
+        zombie =
+            &scene.CreateObject("ZombieNormal").AddComponentWith<HealthSys>([](HealthSys& h) { h.maxHealth = 150; });
     }
     int HitsToDie(HealthSys& h) {
         h.FullHealth();

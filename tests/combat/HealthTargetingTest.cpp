@@ -39,8 +39,9 @@ protected:
         managers.AddComponent<SoundManager>();
         managers.AddComponent<WeaponsManager>();
         managers.AddComponent<GameManager>();
-        fight = &scene.CreateObject("FightManager").AddComponentWith<FightManager>(
-            [](FightManager& f) { f.zombiesPerlevel.assign(10, ZombiesLevel{}); });
+        fight = &scene.CreateObject("FightManager").AddComponentWith<FightManager>([](FightManager& f) {
+            f.zombiesPerlevel.assign(10, ZombiesLevel{});
+        });
         eng::Object& heroObj = scene.CreateObject("Player");
         movement = &heroObj.AddComponent<PlayerMovements>();
         finder = &heroObj.AddComponentWith<GetNearEnemy>([&](GetNearEnemy& f) { f.playerMovements = movement; });

@@ -18,7 +18,9 @@ using nlohmann::json;
 
 namespace {
 
-int Total(const game::ZombiesLevel& l) { return l.normal + l.big + l.boss + l.yellowCoin + l.lightGreen + l.Red + l.Pink; }
+int Total(const game::ZombiesLevel& l) {
+    return l.normal + l.big + l.boss + l.yellowCoin + l.lightGreen + l.Red + l.Pink;
+}
 
 TEST(ShippedData, LoadsWithATableEntryPerLevelAndEnoughDoors) {
     GameData data;
@@ -77,11 +79,14 @@ json ValidMap() {
         {"name": "Door_West", "side": "west", "offset": 2}
       ],
       "hero": {"position": [0, 0, 0]},
-      "zombiesPerlevel": [)" + [] {
-        std::string s;
-        for (int i = 0; i < 20; ++i) s += std::string(i ? "," : "") + "{\"normal\": " + std::to_string(i + 3) + "}";
-        return s;
-    }() + "]}");
+      "zombiesPerlevel": [)" +
+                       [] {
+                           std::string s;
+                           for (int i = 0; i < 20; ++i)
+                               s += std::string(i ? "," : "") + "{\"normal\": " + std::to_string(i + 3) + "}";
+                           return s;
+                       }() +
+                       "]}");
 }
 
 std::string ErrorOf(const json& doc, PlaceKind kind = PlaceKind::Map, int map = 2) {
@@ -142,9 +147,8 @@ TEST(PlaceFile, MalformedValuesAreRefusedWithTheirPlaceAndReason) {
         json doc = ValidMap();
         json::json_pointer ptr(c.pointer);
         if (c.remove) {
-            doc[ptr.parent_pointer()].is_array()
-                ? doc[ptr.parent_pointer()].erase(size_t(std::stoul(ptr.back())))
-                : void(doc[ptr.parent_pointer()].erase(ptr.back()));
+            doc[ptr.parent_pointer()].is_array() ? doc[ptr.parent_pointer()].erase(size_t(std::stoul(ptr.back())))
+                                                 : void(doc[ptr.parent_pointer()].erase(ptr.back()));
         } else {
             doc[ptr] = c.value;
         }
@@ -174,7 +178,8 @@ TEST(PlaceFile, DoorRulesFollowThePlace) {
     endless.erase("base");
     endless["doors"] = json::array();
     EXPECT_EQ(ErrorOf(endless, PlaceKind::EndlessArena), "") << "the endless arena needs neither base nor doors";
-    while (endless["zombiesPerlevel"].size() > 9) endless["zombiesPerlevel"].erase(endless["zombiesPerlevel"].size() - 1);
+    while (endless["zombiesPerlevel"].size() > 9)
+        endless["zombiesPerlevel"].erase(endless["zombiesPerlevel"].size() - 1);
     EXPECT_NE(ErrorOf(endless, PlaceKind::EndlessArena).find("at least 10 waves"), std::string::npos);
 }
 

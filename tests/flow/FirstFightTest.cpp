@@ -22,6 +22,8 @@ class FirstFight : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(content::InstallGame(engine, {}));
+        // A sword only reaches zombies at the hero's feet: the gates are left to the zombies.
+        ASSERT_TRUE(engine.bindings().Call("WeaponsManager.SetCurrentWeapon", {"Katana"}).ok);
         Frames(1);
         fight = StaticObjs::instance()->fightManager.get();
         ASSERT_TRUE(fight);

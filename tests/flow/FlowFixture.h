@@ -31,7 +31,8 @@ protected:
         managers.AddComponent<game::SoundManager>();
         eng::Object& root = scene.CreateObject("Game");
         for (int i = 0; i < 5; ++i) {
-            maps[size_t(i)] = MakePlace("World_" + std::to_string(i + 1), root, false, false, 10 + (i > 0) * 10 + (i == 4) * 10);
+            maps[size_t(i)] =
+                MakePlace("World_" + std::to_string(i + 1), root, false, false, 10 + (i > 0) * 10 + (i == 4) * 10);
             maps[size_t(i)]->SetActive(i == 0);
         }
         bonus = MakePlace("BonusLevel", root, true, false, 10);
@@ -63,7 +64,9 @@ protected:
         return &place;
     }
 
-    game::FightManager* Fight(eng::Object* place) const { return place->GetComponentInChildren<game::FightManager>(true); }
+    game::FightManager* Fight(eng::Object* place) const {
+        return place->GetComponentInChildren<game::FightManager>(true);
+    }
     game::FightManager* CurrentFight() const { return registry->fightManager.get(); }
     int ActiveMap() const {
         int active = 0;

@@ -5,8 +5,8 @@
 
 #include "core/SavedKeys.h"
 #include "flow/FlowFixture.h"
-#include "platform/log/Log.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/log/Log.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Controls.h"
 

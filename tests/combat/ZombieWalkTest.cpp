@@ -6,6 +6,7 @@
 #include <map>
 
 #include "combat/FightManager.h"
+#include "combat/GetNearEnemy.h"
 #include "combat/Zombie.h"
 #include "combat/ZombieDoor.h"
 #include "content/DataPath.h"
@@ -14,6 +15,7 @@
 #include "core/StaticObjs.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/ui/Services.h"
+#include "player/PlayerCollision.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -40,6 +42,9 @@ TEST_F(ZombieWalkTest, ZombiesBeatTheirGateDownPlankByPlankThenRunForTheHero) {
     ASSERT_TRUE(fight);
     eng::Object* hero = so->player.get();
     ASSERT_TRUE(hero);
+    // The hero neither shoots nor can be hurt here: only the zombies' own walk is watched.
+    for (auto* f : hero->GetComponentsInChildren<game::GetNearEnemy>(true)) f->SetEnabled(false);
+    for (auto* c : hero->GetComponentsInChildren<game::PlayerCollision>(true)) c->SetEnabled(false);
     fight->StartFight();
 
     struct Seen {

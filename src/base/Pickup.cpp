@@ -12,7 +12,8 @@ namespace game {
 void CoinBonus::OnEnable() {
     moveTowardPlayer = false;
     player = StaticObjs::instance()->player;
-    ExtensionMethods::Wait(*this, [this] { Collect(); }, kCollectDelay);
+    ExtensionMethods::Wait(
+        *this, [this] { Collect(); }, kCollectDelay);
 }
 
 void CoinBonus::Collect() {

@@ -48,8 +48,9 @@ eng::Routine DissolveMatt::Dissolve() {
     if (mm) {
         mm->SetFloat("_NoiseScale", float(eng::Random::Range(27, 127)));
         eng::MaterialRef m = mm;
-        dissolve_ = eng::tween::Float(0, 1, kDissolveSeconds, [m](float v) { m->SetFloat("_Dissolve", v); })
-                        .SetEase(eng::tween::Ease::OutQuint);
+        dissolve_ = eng::tween::Float(0, 1, kDissolveSeconds, [m](float v) {
+                        m->SetFloat("_Dissolve", v);
+                    }).SetEase(eng::tween::Ease::OutQuint);
         // Killed with the renderer.
         if (r) dissolve_.SetTarget(*r);
     }

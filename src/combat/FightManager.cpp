@@ -170,8 +170,9 @@ void FightManager::ManageZombiesCountFromDoors() {
         list = GenerateZombieList(*entry);
     } else {
         eng::Log::Error("FightManager " + gameObject().name() + ": no zombie table entry for " +
-                        ((isBonusLevel || isEndless) ? "wave " + std::to_string(bonusLevelWaveNo)
-                                                     : "level " + std::to_string(GameManager::instance()->CurrentLevel())));
+                        ((isBonusLevel || isEndless)
+                             ? "wave " + std::to_string(bonusLevelWaveNo)
+                             : "level " + std::to_string(GameManager::instance()->CurrentLevel())));
     }
     ExtensionMethods::Random(list);
     bonusEnemyCount = currentEnemies = int(list.size());
@@ -286,7 +287,8 @@ void FightManager::StopFight(bool isSuccess) {
         // deactivates the map before the gems would be paid. The count is the one at the stop.
         int gems = CurrentLvlTotGems;
         PacksManager* packs = PacksManager::instance();
-        ExtensionMethods::Wait(*packs, [gems] { PacksManager::instance()->AddPiggyBank(gems); }, kPiggyBankDelay);
+        ExtensionMethods::Wait(
+            *packs, [gems] { PacksManager::instance()->AddPiggyBank(gems); }, kPiggyBankDelay);
     }
     zList.clear();
     ClearZombieCurrentArray(false);
@@ -331,7 +333,8 @@ void FightManager::KillAllEnemies() {
     for (auto& h : all)
         if (eng::Object* o = h.get())
             if (Zombie* z = o->GetComponent<Zombie>()) z->Dead(BulletProvider::Traps, WeaponType::RocketLauncher, true);
-    ExtensionMethods::Wait(*this, [this] { ClearZombieCurrentArray(false); }, 7.0f);
+    ExtensionMethods::Wait(
+        *this, [this] { ClearZombieCurrentArray(false); }, 7.0f);
 }
 
 void FightManager::AddAi() {
@@ -408,7 +411,8 @@ eng::Routine FightManager::WaveSpawnEndless() {
     if (const ZombiesLevel* entry = CurrentLevelEntry())
         list = GenerateZombieList(*entry);
     else
-        eng::Log::Error("FightManager " + gameObject().name() + ": no endless wave " + std::to_string(bonusLevelWaveNo));
+        eng::Log::Error("FightManager " + gameObject().name() + ": no endless wave " +
+                        std::to_string(bonusLevelWaveNo));
     ExtensionMethods::Random(list);
     bonusEnemyCount = int(list.size());
     EndlessStats();

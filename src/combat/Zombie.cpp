@@ -64,10 +64,17 @@ int Zombie::Damage(BulletProvider provider, WeaponType weapon, bool isSword, flo
     else
         d = int(float(d) + (L - 1.0f) * 5.0f);
     switch (weapon) {
-        case WeaponType::RocketLauncher: d = Between(rng, 11, 36); break;
-        case WeaponType::Flame: d = Between(rng, 11, 16); break;
-        case WeaponType::Laser: d = Between(rng, 7, 10); break;
-        default: break;
+        case WeaponType::RocketLauncher:
+            d = Between(rng, 11, 36);
+            break;
+        case WeaponType::Flame:
+            d = Between(rng, 11, 16);
+            break;
+        case WeaponType::Laser:
+            d = Between(rng, 7, 10);
+            break;
+        default:
+            break;
     }
     if (provider == BulletProvider::Drone) d = Between(rng, 3, 8);
     if (provider == BulletProvider::Guard) d = int(float(Between(rng, 1, 6)) + (L - 1.0f));
@@ -279,7 +286,8 @@ void Zombie::Update() {
     // Around the fallen hero.
     if (!isEndlessMode) {
         eng::NavMeshAgent* a = agent.get();
-        bool stop = a && a->isActiveAndEnabled() && a->velocity().Length() <= 1.25f && a->remainingDistance() > 0.01f && isMove;
+        bool stop =
+            a && a->isActiveAndEnabled() && a->velocity().Length() <= 1.25f && a->remainingDistance() > 0.01f && isMove;
         if (!stop) return;
         PlayClip(2);
         ExtensionMethods::Wait(
@@ -470,9 +478,12 @@ BulletsPool* Zombie::DropPool(int& coins, PickupKind& obj) const {
     if (GameManager::instance()->isEndless) obj = Between(1, 6) == 3 ? PickupKind::Gem : PickupKind::BlueCoin;
     PoolManager* pools = PoolManager::instance();
     switch (obj) {
-        case PickupKind::Gem: return pools->coinGem.get();
-        case PickupKind::Coin: return pools->coinCoin.get();
-        default: return pools->coinBlue.get();
+        case PickupKind::Gem:
+            return pools->coinGem.get();
+        case PickupKind::Coin:
+            return pools->coinCoin.get();
+        default:
+            return pools->coinBlue.get();
     }
 }
 

@@ -45,7 +45,7 @@ public:
     // What one kind looks like and pays.
     struct Drop {
         PickupKind kind = PickupKind::Coin;
-        int min = 0, max = 0;  // pickups, both included; 0..0 drops nothing
+        int min = 0, max = 0;     // pickups, both included; 0..0 drops nothing
         bool singleCopy = false;  // one copy of the coinBonus object instead of pooled pickups
     };
     struct KindInfo {
@@ -81,8 +81,8 @@ public:
     eng::Handle<eng::BakedAnimator> anim;  // clips: 0 gate blow, 1 run, 2 and 4 by the fallen hero
     eng::Handle<eng::Object> fxDead;
     eng::Prefab coinBonus, gemBonus, coinBlue;  // pickup templates
-    eng::Handle<eng::Object> glow;               // a particle effect stopped at death, or none
-    eng::Handle<eng::Object> fxExplode;          // the Red kind's explosion effect
+    eng::Handle<eng::Object> glow;              // a particle effect stopped at death, or none
+    eng::Handle<eng::Object> fxExplode;         // the Red kind's explosion effect
     eng::Color colRedBlink{1, 0.15f, 0.1f, 1};
     eng::Handle<eng::Object> laserCollider;
     eng::MaterialRef mattFreeze;

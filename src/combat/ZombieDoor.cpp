@@ -39,12 +39,18 @@ Zombie* ZombieOf(eng::Collider& other) {
 
 int ZombieDoor::GateHealthForLevel(int doorLevel) {
     switch (doorLevel) {
-        case 2: return 15;
-        case 3: return 16;
-        case 4: return 17;
-        case 5: return 18;
-        case 6: return 19;
-        default: return 0;
+        case 2:
+            return 15;
+        case 3:
+            return 16;
+        case 4:
+            return 17;
+        case 5:
+            return 18;
+        case 6:
+            return 19;
+        default:
+            return 0;
     }
 }
 
@@ -65,14 +71,29 @@ FightManager* ZombieDoor::Fight() const { return StaticObjs::instance()->fightMa
 const eng::Prefab* ZombieDoor::GetCurrentZombie(ZombieType type) const {
     const eng::Prefab* p = nullptr;
     switch (type) {
-        case ZombieType::Normal: p = &zombie; break;
-        case ZombieType::Big: p = &zombieBig; break;
-        case ZombieType::Boss: p = &zombieBoss; break;
-        case ZombieType::YellowCoin: p = &zombieYellow; break;
-        case ZombieType::LightGreen: p = &zombieLightGreen; break;
-        case ZombieType::Red: p = &zombieRed; break;
-        case ZombieType::Pink: p = &zombiePink; break;
-        default: return nullptr;
+        case ZombieType::Normal:
+            p = &zombie;
+            break;
+        case ZombieType::Big:
+            p = &zombieBig;
+            break;
+        case ZombieType::Boss:
+            p = &zombieBoss;
+            break;
+        case ZombieType::YellowCoin:
+            p = &zombieYellow;
+            break;
+        case ZombieType::LightGreen:
+            p = &zombieLightGreen;
+            break;
+        case ZombieType::Red:
+            p = &zombieRed;
+            break;
+        case ZombieType::Pink:
+            p = &zombiePink;
+            break;
+        default:
+            return nullptr;
     }
     return *p ? p : nullptr;
 }
@@ -98,7 +119,6 @@ void ZombieDoor::Subscribe(bool on) {
         UpgradeGun::OnDoorsUpgrade.Remove(this, &ZombieDoor::OnDoorsUpgrade);
     }
 }
-
 
 void ZombieDoor::Start() {
     StaticObjs* so = StaticObjs::instance();
@@ -349,7 +369,8 @@ void ZombieDoor::SpawnDebris(eng::Object& place) {
     if (auto* rb = piece.GetComponent<eng::Rigidbody>()) {
         eng::Vec3 dir = isDoorInverse ? piece.transform().forward() : -piece.transform().forward();
         rb->AddForce(dir * float(eng::Random::Range(455, 999)), eng::ForceMode::Force);
-        rb->AddTorque({eng::Random::Range(15.0f, 99.0f), eng::Random::Range(15.0f, 99.0f), eng::Random::Range(15.0f, 99.0f)});
+        rb->AddTorque(
+            {eng::Random::Range(15.0f, 99.0f), eng::Random::Range(15.0f, 99.0f), eng::Random::Range(15.0f, 99.0f)});
     }
     eng::Handle<eng::Object> h(&piece);
     eng::tween::Scale(piece.transform(), 0.0f, 0.75f)

@@ -29,17 +29,17 @@ public:
     static constexpr float kBreakShares[kPlanks] = {0.7f, 0.3f, 0.05f};  // of GateHealth, plank by plank
 
     // ---- set in the scene ----
-    eng::Handle<eng::Object> block;                          // shown by every repair
-    std::vector<eng::Handle<eng::Object>> zombieSpawnPoints; // where zombies appear, behind the door
-    std::vector<eng::Handle<eng::Object>> gatesWood;         // the three planks, in breaking order
-    std::vector<eng::Handle<eng::Object>> gateParticle;      // per plank: its first two children place the debris
-    eng::Prefab debrisPiece;  // the piece copied at each of those places when the plank breaks
+    eng::Handle<eng::Object> block;                           // shown by every repair
+    std::vector<eng::Handle<eng::Object>> zombieSpawnPoints;  // where zombies appear, behind the door
+    std::vector<eng::Handle<eng::Object>> gatesWood;          // the three planks, in breaking order
+    std::vector<eng::Handle<eng::Object>> gateParticle;       // per plank: its first two children place the debris
+    eng::Prefab debrisPiece;                // the piece copied at each of those places when the plank breaks
     eng::Handle<eng::Object> gateObstacle;  // carries the nav obstacle; its position is where zombies walk
     eng::Handle<eng::Object> repairIcon;
-    bool isDoorInverse = false;  // debris flies forward instead of backward
-    eng::Handle<eng::Object> floor;  // its renderer is switched off when the door starts
+    bool isDoorInverse = false;                              // debris flies forward instead of backward
+    eng::Handle<eng::Object> floor;                          // its renderer is switched off when the door starts
     std::vector<eng::Handle<eng::Object>> doorLevelsDesign;  // looks for door levels 1 to 6
-    int bonusLvlDoorIndex = 0;  // this door's batch in a bonus wave's list
+    int bonusLvlDoorIndex = 0;                               // this door's batch in a bonus wave's list
 
     // ---- run time ----
     int currentHealth = 0;

@@ -21,10 +21,10 @@ namespace content {
 struct DoorSpec {
     std::string name = "ZombieDoor";
     eng::Vec3 position{};
-    float yaw = 0;           // degrees; 0 faces +Z (into the base)
-    float gateWidth = 3;     // width of the gap the planks close
-    float spawnDepth = 7;    // how far behind the gate zombies appear
-    int spawnPoints = 3;     // spread across the width
+    float yaw = 0;         // degrees; 0 faces +Z (into the base)
+    float gateWidth = 3;   // width of the gap the planks close
+    float spawnDepth = 7;  // how far behind the gate zombies appear
+    int spawnPoints = 3;   // spread across the width
     int bonusLvlDoorIndex = 0;
     bool isDoorInverse = false;
 };

@@ -22,14 +22,22 @@ namespace {
 
 eng::Color KindColor(ZombieType t) {
     switch (t) {
-        case ZombieType::Normal: return eng::Color::Rgb8(96, 150, 80);
-        case ZombieType::Big: return eng::Color::Rgb8(60, 100, 55);
-        case ZombieType::Boss: return eng::Color::Rgb8(110, 60, 140);
-        case ZombieType::YellowCoin: return eng::Color::Rgb8(225, 190, 40);
-        case ZombieType::LightGreen: return eng::Color::Rgb8(150, 230, 120);
-        case ZombieType::Red: return eng::Color::Rgb8(200, 45, 35);
-        case ZombieType::Pink: return eng::Color::Rgb8(235, 120, 190);
-        default: return eng::Color::White();
+        case ZombieType::Normal:
+            return eng::Color::Rgb8(96, 150, 80);
+        case ZombieType::Big:
+            return eng::Color::Rgb8(60, 100, 55);
+        case ZombieType::Boss:
+            return eng::Color::Rgb8(110, 60, 140);
+        case ZombieType::YellowCoin:
+            return eng::Color::Rgb8(225, 190, 40);
+        case ZombieType::LightGreen:
+            return eng::Color::Rgb8(150, 230, 120);
+        case ZombieType::Red:
+            return eng::Color::Rgb8(200, 45, 35);
+        case ZombieType::Pink:
+            return eng::Color::Rgb8(235, 120, 190);
+        default:
+            return eng::Color::White();
     }
 }
 
@@ -93,13 +101,20 @@ eng::Prefab PickupPrefab(PickupKind kind) {
 
 ZombieTemplateSpec DefaultZombieSpec(ZombieType type) {
     switch (type) {
-        case ZombieType::Big: return {type, 1.9f, 260};
-        case ZombieType::Boss: return {type, 1.5f, 3700};
-        case ZombieType::YellowCoin: return {type, 2.1f, 180};
-        case ZombieType::LightGreen: return {type, 2.7f, 70};
-        case ZombieType::Red: return {type, 2.0f, 140};
-        case ZombieType::Pink: return {type, 2.0f, 220};
-        default: return {ZombieType::Normal, 2.2f, 100};
+        case ZombieType::Big:
+            return {type, 1.9f, 260};
+        case ZombieType::Boss:
+            return {type, 1.5f, 3700};
+        case ZombieType::YellowCoin:
+            return {type, 2.1f, 180};
+        case ZombieType::LightGreen:
+            return {type, 2.7f, 70};
+        case ZombieType::Red:
+            return {type, 2.0f, 140};
+        case ZombieType::Pink:
+            return {type, 2.0f, 220};
+        default:
+            return {ZombieType::Normal, 2.2f, 100};
     }
 }
 
@@ -107,7 +122,8 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
     eng::Prefab p;
     p.name = "Zombie" + std::string(game::ToString(spec.type));
     eng::MaterialRef skin = eng::MakeMaterial(p.name, KindColor(spec.type));
-    eng::MaterialRef dark = eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(KindColor(spec.type), eng::Color::Black(), 0.35f));
+    eng::MaterialRef dark =
+        eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(KindColor(spec.type), eng::Color::Black(), 0.35f));
     eng::MaterialRef freeze = eng::MakeMaterial("Freeze", eng::Color::Rgb8(150, 210, 255));
     eng::MaterialRef fx = eng::MakeMaterial("ZombieFx", eng::Color::Rgb8(120, 20, 20, 200));
     fx->glow = 0.8f;
@@ -133,9 +149,8 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
         agent.height = 1.8f;
         agent.angularSpeed = 360;
         agent.acceleration = 12;
-        root.AddComponentWith<game::HealthSys>([&](game::HealthSys& h) {
-            h.maxHealth = h.currentHealth = spec.health > 0 ? spec.health : 100;
-        });
+        root.AddComponentWith<game::HealthSys>(
+            [&](game::HealthSys& h) { h.maxHealth = h.currentHealth = spec.health > 0 ? spec.health : 100; });
         if (spec.type == ZombieType::Red) {
             // The explosion volume: on only for a moment at death.
             auto& blast = root.AddComponent<eng::BoxCollider>();

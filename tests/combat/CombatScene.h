@@ -67,7 +67,8 @@ protected:
         });
         auto pool = [&](const std::string& name, eng::Prefab p) {
             eng::Object& holder = scene.CreateObject(name, &managers->transform());
-            return &holder.AddComponentWith<game::BulletsPool>([&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
+            return &holder.AddComponentWith<game::BulletsPool>(
+                [&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
         };
         pools = &managers->AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
             pm.zombieNormal = pool("PoolNormal", so->zombie_1);

@@ -33,9 +33,9 @@ TEST(FightZombieList, OneSingleEntryPerZombieInTheKindsOrderAndGemNeverDealt) {
         EXPECT_EQ(z.count, 1);
         order.push_back(z.zType);
     }
-    std::vector<ZombieType> expected{ZombieType::Big,        ZombieType::LightGreen, ZombieType::LightGreen,
-                                     ZombieType::Normal,     ZombieType::Normal,     ZombieType::YellowCoin,
-                                     ZombieType::Boss,       ZombieType::Red,        ZombieType::Pink};
+    std::vector<ZombieType> expected{ZombieType::Big,    ZombieType::LightGreen, ZombieType::LightGreen,
+                                     ZombieType::Normal, ZombieType::Normal,     ZombieType::YellowCoin,
+                                     ZombieType::Boss,   ZombieType::Red,        ZombieType::Pink};
     EXPECT_EQ(order, expected);
 
     ZombiesLevel odd;
@@ -424,8 +424,8 @@ TEST_F(EndlessTest, WavesFollowTheTableThenRepeatFiveToNineWithTheEnemyFogEveryF
         int shown;       // endlessLevelWaveNo after the step
         bool enemyFog;
     };
-    const Step steps[] = {{1, 1, false}, {2, 2, false}, {3, 3, false}, {4, 4, true},  {5, 5, false},
-                          {6, 6, false}, {7, 7, false}, {8, 8, false}, {9, 9, true},  {5, 10, false},
+    const Step steps[] = {{1, 1, false},  {2, 2, false},  {3, 3, false},  {4, 4, true},  {5, 5, false},
+                          {6, 6, false},  {7, 7, false},  {8, 8, false},  {9, 9, true},  {5, 10, false},
                           {6, 11, false}, {7, 12, false}, {8, 13, false}, {9, 14, true}, {5, 15, false}};
     for (const Step& s : steps) {
         fight->EndlessWaveStartAgain();

@@ -47,11 +47,9 @@ TEST_F(DoorTest, GatePlanksBreakAtTheirThresholdsByWorld) {
         int opensAt;   // the blow that opens the gate
     };
     const Case cases[] = {
-        {1, 12, {4, 9, 12}, 12},  // one a blow: health 8, 3, 0
-        {2, 12, {4, 9, 12}, 12},
-        {3, 12, {2, 5, 6}, 6},  // two a blow from world 3: health 8, 2, 0
-        {7, 12, {2, 5, 6}, 6},
-        {1, 19, {6, 14, 19}, 19},  // door level 6: 13.3, 5.7 and 0.95
+        {1, 12, {4, 9, 12}, 12},                            // one a blow: health 8, 3, 0
+        {2, 12, {4, 9, 12}, 12}, {3, 12, {2, 5, 6}, 6},     // two a blow from world 3: health 8, 2, 0
+        {7, 12, {2, 5, 6}, 6},   {1, 19, {6, 14, 19}, 19},  // door level 6: 13.3, 5.7 and 0.95
     };
     Build({.doors = 1});
     Frames(2);
@@ -116,7 +114,7 @@ TEST_F(DoorTest, RepairRegrowsTheLastBrokenPlankFirstAndRepairAllOnlyVibrates) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(PlankShown(d, i));
     Frames(1);
     EXPECT_NEAR(d.gatesWood[0]->transform().localScale().x, 0.0f, 1e-6);  // plank 0 waits 0.27 s
-    EXPECT_GT(d.gatesWood[2]->transform().localScale().x, 0.0f);           // plank 2 grows at once
+    EXPECT_GT(d.gatesWood[2]->transform().localScale().x, 0.0f);          // plank 2 grows at once
     Seconds(0.15);
     EXPECT_GT(d.gatesWood[1]->transform().localScale().x, 0.0f);
     EXPECT_NEAR(d.gatesWood[0]->transform().localScale().x, 0.0f, 1e-6);
@@ -186,9 +184,15 @@ TEST_F(DoorTest, DoorLevelsSetTheGateHealthAndTheLook) {
         int health;  // stored after the upgrade
         int look;
     };
-    const Case cases[] = {{2, 15, 2}, {3, 16, 3}, {4, 17, 4}, {5, 18, 5}, {6, 19, 6},
+    const Case cases[] = {{2, 15, 2},
+                          {3, 16, 3},
+                          {4, 17, 4},
+                          {5, 18, 5},
+                          {6, 19, 6},
                           // outside 2..6, or not a whole level: nothing written, nothing repaired
-                          {7, 19, 6}, {2.5f, 19, 6}, {1, 19, 6}};
+                          {7, 19, 6},
+                          {2.5f, 19, 6},
+                          {1, 19, 6}};
     for (const Case& c : cases) {
         while (d.brokenPlanks == 0) d.HitGate();
         game::UpgradeGun::instance()->SetCurrentLevelDoors(c.level);

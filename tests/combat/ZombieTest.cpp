@@ -91,8 +91,8 @@ TEST_F(ZombieTest, EachKindTakesItsScaleAnimationSpeedAndTheBossItsHealth) {
         float anim;
         float scaleMin, scaleMax;
     };
-    const Case cases[] = {{ZombieType::Normal, 0.85f, 0.75f, 0.95f},   {ZombieType::Big, 0.75f, 1.375f, 1.41f},
-                          {ZombieType::Boss, 0.45f, 2.45f, 2.5f},      {ZombieType::YellowCoin, 0.75f, 1.0f, 1.15f},
+    const Case cases[] = {{ZombieType::Normal, 0.85f, 0.75f, 0.95f},     {ZombieType::Big, 0.75f, 1.375f, 1.41f},
+                          {ZombieType::Boss, 0.45f, 2.45f, 2.5f},        {ZombieType::YellowCoin, 0.75f, 1.0f, 1.15f},
                           {ZombieType::LightGreen, 0.85f, 0.75f, 0.95f}, {ZombieType::Red, 0.85f, 1.25f, 1.3f},
                           {ZombieType::Pink, 0.85f, 1.25f, 1.3f}};
     for (const Case& c : cases) {
@@ -144,12 +144,12 @@ TEST_F(ZombieTest, DropsFollowTheKindAndTheLastZombieOfTheWave) {
         int coinsMin, coinsMax, gemsMin, gemsMax;
     };
     const Case cases[] = {
-        {ZombieType::Normal, false, false, 1, 1, 0, 0},       {ZombieType::Normal, true, false, 0, 0, 3, 4},
-        {ZombieType::Normal, true, true, 0, 0, 6, 8},         {ZombieType::Big, false, false, 9, 10, 0, 0},
-        {ZombieType::Big, true, false, 0, 0, 3, 4},           {ZombieType::LightGreen, false, false, 5, 6, 0, 0},
-        {ZombieType::LightGreen, true, true, 0, 0, 6, 8},     {ZombieType::Boss, false, false, 0, 0, 19, 20},
-        {ZombieType::Boss, true, true, 0, 0, 38, 40},         {ZombieType::YellowCoin, true, false, 19, 20, 0, 0},
-        {ZombieType::Red, false, true, 19, 20, 0, 0},         {ZombieType::Pink, false, false, 0, 0, 19, 20},
+        {ZombieType::Normal, false, false, 1, 1, 0, 0},   {ZombieType::Normal, true, false, 0, 0, 3, 4},
+        {ZombieType::Normal, true, true, 0, 0, 6, 8},     {ZombieType::Big, false, false, 9, 10, 0, 0},
+        {ZombieType::Big, true, false, 0, 0, 3, 4},       {ZombieType::LightGreen, false, false, 5, 6, 0, 0},
+        {ZombieType::LightGreen, true, true, 0, 0, 6, 8}, {ZombieType::Boss, false, false, 0, 0, 19, 20},
+        {ZombieType::Boss, true, true, 0, 0, 38, 40},     {ZombieType::YellowCoin, true, false, 19, 20, 0, 0},
+        {ZombieType::Red, false, true, 19, 20, 0, 0},     {ZombieType::Pink, false, false, 0, 0, 19, 20},
     };
     for (const Case& c : cases) {
         game::Shop::instance()->SetIsBuyVIP(c.vip);

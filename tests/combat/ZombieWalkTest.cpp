@@ -66,8 +66,7 @@ TEST_F(ZombieWalkTest, ZombiesBeatTheirGateDownPlankByPlankThenRunForTheHero) {
             }
         }
         for (auto* z : scene.FindObjectsOfType<game::Zombie>())
-            if (!z->IsInDoor() &&
-                eng::Vec3::Distance(z->transform().position(), hero->transform().position()) < 2.5f)
+            if (!z->IsInDoor() && eng::Vec3::Distance(z->transform().position(), hero->transform().position()) < 2.5f)
                 reachedHero = true;
     }
     EXPECT_TRUE(reachedHero);

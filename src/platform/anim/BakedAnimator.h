@@ -40,7 +40,7 @@ public:
 
     AnimClipSet clips;
     float speed = 1;
-    int defaultClip = 0;       // played from its start each time the object is enabled
+    int defaultClip = 0;  // played from its start each time the object is enabled
     bool playOnEnable = true;
 
     // Raised with the marker's name and value; listeners subscribe in OnEnable.

@@ -23,9 +23,8 @@ class BakedAnimatorTest : public testing_support::EngineTest {
 protected:
     BakedAnimator& Make(std::vector<AnimClip> clips) {
         eng::Object& o = scene.CreateObject("Zombie");
-        auto& a = o.AddComponentWith<BakedAnimator>([&](BakedAnimator& b) {
-            b.clips = std::make_shared<const std::vector<AnimClip>>(std::move(clips));
-        });
+        auto& a = o.AddComponentWith<BakedAnimator>(
+            [&](BakedAnimator& b) { b.clips = std::make_shared<const std::vector<AnimClip>>(std::move(clips)); });
         a.onEvent.Add([this](const std::string& n, float v) { heard.push_back({n, v}); });
         return a;
     }
@@ -50,8 +49,8 @@ TEST_F(BakedAnimatorTest, EventsFireOncePerLoopAtTheirTimeScaledBySpeed) {
         int blows;
     };
     // A blow at 0.5 of a 1 s clip: at speed 1 the blows come at 0.5, 1.5, 2.5 ...
-    const Case cases[] = {{1.0f, 0.45f, 0}, {1.0f, 0.55f, 1}, {1.0f, 3.0f, 3}, {2.0f, 3.0f, 6}, {0.5f, 3.2f, 2},
-                          {0.0f, 3.0f, 0}};
+    const Case cases[] = {{1.0f, 0.45f, 0}, {1.0f, 0.55f, 1}, {1.0f, 3.0f, 3},
+                          {2.0f, 3.0f, 6},  {0.5f, 3.2f, 2},  {0.0f, 3.0f, 0}};
     for (const Case& c : cases) {
         heard.clear();
         BakedAnimator& a = Make(Standard());
@@ -153,7 +152,8 @@ TEST_F(BakedAnimatorTest, AHugeStepFiresAtMostTheCappedNumberOfLoops) {
 }
 
 TEST_F(BakedAnimatorTest, AListenerThatSwitchesClipsEndsTheOldClipsEvents) {
-    BakedAnimator& a = Make({{"Two", 1.0f, true, {{0.2f, "First", 0}, {0.4f, "Second", 0}}}, {"Other", 1.0f, true, {}}});
+    BakedAnimator& a =
+        Make({{"Two", 1.0f, true, {{0.2f, "First", 0}, {0.4f, "Second", 0}}}, {"Other", 1.0f, true, {}}});
     a.onEvent.Add([&a](const std::string& n, float) {
         if (n == "First") a.Play(1);
     });

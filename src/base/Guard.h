@@ -20,6 +20,12 @@ public:
     int CurrentLevel() const { return LevelKey().Get(); }
     void SetCurrentLevel(int v) const { LevelKey().Set(v); }
 
+    // The hero stepped on the guard's spot / off it. For now only the state; the panel comes
+    // with the base.
+    bool panelShown = false;
+    void ShowPanel() { panelShown = true; }
+    void HidePanel() { panelShown = false; }
+
     // Registers the level key for the next world's reset.
     void OnEnable() override;
     std::string_view TypeName() const override { return "Guard"; }

@@ -22,6 +22,19 @@ public:
 
     static inline eng::Event<> OnUnlockRoom;
 
+    // The hero stepped on the area's spot (p: the hero) / off it. For now only the state; the
+    // payment comes with the base.
+    bool isBuilding = false;
+    eng::Handle<eng::Object> builder;
+    void StartBuilding(eng::Transform& p) {
+        isBuilding = true;
+        builder = &p.gameObject();
+    }
+    void CancelBuilding() {
+        isBuilding = false;
+        builder = nullptr;
+    }
+
     void OnEnable() override;
     std::string_view TypeName() const override { return "UnlockArea"; }
 };

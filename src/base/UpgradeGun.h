@@ -25,6 +25,18 @@ public:
 
     float GetCurrentLevelDamage() const { return CurrentLevelDamage(); }
     float GetCurrentLevelHealth() const { return CurrentLevelHealth(); }
+    float GetCurrentLevelSpeed() const { return CurrentLevelSpeed(); }
+
+    // Which station's panel is open. For now the panel is only this state; it comes with the base.
+    enum class UpgradeTypes { Guns = 0, Health = 1, DoorsAndTraps = 2 };
+    UpgradeTypes upgradeType = UpgradeTypes::Guns;
+    bool panelShown = false;
+    // The hero stepped on a station spot / off it.
+    void ShowPanel(UpgradeTypes type) {
+        upgradeType = type;
+        panelShown = true;
+    }
+    void HidePanel() { panelShown = false; }
 
     static inline eng::Event<> OnDamageUpgrade;
     static inline eng::Event<> OnHealthUpgrade;

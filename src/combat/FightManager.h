@@ -103,6 +103,9 @@ public:
     void EndlessGameover(bool isRevive);
     void RevivePlayer();
     void Quit() { isQuit = true; }
+    // The bonus arena's result, shown instead of the hero's death (PlayerCollision) and after its
+    // last wave.
+    void ShowResult();
 
     // The level entry's zombies as single entries, in the order big, lightGreen, normal,
     // yellowCoin, boss, Red, Pink (Gem is never dealt; counts of 0 or less add nothing).
@@ -124,7 +127,6 @@ public:
 
 private:
     void ManageZombiesCountFromDoors();
-    void ShowResult();
     void ShowResultEndless();
     void EndlessWaveFinish();
     void EndlessStats();

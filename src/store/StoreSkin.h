@@ -25,6 +25,12 @@ public:
     void UnSelectTank();
 
     int oldSkin = -1;
+
+    // Opens the skin store (also from the store spot of the base). For now the screen is only this
+    // state; it comes with the stores.
+    bool storeShown = false;
+    void BtnOpenStore() { storeShown = true; }
+
     std::string_view TypeName() const override { return "StoreSkin"; }
 };
 

@@ -27,16 +27,6 @@ bool Finite(float v) { return std::isfinite(v); }
 
 }  // namespace
 
-int Animator::StringToHash(std::string_view name) {
-    // FNV-1a: stable across runs and machines, so ids can be kept in constants.
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return int(h);
-}
-
 // ---------------------------------------------------------------- controller
 
 AnimatorController& AnimatorController::AddFloat(std::string n, float def) {

@@ -140,8 +140,16 @@ class Animator : public Component {
 public:
     static constexpr int kMaxLoopsPerStep = 4;
 
-    // The id of a parameter name, for writes in hot paths without string compares.
-    static int StringToHash(std::string_view name);
+    // The id of a parameter name, for writes in hot paths without string compares. FNV-1a: the
+    // same on every run and machine, so ids can be kept in constants.
+    static constexpr int StringToHash(std::string_view name) {
+        uint32_t h = 2166136261u;
+        for (char c : name) {
+            h ^= uint32_t(static_cast<unsigned char>(c));
+            h *= 16777619u;
+        }
+        return int(h);
+    }
 
     // ---- set by the designer ----
     AnimatorControllerRef controller;  // validated; see AnimatorController

@@ -1,0 +1,22 @@
+#pragma once
+// The first levels' tutorial. For now only the step the hero's contacts finish, stored as done; the
+// hints, arrows and the frozen hero come with the interface.
+
+#include "core/MonoSingleton.h"
+#include "core/SavedKeys.h"
+
+namespace game {
+
+class Tutorial : public MonoSingleton<Tutorial> {
+public:
+    bool IsTutorial4_UpgradeSpot() const { return keys::IsTutorial4_UpgradeSpot.Get(); }
+
+    // The hero reached the upgrade station's spot for the first time.
+    void FinishTutorial_4_UpgradeSpot() {
+        if (!IsTutorial4_UpgradeSpot()) keys::IsTutorial4_UpgradeSpot.Set(true);
+    }
+
+    std::string_view TypeName() const override { return "Tutorial"; }
+};
+
+}  // namespace game

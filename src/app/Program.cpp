@@ -30,7 +30,16 @@ bool SetupEngine(eng::Engine& engine, const Options& o) {
     }
     // The headless services; a window swaps in its own audio and rumble.
     eng::InstallHeadlessServices(engine);
-    content::InstallGame(engine, content::GameSettings{o.debug, o.headless});
+    // Bad designer data is reported by the loader (file, place, reason); show it even when the
+    // log is not echoed.
+    eng::LogCapture capture;
+    if (!content::InstallGame(engine, content::GameSettings{o.debug, o.headless})) {
+        if (!eng::Log::StderrEcho())
+            for (auto& line : capture.lines)
+                if (line.level == eng::LogLevel::Error) std::cerr << line.text << "\n";
+        std::cerr << "the game data could not be loaded\n";
+        return false;
+    }
     return true;
 }
 

@@ -56,6 +56,7 @@ void Log::RemoveSink(int id) {
 }
 
 void Log::SetStderrEcho(bool on) { State().echo = on; }
+bool Log::StderrEcho() { return State().echo; }
 
 LogCapture::LogCapture() {
     sink_ = Log::AddSink([this](LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); });

@@ -30,6 +30,7 @@ public:
     static void RemoveSink(int id);
     // Echo to stderr; on by default in debug builds.
     static void SetStderrEcho(bool on);
+    static bool StderrEcho();
 };
 
 // Collects log lines while alive; tests read `lines`.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace eng {
 
@@ -19,7 +20,27 @@ public:
     };
     static Id Acquire(SceneItem* item);
     static void Release(Id id);
-    static SceneItem* Resolve(Id id);
+    // Every handle read comes here, so it stays inline.
+    static SceneItem* Resolve(Id id) {
+        const Table& t = table();
+        if (id.index >= t.slots.size()) return nullptr;
+        const Slot& s = t.slots[id.index];
+        return s.version == id.version ? s.item : nullptr;
+    }
+
+private:
+    struct Slot {
+        SceneItem* item = nullptr;
+        uint32_t version = 1;
+    };
+    struct Table {
+        std::vector<Slot> slots{Slot{}};  // slot 0 stays empty
+        std::vector<uint32_t> free;
+    };
+    static Table& table() {
+        static Table t;
+        return t;
+    }
 };
 
 class SceneItem {

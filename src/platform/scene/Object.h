@@ -252,6 +252,8 @@ private:
     size_t sceneIndex_ = 0;
 };
 
+inline bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+
 template <class T>
 constexpr uint32_t CallbackMaskOf() {
     uint32_t m = 0;

@@ -153,35 +153,20 @@ void Scene::RunStarts() {
     startQueue_.clear();
 }
 
-void Scene::RunFixedUpdate() {
-    auto& v = lists_[kListFixed];
+void Scene::RunList(int list, const char* what, void (Component::*callback)()) {
+    // Components added during the pass wait for their Start, so the pass ends at today's size.
+    auto& v = lists_[list];
     size_t n = v.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = v[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        Guard(*c, what, [&] { (c->*callback)(); });
     }
 }
 
-void Scene::RunUpdate() {
-    auto& v = lists_[kListUpdate];
-    size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = v[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        Guard(*c, "Update", [&] { c->Update(); });
-    }
-}
-
-void Scene::RunLateUpdate() {
-    auto& v = lists_[kListLate];
-    size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = v[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-    }
-}
+void Scene::RunFixedUpdate() { RunList(kListFixed, "FixedUpdate", &Component::FixedUpdate); }
+void Scene::RunUpdate() { RunList(kListUpdate, "Update", &Component::Update); }
+void Scene::RunLateUpdate() { RunList(kListLate, "LateUpdate", &Component::LateUpdate); }
 
 void Scene::Destroy(Object* obj, float delay) {
     if (!obj || obj->IsDestroyPending()) return;

@@ -96,6 +96,7 @@ private:
     void RemoveFromLists(Component& c);
     void QueueStart(Component& c);
     void Compact(int list);
+    void RunList(int list, const char* what, void (Component::*callback)());
     void DestroyNow(Object& o);
     void DestroyComponentNow(Component& c);
     void NotifyActivation(Object& o, bool active);  // Awake/OnEnable or OnDisable for one object

@@ -1,7 +1,7 @@
 #pragma once
 // A guard of the base: shoots the target its finder hands it, and keeps its upgrade level in the
-// store under the name of its third ancestor object. For now the target and the level; the guard's
-// upgrades and firing come with the base.
+// store under the name of its third ancestor object. For now the target, the firing and the level;
+// the guard's upgrades and panel come with the base.
 
 #include <string>
 
@@ -10,10 +10,19 @@
 
 namespace game {
 
+class WeaponsAction;
+
 class Guard : public eng::Component {
 public:
-    void SetTarget(eng::Transform* t) { target = t ? eng::Handle<eng::Object>(&t->gameObject()) : nullptr; }
+    // ---- set in the scene ----
+    eng::Handle<WeaponsAction> weapons;   // the guard's firing component
+    eng::Handle<eng::Object> spawnPoint;  // its muzzle, turned to look at the target
+
+    bool isTarget = false;
     eng::Handle<eng::Object> target;
+
+    // From the finder: a target starts the guard shooting, none stops it.
+    void SetTarget(eng::Transform* t);
 
     // "CurrentLevelGuard" + the name of the parent of the parent's parent.
     SavedInt LevelKey() const;
@@ -28,6 +37,9 @@ public:
 
     // Registers the level key for the next world's reset.
     void OnEnable() override;
+    // While it has a target: the guard turns to it about the vertical axis, the muzzle looks
+    // straight at it.
+    void Update() override;
     std::string_view TypeName() const override { return "Guard"; }
 };
 

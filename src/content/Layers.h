@@ -16,6 +16,7 @@ inline constexpr int Pickup = 11;
 inline constexpr int LaserTarget = 12;
 inline constexpr int Ragdoll = 13;
 inline constexpr int Bullet = 14;
+inline constexpr int Thrown = 15;  // a thrown hammer or banana: floors, walls and zombies, not the hero
 
 struct Named {
     int layer;
@@ -23,7 +24,8 @@ struct Named {
 };
 inline constexpr Named kAll[] = {
     {Default, "Default"}, {Zombie, "Zombie"}, {Player, "Player"},           {Ground, "Ground"},   {Wall, "Wall"},
-    {Door, "Door"},       {Pickup, "Pickup"}, {LaserTarget, "LaserTarget"}, {Ragdoll, "Ragdoll"}, {Bullet, "Bullet"}};
+    {Door, "Door"},       {Pickup, "Pickup"}, {LaserTarget, "LaserTarget"}, {Ragdoll, "Ragdoll"}, {Bullet, "Bullet"},
+    {Thrown, "Thrown"}};
 
 // Gives every layer its name (once per run is enough; again is harmless).
 void RegisterLayerNames();

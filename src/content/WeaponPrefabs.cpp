@@ -15,7 +15,10 @@
 #include "player/Flame.h"
 #include "player/Grenade.h"
 #include "player/Laser.h"
+#include "player/PlayerSelectCharacter.h"
 #include "player/SwordAttack.h"
+#include "player/ThrowExplodeObj.h"
+#include "player/ThrowObjWeapon.h"
 #include "player/WeaponSpec.h"
 #include "player/WeaponsAction.h"
 
@@ -69,7 +72,8 @@ private:
         }
         if (!shooter) return;
         const eng::Transform* at = &shooter->transform();
-        if (auto* w = shooter->GetComponent<game::WeaponsAction>(); w && w->spawnPoint) at = &w->spawnPoint->transform();
+        if (auto* w = shooter->GetComponent<game::WeaponsAction>(); w && w->spawnPoint)
+            at = &w->spawnPoint->transform();
         transform().SetPositionAndRotation(at->position(), at->rotation());
     }
 };
@@ -85,9 +89,12 @@ public:
         f->transform().SetLocalScale(Vec3::One() * 0.25f);
         eng::tween::Scale(f->transform(), 1.0f, 0.2f).SetEase(eng::tween::Ease::OutQuad);
         eng::Handle<eng::Object> h(f);
-        eng::tween::Scale(f->transform(), 0.0f, 0.35f).SetDelay(0.35f).SetEase(eng::tween::Ease::InQuad).OnComplete([h] {
-            if (eng::Object* o = h.get()) o->SetActive(false);
-        });
+        eng::tween::Scale(f->transform(), 0.0f, 0.35f)
+            .SetDelay(0.35f)
+            .SetEase(eng::tween::Ease::InQuad)
+            .OnComplete([h] {
+                if (eng::Object* o = h.get()) o->SetActive(false);
+            });
     }
     std::string_view TypeName() const override { return "BlastFx"; }
 };
@@ -197,7 +204,8 @@ eng::Prefab ExplosionPrefab(bool large) {
     p.name = large ? "ExplosionThor" : "Explosion";
     p.position = {0, 1, 0};  // the blast's height; copies keep it
     const float radius = large ? 5.5f : 3.0f;
-    eng::MaterialRef fire = Glowing(p.name, large ? Color::Rgb8(120, 190, 255, 190) : Color::Rgb8(255, 140, 30, 190), 1);
+    eng::MaterialRef fire =
+        Glowing(p.name, large ? Color::Rgb8(120, 190, 255, 190) : Color::Rgb8(255, 140, 30, 190), 1);
     p.build = [radius, fire](eng::Object& root) {
         root.SetLayer(layers::Bullet);
         root.AddComponentWith<eng::SphereCollider>([radius](eng::SphereCollider& c) {
@@ -231,6 +239,10 @@ void InstallWeapons(eng::Scene& scene, eng::Transform* poolsParent, eng::Transfo
     // hero who fires them.
     for (int layer = 0; layer < 32; ++layer)
         if (layer != layers::Zombie) eng::Physics::IgnoreLayerCollision(layers::Bullet, layer, true);
+    // A thrown weapon leaves from inside the hero: it must not bounce off the hero, its volumes,
+    // bullets, pickups or another throw.
+    for (int layer : {layers::Player, layers::Bullet, layers::Pickup, layers::Ragdoll, layers::Thrown})
+        eng::Physics::IgnoreLayerCollision(layers::Thrown, layer, true);
 
     auto pool = [&](const char* name, eng::Prefab prefab) -> game::BulletsPool& {
         eng::Object& o = scene.CreateObject(name, poolsParent);
@@ -295,6 +307,66 @@ Gun BuildGun(eng::Object& shooter, const GunSpec& spec) {
     g.shellPoint = &shell;
     g.muzzleFlash = &flash;
     return g;
+}
+
+eng::Prefab ThrownWeaponPrefab(game::WeaponType weapon) {
+    eng::Prefab p;
+    const bool hammer = weapon == game::WeaponType::Hammer;
+    p.name = hammer ? "Hammer" : "Banana";
+    eng::MaterialRef head = Glowing(p.name, hammer ? Color::Rgb8(150, 160, 175) : Color::Rgb8(250, 220, 60), 0.15f);
+    eng::MaterialRef handle =
+        eng::MakeMaterial(p.name + "Handle", hammer ? Color::Rgb8(110, 70, 40) : Color::Rgb8(120, 100, 30));
+    p.build = [weapon, hammer, head, handle](eng::Object& root) {
+        root.SetLayer(layers::Thrown);
+        root.transform().SetLocalScale(Vec3::One() * game::ThrowObjWeapon::kThrownScale);
+        // Sizes are at scale 1; the weapon shows at 3.5 times them in the hand and in the air.
+        eng::ShapeRenderer* look = nullptr;
+        if (hammer) {
+            Shape(root, eng::ShapeKind::Box, {0.03f, 0.22f, 0.03f}, handle, {0, 0.05f, 0});
+            look = &Shape(root, eng::ShapeKind::Box, {0.13f, 0.08f, 0.08f}, head, {0, 0.17f, 0});
+        } else {
+            look = &Shape(root, eng::ShapeKind::Capsule, {0.05f, 0.22f, 0.05f}, head, {0, 0.08f, 0});
+            Shape(root, eng::ShapeKind::Box, {0.02f, 0.03f, 0.02f}, handle, {0, 0.2f, 0});
+        }
+        root.AddComponentWith<eng::MeshCollider>([](eng::MeshCollider& c) {
+            c.size = {0.13f, 0.3f, 0.1f};
+            c.center = {0, 0.08f, 0};
+            c.SetEnabled(false);
+        });
+        root.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
+            rb.mass = 3;
+            rb.SetKinematic(true);
+        });
+        root.AddComponentWith<game::ThrowExplodeObj>([](game::ThrowExplodeObj& e) { e.SetEnabled(false); });
+        root.AddComponentWith<game::ThrowObjWeapon>([&](game::ThrowObjWeapon& t) {
+            t.meshWeapon = look;
+            t.heldTemplate = ThrownWeaponPrefab(weapon);
+        });
+    };
+    return p;
+}
+
+void BuildHandWeapons(eng::Object& rightHand, game::PlayerSelectCharacter& character) {
+    eng::Scene& scene = rightHand.scene();
+    eng::Object& swords = Child(rightHand, "SwordObjs");
+    const struct {
+        const char* name;
+        Color blade;
+        float glow;
+    } blades[] = {{"Katana", Color::Rgb8(215, 220, 230), 0.2f}, {"LightSaber", Color::Rgb8(90, 230, 255), 1}};
+    for (const auto& b : blades) {
+        eng::Object& sword = Child(swords, b.name);
+        Shape(sword, eng::ShapeKind::Box, {0.05f, 0.05f, 0.25f},
+              eng::MakeMaterial("SwordHilt", Color::Rgb8(40, 30, 30)));
+        Shape(sword, eng::ShapeKind::Box, {0.04f, 0.08f, 1.1f}, Glowing(b.name, b.blade, b.glow), {0, 0, 0.65f});
+    }
+    eng::Object& throws = Child(rightHand, "ThrowObj");
+    scene.Instantiate(ThrownWeaponPrefab(game::WeaponType::Hammer), &throws.transform());
+    scene.Instantiate(ThrownWeaponPrefab(game::WeaponType::Banana), &throws.transform());
+    swords.SetActive(false);
+    throws.SetActive(false);
+    character.swordObjs = &swords;
+    character.throwObj = &throws;
 }
 
 eng::Object& BuildSlash(eng::Object& parent) {

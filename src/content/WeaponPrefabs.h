@@ -13,6 +13,7 @@
 #include "player/WeaponType.h"
 
 namespace game {
+class PlayerSelectCharacter;
 class PoolManager;
 class StaticObjs;
 class WeaponsAction;
@@ -44,7 +45,7 @@ enum class Shooter { Hero, Ai, Guard, Drone };
 struct GunSpec {
     Shooter shooter = Shooter::Hero;
     eng::Vec3 muzzle{0.3f, 1.3f, 0.75f};  // the spawn point on the shooter, local
-    std::string specId;                    // guards and the drone: their WeaponSpec's id
+    std::string specId;                   // guards and the drone: their WeaponSpec's id
     eng::Color color = eng::Color::Rgb8(60, 60, 66);
 };
 
@@ -62,6 +63,16 @@ Gun BuildGun(eng::Object& shooter, const GunSpec& spec);
 
 // The hero's slash: a volume in front of the hero with SwordAttack, hidden until a slash shows it.
 eng::Object& BuildSlash(eng::Object& parent);
+
+// A throwing weapon (Hammer or Banana) as held in the hand: its look, a sleeping mesh collider, a
+// kinematic body, ThrowObjWeapon and a sleeping ThrowExplodeObj. The thrown copy is made from the
+// same template (ThrowObjWeapon wakes its collider, body and blast). Sized for the thrown scale.
+eng::Prefab ThrownWeaponPrefab(game::WeaponType weapon);
+
+// The blade and throwing weapons in the right hand, given to the character holder: its sword
+// objects (a katana and a light saber) and its throw object (a hammer and a banana), hidden until
+// the hero holds one of them.
+void BuildHandWeapons(eng::Object& rightHand, game::PlayerSelectCharacter& character);
 
 // The layer bullets live on.
 int BulletLayer();

@@ -23,11 +23,16 @@ constexpr float kShellGravity = 12;
 
 float Bullet::FinishTime(WeaponType type) {
     switch (type) {
-        case WeaponType::Rifle: return 0.5f;
-        case WeaponType::ShotGun: return 0.19f;
-        case WeaponType::Quad: return 2.7f;
-        case WeaponType::RocketLauncher: return 3.0f;
-        default: return 0.5f;
+        case WeaponType::Rifle:
+            return 0.5f;
+        case WeaponType::ShotGun:
+            return 0.19f;
+        case WeaponType::Quad:
+            return 2.7f;
+        case WeaponType::RocketLauncher:
+            return 3.0f;
+        default:
+            return 0.5f;
     }
 }
 

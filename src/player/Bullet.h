@@ -36,7 +36,7 @@ public:
     static constexpr float kShellLife = 1.0f;
     static constexpr float kRocketHold = 0.65f;  // a rocket stays at its impact this long
     static constexpr float kQuadLaunchMax = 0.35f;
-    static constexpr float kFarAway = 777777;   // the missile search's first best squared distance
+    static constexpr float kFarAway = 777777;  // the missile search's first best squared distance
     static constexpr int kSearchImprovements = 5;
 
     // ---- set in the scene ----

@@ -39,7 +39,8 @@ void Laser::Update() {
     const eng::Transform& ht = hero->transform();
     eng::RaycastHit hit;
     Zombie* z = nullptr;
-    if (eng::Physics::Raycast(ht.position() + eng::Vec3::Up(), ht.forward(), hit, kRange, eng::LayerMask::Of(kLaserLayer))) {
+    if (eng::Physics::Raycast(ht.position() + eng::Vec3::Up(), ht.forward(), hit, kRange,
+                              eng::LayerMask::Of(kLaserLayer))) {
         eng::Transform* parent = hit.collider->transform().parent();
         // The zombie's laser collider sits under its body; the zombie is the object named "Zombie..."
         // that carries it.

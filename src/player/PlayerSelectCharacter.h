@@ -1,7 +1,8 @@
 #pragma once
 // The hero's (or the AI partner's) character model holder, as firing and the close-range detector
-// use it: the model's animation state machine and the sword-slash effect. Skins, the weapon models
-// in the hands and their switching come with the character preview.
+// use it: the model's animation state machine, the sword-slash effect, and the sword and throw
+// objects shown with a blade or a throwing weapon. Skins and the gun models in the hands come with
+// the character preview.
 
 #include "platform/anim/Animator.h"
 #include "platform/scene/Object.h"
@@ -11,13 +12,22 @@ namespace game {
 class PlayerSelectCharacter : public eng::Component {
 public:
     bool isAi = false;
+    bool isStore = false;  // the skin store's copy
     // The state machine of the model worn now.
     eng::Handle<eng::Animator> currentAnim;
     // The slash effect; it carries the blade's hit volume, so a slash hurts what it sweeps over.
     eng::Handle<eng::Object> fxSlash;
+    // Shown exactly while the hero holds a blade (Katana, LightSaber) / a throwing weapon (Hammer,
+    // Banana); each holds one model per weapon, named after it, of which only the held one shows.
+    eng::Handle<eng::Object> swordObjs;
+    eng::Handle<eng::Object> throwObj;
 
     eng::Animator* GetCurrentAnim() const { return currentAnim.get(); }
+    // Shows the sword and throw objects the hero's weapon calls for (the hero only).
+    void UpdateHandObjects();
 
+    void OnEnable() override;
+    void OnDisable() override;
     std::string_view TypeName() const override { return "PlayerSelectCharacter"; }
 };
 

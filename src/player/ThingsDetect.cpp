@@ -48,7 +48,8 @@ void ThingsDetect::OnTriggerStay(eng::Collider& other) {
     if (!fm || !fm->isFight || UiManager::instance()->storeOpen) return;
     if (anim) anim->SetTrigger(kIsThrowHit);
     isthrowWait = true;
-    ExtensionMethods::Wait(*this, [this] { isthrowWait = false; }, kThrowWait);
+    ExtensionMethods::Wait(
+        *this, [this] { isthrowWait = false; }, kThrowWait);
 }
 
 }  // namespace game

@@ -18,8 +18,8 @@ public:
     static constexpr float kThrowWait = 0.7f;
 
     eng::Handle<PlayerSelectCharacter> characterAnims;  // set in the scene
-    bool isThrow = false;      // the hero holds the hammer or the banana
-    bool isthrowWait = false;  // a throw was started less than 0.7 s ago
+    bool isThrow = false;                               // the hero holds the hammer or the banana
+    bool isthrowWait = false;                           // a throw was started less than 0.7 s ago
 
     void OnEnable() override;
     void OnDisable() override;

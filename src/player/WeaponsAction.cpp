@@ -54,12 +54,18 @@ eng::Transform* ChildOf(const eng::Handle<eng::Object>& parent, int index) {
 
 float WeaponsAction::IntervalFactor(WeaponType w) {
     switch (w) {
-        case WeaponType::ShotGun: return 6.5f;
-        case WeaponType::Uzi: return 1.0f / 1.25f;
-        case WeaponType::Pistol: return 3.0f;
-        case WeaponType::RocketLauncher: return 7.0f;
-        case WeaponType::Quad: return 17.0f;
-        default: return 1.0f;
+        case WeaponType::ShotGun:
+            return 6.5f;
+        case WeaponType::Uzi:
+            return 1.0f / 1.25f;
+        case WeaponType::Pistol:
+            return 3.0f;
+        case WeaponType::RocketLauncher:
+            return 7.0f;
+        case WeaponType::Quad:
+            return 17.0f;
+        default:
+            return 1.0f;
     }
 }
 
@@ -144,11 +150,15 @@ void WeaponsAction::PlayShotSound(bool tank) {
     }
     switch (currentWeapon) {
         case WeaponType::Rifle:
-        case WeaponType::Uzi: s->Rifle(); break;
+        case WeaponType::Uzi:
+            s->Rifle();
+            break;
         case WeaponType::ShotGun:
         case WeaponType::Pistol:
         case WeaponType::RocketLauncher:
-        case WeaponType::Quad: s->ShootGun(); break;
+        case WeaponType::Quad:
+            s->ShootGun();
+            break;
         case WeaponType::Laser:
         case WeaponType::Flame:
             // One loop for the whole run; EndShoot stops it.
@@ -157,7 +167,8 @@ void WeaponsAction::PlayShotSound(bool tank) {
                 s->Flame();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -227,7 +238,9 @@ void WeaponsAction::InstantiateBullets() {
         case WeaponType::Rifle:
         case WeaponType::Uzi:
         case WeaponType::Pistol:
-        case WeaponType::RocketLauncher: FireBullet(sp, currentWeapon, who); break;
+        case WeaponType::RocketLauncher:
+            FireBullet(sp, currentWeapon, who);
+            break;
         case WeaponType::ShotGun:
             FireBullet(sp, WeaponType::ShotGun, who);
             for (int i = 0; i < 6; ++i) FireBullet(ChildOf(spawnPoint, i), WeaponType::ShotGun, who);
@@ -243,7 +256,8 @@ void WeaponsAction::InstantiateBullets() {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -311,7 +325,9 @@ void WeaponsAction::TakeRegistryObjects(bool hide) {
 void WeaponsAction::WeaponsReset() {
     if (isStore) return;
     StopShootSound();
-    if (gameObject().activeInHierarchy()) ExtensionMethods::Wait(*this, [this] { TakeRegistryObjects(true); }, kResetDelay);
+    if (gameObject().activeInHierarchy())
+        ExtensionMethods::Wait(
+            *this, [this] { TakeRegistryObjects(true); }, kResetDelay);
 }
 
 WeaponSpec* WeaponsAction::Spec() const { return weaponSpec.get(); }
@@ -330,11 +346,14 @@ void WeaponsAction::Awake() {
 void WeaponsAction::Start() {
     if (isStore) return;
     if (IsAi) {
-        ExtensionMethods::Wait(*this, [this] { currentWeapon = StaticObjs::instance()->AiWeapon; }, 0.5f);
+        ExtensionMethods::Wait(
+            *this, [this] { currentWeapon = StaticObjs::instance()->AiWeapon; }, 0.5f);
         return;
     }
     currentWeapon = WeaponsManager::instance()->CurrentWeapon();
-    if (IsHero() || IsDrone) ExtensionMethods::Wait(*this, [this] { TakeRegistryObjects(false); }, 0.25f);
+    if (IsHero() || IsDrone)
+        ExtensionMethods::Wait(
+            *this, [this] { TakeRegistryObjects(false); }, 0.25f);
 }
 
 void WeaponsAction::OnEnable() {

@@ -27,8 +27,8 @@ public:
     static float IntervalFactor(WeaponType w);
     static constexpr float kContinuousRound = 0.27f;  // laser and flame rounds
     static constexpr float kHeroRoundCap = 1.7f;
-    static constexpr float kQuadSpacing = 0.15f;      // between the quad's four missiles
-    static constexpr float kStorePause = 0.25f;       // a store screen holds the routine in steps of this
+    static constexpr float kQuadSpacing = 0.15f;  // between the quad's four missiles
+    static constexpr float kStorePause = 0.25f;   // a store screen holds the routine in steps of this
     static constexpr float kResetDelay = 0.25f;
 
     // ---- set in the scene ----
@@ -44,7 +44,7 @@ public:
 
     // ---- run time ----
     eng::Handle<eng::Object> laser, flame;  // from StaticObjs (the drone's flame is its freeze breeze)
-    uint64_t cStartShooting = 0;             // the running firing routine, 0 when none
+    uint64_t cStartShooting = 0;            // the running firing routine, 0 when none
     WeaponType currentWeapon = WeaponType::Rifle;
     bool isSoundLoop = false;
     bool isStoreOpen = false;

@@ -52,7 +52,8 @@ void WeaponsManager::RegisterBindings(eng::Engine& engine) {
                 std::string names;
                 for (int i = 0; i < kWeaponTypeCount; ++i)
                     if (WeaponType(i) != WeaponType::DroneWeapons)
-                        names += (names.empty() ? "" : ", ") + std::to_string(i) + " " + std::string(ToString(WeaponType(i)));
+                        names += (names.empty() ? "" : ", ") + std::to_string(i) + " " +
+                                 std::string(ToString(WeaponType(i)));
                 throw eng::BindingError("'" + weapon + "' is not a hand weapon (" + names + ")");
             }
             instance()->SetCurrentWeapon(*w);

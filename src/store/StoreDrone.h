@@ -10,16 +10,27 @@
 
 namespace game {
 
-enum class DroneWeaponType { SubmachineGun = 0, FreezeThrower = 1, MagneticShield = 2, GrenadeLauncher = 3, LaserBlaster = 4 };
+enum class DroneWeaponType {
+    SubmachineGun = 0,
+    FreezeThrower = 1,
+    MagneticShield = 2,
+    GrenadeLauncher = 3,
+    LaserBlaster = 4
+};
 inline constexpr int kDroneWeaponTypeCount = 5;
 
 constexpr std::string_view ToString(DroneWeaponType t) {
     switch (t) {
-        case DroneWeaponType::SubmachineGun: return "SubmachineGun";
-        case DroneWeaponType::FreezeThrower: return "FreezeThrower";
-        case DroneWeaponType::MagneticShield: return "MagneticShield";
-        case DroneWeaponType::GrenadeLauncher: return "GrenadeLauncher";
-        case DroneWeaponType::LaserBlaster: return "LaserBlaster";
+        case DroneWeaponType::SubmachineGun:
+            return "SubmachineGun";
+        case DroneWeaponType::FreezeThrower:
+            return "FreezeThrower";
+        case DroneWeaponType::MagneticShield:
+            return "MagneticShield";
+        case DroneWeaponType::GrenadeLauncher:
+            return "GrenadeLauncher";
+        case DroneWeaponType::LaserBlaster:
+            return "LaserBlaster";
     }
     return "Unknown";
 }

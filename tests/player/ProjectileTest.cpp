@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "WeaponFixture.h"
 #include "base/UpgradeGun.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
@@ -13,7 +14,6 @@
 #include "player/Explosion.h"
 #include "player/Laser.h"
 #include "player/SwordAttack.h"
-#include "WeaponFixture.h"
 
 namespace weapon_test {
 namespace {
@@ -216,7 +216,8 @@ TEST_F(WeaponTest, QuadSearchSpreadsTheMissilesAndRemembersTheLastTarget) {
     eng::Object& missile = scene.CreateObject("Missile");
     auto& b = missile.AddComponent<game::Bullet>();
     std::set<eng::Object*> picked;
-    for (int i = 0; i < 200; ++i) picked.insert(&b.GetClosestEnemy(fight->currentEnemiesWave, missile.transform())->gameObject());
+    for (int i = 0; i < 200; ++i)
+        picked.insert(&b.GetClosestEnemy(fight->currentEnemiesWave, missile.transform())->gameObject());
     EXPECT_EQ(picked.size(), 4u) << "each zombie is somebody's target";
 
     // The dead do not count; with nobody left, the remembered target is returned.
@@ -239,7 +240,8 @@ TEST_F(WeaponTest, QuadMissileLaunchesWithinAThirdOfASecondAndFliesAtLeast0_77s)
     ASSERT_EQ(Flying().size(), 1u);
     game::Bullet* m = Flying()[0];
     EXPECT_FALSE(m->isMove);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(m->transform().GetChild(i)->gameObject().activeSelf()) << "hidden until it launches";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(m->transform().GetChild(i)->gameObject().activeSelf()) << "hidden until it launches";
 
     const double made = engine.time().time;
     while (m->LaunchPending()) Frames(1);

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
+#include "WeaponFixture.h"
 #include "base/UpgradeGun.h"
 #include "combat/EndlessLevel.h"
 #include "platform/log/Log.h"
 #include "store/StoreDrone.h"
 #include "store/StoreWeapons.h"
-#include "WeaponFixture.h"
 
 namespace weapon_test {
 namespace {
@@ -51,8 +51,9 @@ TEST_P(RoundPace, HeroFiresTheWeaponsRoundAtItsInterval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, RoundPace,
-                         testing::Values(RoundCase{WeaponType::Rifle, 1, 0.19}, RoundCase{WeaponType::ShotGun, 7, 1.235},
-                                         RoundCase{WeaponType::Uzi, 1, 0.152}, RoundCase{WeaponType::Pistol, 1, 0.57},
+                         testing::Values(RoundCase{WeaponType::Rifle, 1, 0.19},
+                                         RoundCase{WeaponType::ShotGun, 7, 1.235}, RoundCase{WeaponType::Uzi, 1, 0.152},
+                                         RoundCase{WeaponType::Pistol, 1, 0.57},
                                          RoundCase{WeaponType::RocketLauncher, 1, 1.33}),
                          [](const auto& info) { return std::string(game::ToString(info.param.weapon)); });
 
@@ -252,11 +253,16 @@ TEST_F(WeaponTest, WeaponChoiceBindingTakesANumberOrANameAndRejectsTheRest) {
         bool ok;
         WeaponType expect;
     };
-    const Case cases[] = {{"1", true, WeaponType::ShotGun}, {"Quad", true, WeaponType::Quad},
-                          {"12", true, WeaponType::Banana}, {"10", false, {}},
-                          {"DroneWeapons", false, {}},      {"13", false, {}},
-                          {"-1", false, {}},                {"quad", false, {}},
-                          {"", false, {}},                  {"1x", false, {}}};
+    const Case cases[] = {{"1", true, WeaponType::ShotGun},
+                          {"Quad", true, WeaponType::Quad},
+                          {"12", true, WeaponType::Banana},
+                          {"10", false, {}},
+                          {"DroneWeapons", false, {}},
+                          {"13", false, {}},
+                          {"-1", false, {}},
+                          {"quad", false, {}},
+                          {"", false, {}},
+                          {"1x", false, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
         weapons->SetCurrentWeapon(WeaponType::Pistol);

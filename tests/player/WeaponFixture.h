@@ -30,10 +30,10 @@
 #include "player/WeaponSpec.h"
 #include "player/WeaponsAction.h"
 #include "player/WeaponsManager.h"
-#include "support/EngineFixture.h"
 #include "store/StoreDrone.h"
 #include "store/StoreSkin.h"
 #include "store/StoreWeapons.h"
+#include "support/EngineFixture.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
@@ -66,7 +66,8 @@ protected:
             });
             auto pool = [&](const std::string& name, eng::Prefab p) {
                 eng::Object& holder = scene.CreateObject(name, &managers->transform());
-                return &holder.AddComponentWith<game::BulletsPool>([&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
+                return &holder.AddComponentWith<game::BulletsPool>(
+                    [&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
             };
             pools = &managers->AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
                 pm.zombieNormal = pool("PoolNormal", so->zombie_1);

@@ -12,7 +12,9 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Gatehold: hold the gates of your base against waves of zombies."};
     cli.set_version_flag("--version", "gatehold 0.1");
     cli.add_flag("--headless", o.headless, "Run the game loop without a window at a fixed 1/60 s frame");
-    cli.add_option("--script", o.scriptPath, "Drive a headless run with the commands in FILE ('-' reads standard input)")
+    cli.add_option("--script", o.scriptPath,
+                   "Drive a headless run with the commands in FILE ('-' reads standard input); with --screenshot, "
+                   "run them before the window's frames")
         ->type_name("FILE");
     cli.add_option("--frames", o.frames, "Frames to run (headless without a script, or before a screenshot)")
         ->check(CLI::NonNegativeNumber);
@@ -42,8 +44,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
         std::cerr << "--fresh and --save cannot be used together\n";
         return ParseOutcome::ExitError;
     }
-    if (!o.scriptPath.empty() && !o.headless) {
-        std::cerr << "--script needs --headless\n";
+    if (!o.scriptPath.empty() && !o.headless && o.screenshotPath.empty()) {
+        std::cerr << "--script needs --headless or --screenshot\n";
         return ParseOutcome::ExitError;
     }
     if (!o.screenshotPath.empty() && o.headless) {

@@ -25,6 +25,14 @@ int main(int argc, char** argv) {
         status = app::RunHeadless(engine, options);
     } else {
 #ifdef GATEHOLD_HAS_WINDOW
+        // A screenshot may be set up by a script first: it runs headless, then the window draws on.
+        if (!options.scriptPath.empty()) {
+            status = app::RunHeadless(engine, options);
+            if (status != 0) {
+                app::Shutdown(engine, status == 2);
+                return status;
+            }
+        }
         eng::WindowConfig cfg;
         cfg.width = options.width;
         cfg.height = options.height;

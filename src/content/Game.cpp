@@ -80,6 +80,7 @@ void InstallBindings(eng::Engine& engine) {
     b.Bind("GameManager.DebugKillThemAll", [] { Manager().DebugKillThemAll(); });
     b.Bind("UiManager.BtnRetryLevel", [] { game::UiManager::instance()->BtnRetryLevel(); });
     b.Bind("UiManager.BtnPlayerRevive", [] { game::UiManager::instance()->BtnPlayerRevive(); });
+    InstallHeroBindings(engine);
 }
 
 void InstallState(eng::Engine& engine) {

@@ -8,6 +8,8 @@
 #include "content/Layers.h"
 #include "content/WeaponPrefabs.h"
 #include "core/StaticObjs.h"
+#include "platform/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
 #include "platform/nav/Navigation.h"
@@ -277,6 +279,19 @@ eng::Prefab AiPartnerPrefab(Vec3 position) {
         parts.movement->agent = &agent;
     };
     return p;
+}
+
+void InstallHeroBindings(eng::Engine& engine) {
+    engine.bindings().Bind(
+        "Input.Stick",
+        [&engine](float x, float y) {
+            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1 || std::fabs(y) > 1)
+                throw eng::BindingError("the stick's axes go from -1 to 1");
+            eng::InputSystem* input = engine.Find<eng::InputSystem>();
+            if (!input) throw eng::BindingError("no input service");
+            input->Push(eng::InputEvent::Stick({x, y}));
+        },
+        "float x, float y");
 }
 
 nlohmann::json HeroState() {

@@ -3,6 +3,7 @@
 // death and revive of the body, store copies, and the intro's scripted run and slow motion.
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "HeroFixture.h"
@@ -54,6 +55,20 @@ TEST_F(HeroTest, TheStickMapsToTheGroundAndTheStepFollowsTheTimeScale) {
     game::EndlessLevel::OnEndlessLevelPowerup.Raise(game::PowerUpType::Speed);
     Frames(1);
     EXPECT_NEAR(Body().velocity().z, 0.8f * 901 * 0.02f, 1e-3f);
+}
+
+TEST_F(HeroTest, ScriptsSteerThroughTheStickBindingAndBadAxesAreRefused) {
+    content::InstallHeroBindings(engine);
+    for (auto bad : {std::vector<std::string>{"1.5", "0"}, {"0", "nan"}, {"x", "0"}, {"1"}}) {
+        eng::CallResult r = engine.bindings().Call("Input.Stick", eng::Bindings::Args(bad));
+        EXPECT_FALSE(r.ok) << bad[0];
+        EXPECT_FALSE(r.error.empty());
+    }
+    Frames(2);
+    EXPECT_EQ(Body().velocity().LengthSquared(), 0) << "a refused call holds nothing";
+    ASSERT_TRUE(engine.bindings().Call("Input.Stick", {"0", "-1"}).ok);
+    Frames(2);
+    EXPECT_NEAR(Body().velocity().z, -14.02f, 1e-3f);
 }
 
 TEST_F(HeroTest, TurningIsLimitedByTheTurnRate) {

@@ -54,18 +54,25 @@ public:
     eng::Handle<eng::Animator> animator;
     eng::Handle<eng::Object> body;
 
+    void Awake() override {
+        // States by index, so the frame compares numbers rather than names.
+        const eng::AnimatorController& c = *HeroAnimatorController();
+        dead_ = c.StateIndex("Dead");
+        slash_ = c.StateIndex("SwordSlash");
+        throw_ = c.StateIndex("Throw");
+    }
     void LateUpdate() override {
         eng::Animator* a = animator.get();
         eng::Object* b = body.get();
         if (!a || !b) return;
-        const std::string_view state = a->CurrentStateName();
+        const int state = a->CurrentStateIndex();
         const float t = a->StateTime();
         float lie = 0, swing = 0, lean = 0, bob = 0;
-        if (state == "Dead") {
+        if (state == dead_) {
             lie = std::fmin(t / 0.4f, 1.0f) * -85.0f;
-        } else if (state == "SwordSlash") {
+        } else if (state == slash_) {
             swing = std::sin(std::fmin(t / 0.5f, 1.0f) * eng::kPi) * 70.0f;
-        } else if (state == "Throw") {
+        } else if (state == throw_) {
             lean = std::sin(std::fmin(t / 0.6f, 1.0f) * eng::kPi) * 25.0f;
         } else if (std::fabs(a->GetFloat(game::PlayerMovements::kH)) +
                        std::fabs(a->GetFloat(game::PlayerMovements::kV)) >
@@ -76,6 +83,9 @@ public:
         b->transform().SetLocalPosition({0, bob, 0});
     }
     std::string_view TypeName() const override { return "HeroModelPose"; }
+
+private:
+    int dead_ = -1, slash_ = -1, throw_ = -1;
 };
 
 struct BodyColors {

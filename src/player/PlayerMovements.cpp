@@ -61,7 +61,7 @@ void PlayerMovements::SetAnim(eng::Animator* a) {
     anim = a;
     if (a) a->SetFloat(kRunSpeed, 1);
     SetWeapon();
-    if (a) eng::Log::Info("SetAnim " + a->gameObject().name());
+    if (a) eng::Log::Info(a->gameObject().name());
 }
 
 void PlayerMovements::SetWeapon() {

@@ -9,7 +9,9 @@
 #include "HeroFixture.h"
 #include "core/SavedKeys.h"
 #include "platform/loop/Time.h"
+#include "platform/tween/Tween.h"
 #include "player/DroneFollow.h"
+#include "player/IntroBridge.h"
 #include "player/WeaponsAction.h"
 #include "store/StoreWeapons.h"
 
@@ -271,6 +273,73 @@ TEST_F(HeroIntroTest, TheIntroRunsItsScriptSlowsDownAndHandsOver) {
     Frames(2);
     EXPECT_EQ(Body().velocity().LengthSquared(), 0) << "the stick is the player's again";
     game::PlayerMovements::gateRepair.Remove(listener);
+}
+
+TEST_F(HeroIntroTest, ReachingTheBombBlowsTheBridgeKillsTheWaveAndStartsTheClimax) {
+    auto object = [&](const char* name, eng::Vec3 at, eng::Transform* parent = nullptr) -> eng::Object& {
+        eng::Object& o = scene.CreateObject(name, parent);
+        o.transform().SetPosition(at);
+        return o;
+    };
+    auto body = [&](const char* name, eng::Vec3 at) -> eng::Rigidbody& {
+        eng::Object& o = object(name, at);
+        o.AddComponent<eng::BoxCollider>();
+        auto& rb = o.AddComponent<eng::Rigidbody>();
+        rb.useGravity = false;
+        return rb;
+    };
+    eng::Object& full = object("FullBridge", {0, 0, 10});
+    eng::Object& half = object("HalfBridge", {0, 0, 10});
+    half.SetActive(false);
+    eng::Object& rocks = object("Rocks", {0, 0, 10});
+    eng::Rigidbody& rock = body("Rock", {0, 3, 10});
+    rock.transform().SetParent(&rocks.transform());
+    rocks.SetActive(false);
+    eng::Rigidbody& near = body("Cube_near", {0, 0.5f, 12});
+    eng::Rigidbody& other = body("Crate", {1, 0.5f, 9});
+    eng::Rigidbody& far = body("Cube_far", {0, 0.5f, 40});
+    eng::Object& blastAt = object("ExplosionPos", {0, 0, 10});
+    auto& bridge = object("IntroBridge", {0, 0, 10}).AddComponentWith<game::IntroBridge>([&](game::IntroBridge& b) {
+        b.fullBridge = &full;
+        b.halfBridge = &half;
+        b.rocks = {&rock};
+        b.explosionPos = &blastAt;
+        b.exRadious = 6;
+    });
+    fight->introBridge = &bridge;
+    game::Zombie& z = Zombie({-10, 0, 0});
+    eng::Object& bomb = object("BombWithTimer", {0, 0, 3});
+    bomb.AddComponent<eng::SphereCollider>().isTrigger = true;
+    eng::Handle<eng::Object> bombHandle(&bomb);
+    game::keys::isIntroCompleted.Set(false);  // else the bridge starts broken
+    Frames(1);
+    EXPECT_TRUE(full.activeSelf());
+
+    hero.root->transform().SetPosition({0, 0, 2.5f});
+    Frames(2);
+    EXPECT_TRUE(eng::tween::IsTweening(bomb.transform())) << "the bomb flies";
+    Seconds(1.0);
+    EXPECT_TRUE(full.activeSelf()) << "not before the flight ends";
+    Seconds(0.3);
+    EXPECT_FALSE(bombHandle) << "the bomb is gone";
+    EXPECT_FALSE(full.activeSelf());
+    EXPECT_TRUE(half.activeSelf());
+    EXPECT_TRUE(rocks.activeSelf()) << "the rocks fall";
+    EXPECT_TRUE(z.IsDead) << "the wave dies with the bridge";
+    EXPECT_EQ(Movement().introCompleteSteps, 1);
+    EXPECT_GT(near.velocity().Length(), 0.1f) << "a crate near the blast is thrown";
+    EXPECT_EQ(other.velocity().Length(), 0) << "only zombies and cubes are thrown";
+    EXPECT_EQ(far.velocity().Length(), 0) << "nor anything outside the blast";
+    // Measured in game time: the climax's slow motion runs meanwhile.
+    eng::Handle<eng::Object> thrown(&near.gameObject());
+    const double blast = engine.time().time;
+    UntilScaled(blast + 4.9);
+    EXPECT_EQ(near.transform().localScale().x, 1);
+    UntilScaled(blast + 5.5);
+    EXPECT_TRUE(thrown);
+    EXPECT_LT(near.transform().localScale().x, 1) << "it shrinks away after 5 s";
+    UntilScaled(blast + 6.1);
+    EXPECT_FALSE(thrown);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/SavedKeys.h"
 #include "platform/loop/Time.h"
 #include "platform/tween/Tween.h"
+#include "player/AnimEvents.h"
 #include "player/DroneFollow.h"
 #include "player/IntroBridge.h"
 #include "player/WeaponsAction.h"
@@ -209,6 +210,43 @@ TEST_F(HeroTest, TheShieldGoesDownOnlyOnceAndSetsTheDroneBack) {
     drone.shieldTime = 10;
     Movement().DeActiveShield();
     EXPECT_EQ(drone.shieldTime, 10) << "lowering a shield that is down changes nothing";
+}
+
+TEST_F(HeroTest, TheModelKeepsItsHandsOnTheGunAndTurnsItsClipsEventsIntoActions) {
+    Frames(2);
+    eng::Object* handR =
+        hero.model->transform().Find("HandR") ? &hero.model->transform().Find("HandR")->gameObject() : nullptr;
+    ASSERT_TRUE(handR && so->ikRightHandTarget);
+    EXPECT_LT(eng::Vec3::Distance(handR->transform().position(), so->ikRightHandTarget->transform().position()), 1e-4f)
+        << "the IK pass puts the hand on the gun's grip";
+
+    auto select = [](game::WeaponType w) {
+        game::WeaponsManager::instance()->SetCurrentWeapon(w);
+        game::StoreWeapons::OnSelectWeapon.Raise();
+    };
+    select(game::WeaponType::Katana);
+    Frames(2);
+    EXPECT_TRUE(hero.animator->GetBool("IsSword"));
+    EXPECT_GT(eng::Vec3::Distance(handR->transform().position(), so->ikRightHandTarget->transform().position()), 0.05f)
+        << "a blade is held by the clip, not by the IK pass";
+    eng::Object* slash =
+        hero.model->transform().Find("FxSlash") ? &hero.model->transform().Find("FxSlash")->gameObject() : nullptr;
+    ASSERT_TRUE(slash);
+    hero.animator->SetTrigger("IsSwordHit");
+    Frames(4);
+    EXPECT_EQ(hero.animator->CurrentStateName(), "SwordSlash");
+    EXPECT_TRUE(slash->activeSelf()) << "the slash's start shows its effect";
+    Seconds(0.8);
+    EXPECT_FALSE(slash->activeSelf()) << "and its end hides it 0.3 s later";
+
+    select(game::WeaponType::Hammer);
+    int throws = 0;
+    uint64_t l = game::AnimEvents::OnThrowObj.Add([&] { ++throws; });
+    Frames(1);
+    hero.animator->SetTrigger("IsThrowHit");
+    Seconds(1.0);
+    EXPECT_EQ(throws, 1) << "the throw clip lets go of the weapon once";
+    game::AnimEvents::OnThrowObj.Remove(l);
 }
 
 // ---------------------------------------------------------------- the intro

@@ -151,26 +151,14 @@ eng::Prefab BulletPrefab() {
     eng::MaterialRef trail = Glowing("RocketTrail", Color::Rgb8(255, 150, 40, 170), 1);
     eng::MaterialRef missile = Glowing("Missile", Color::Rgb8(230, 50, 40), 0.6f);
     p.build = [dart, rocket, trail, missile](eng::Object& root) {
+        // No collider: its volume is a sphere it sweeps along its way (see Bullet).
         root.SetLayer(layers::Bullet);
-        root.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
-            rb.useGravity = false;
-            rb.SetKinematic(true);
-        });
-        root.AddComponentWith<eng::SphereCollider>([](eng::SphereCollider& c) {
-            c.isTrigger = true;
-            c.radius = 0.3f;
-        });
         root.AddComponent<game::Bullet>();
 
         eng::Object& look = Child(root, "BulletLook");
         Shape(look, eng::ShapeKind::Box, {0.09f, 0.09f, 0.8f}, dart);
 
         eng::Object& rocketLook = Child(root, "RocketLook");
-        rocketLook.SetLayer(layers::Bullet);
-        rocketLook.AddComponentWith<eng::BoxCollider>([](eng::BoxCollider& b) {
-            b.isTrigger = true;
-            b.size = {0.6f, 0.6f, 1.2f};
-        });
         eng::Object& body = Child(rocketLook, "RocketBody");
         Shape(body, eng::ShapeKind::Box, {0.3f, 0.3f, 0.9f}, rocket);
         Shape(body, eng::ShapeKind::Sphere, {0.3f, 0.3f, 0.4f}, missile, {0, 0, 0.45f});

@@ -21,8 +21,8 @@ class WeaponsAction;
 
 namespace content {
 
-// A bullet: kinematic body and sphere trigger on the root; looks 0 bullet, 1 rocket (box trigger;
-// child 0 its body, child 1 its trail), 2 quad missile.
+// A bullet: no collider (its volume is swept, see Bullet); looks 0 bullet, 1 rocket (child 0 its
+// body, child 1 its trail), 2 quad missile.
 eng::Prefab BulletPrefab();
 // An ejected shell: no collider, it only shows.
 eng::Prefab ShellPrefab();

@@ -10,6 +10,7 @@
 #include "core/StaticObjs.h"
 #include "platform/loop/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "player/WeaponsManager.h"
@@ -48,6 +49,7 @@ void Bullet::Start() {
 void Bullet::OnEnable() {
     const double now = eng::Time::timeAsDouble();
     launchAt_ = rocketBackAt_ = -1;
+    sweeping_ = false;
     if (isFxShell) {
         returnAt_ = now + kShellLife;
         eng::Transform& t = transform();
@@ -60,6 +62,7 @@ void Bullet::OnEnable() {
 
 void Bullet::OnDisable() {
     returnAt_ = launchAt_ = rocketBackAt_ = -1;
+    sweeping_ = false;
     // A missile put away mid-flight must not be dragged along by its old jump when it is reused.
     eng::tween::Kill(transform());
 }
@@ -68,12 +71,16 @@ void Bullet::init(WeaponType type, BulletProvider provider) {
     bulletProvider = provider;
     bulletType = type;
     isHit = false;
+    lastPos_ = transform().position();
+    firstSweep_ = true;
     if (type == WeaponType::Quad) {
         isMove = false;
+        sweeping_ = false;  // live once it launches
         AllBulletsDeActive();
         launchAt_ = eng::Time::timeAsDouble() + eng::Random::Range(0.0f, kQuadLaunchMax);
     } else {
         isMove = true;
+        sweeping_ = !isFxShell;
         BulletActive(type == WeaponType::RocketLauncher ? 1 : 0);
     }
 }
@@ -117,6 +124,10 @@ void Bullet::Update() {
         t.Translate(t.forward() * (s * dt), eng::Space::World);
     }
 
+    if (sweeping_ && !isHit) {
+        Sweep();
+        if (!gameObject().activeInHierarchy()) return;  // it hit and went back to its pool
+    }
     if (launchAt_ >= 0 && now >= launchAt_) {
         launchAt_ = -1;
         QuadLaunch();
@@ -159,8 +170,7 @@ void Bullet::OnTriggerEnter(eng::Collider& other) {
 
     const eng::Vec3 p = transform().position();
     if (bulletType == WeaponType::RocketLauncher) {
-        if (eng::Object* rocket = Look(1))
-            if (auto* box = rocket->GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
+        sweeping_ = false;  // the rocket's volume is off while it rests
         if (eng::Object* trail = RocketTrail())
             for (eng::Transform* c : trail->transform().children())
                 if (auto* pe = c->gameObject().GetComponent<eng::ParticleEmitter>()) pe->Stop();
@@ -181,9 +191,41 @@ void Bullet::RocketBack() {
         for (eng::Transform* c : trail->transform().children())
             if (auto* pe = c->gameObject().GetComponent<eng::ParticleEmitter>()) pe->Play();
     }
-    if (eng::Object* rocket = Look(1))
-        if (auto* box = rocket->GetComponent<eng::BoxCollider>()) box->SetEnabled(true);
     ReturnToPool();
+}
+
+void Bullet::Sweep() {
+    eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
+    if (!world) return;
+    const eng::LayerMask zombies = eng::LayerMask::Of(kZombieLayer);
+    const float r = bulletType == WeaponType::RocketLauncher ? rocketHitRadius : hitRadius;
+    const eng::Vec3 now = transform().position();
+    // Scratch for the overlap tests, kept between calls so a warm game allocates nothing here.
+    static std::vector<eng::Collider*> touching;
+    auto nearest = [&](eng::Vec3 at) -> eng::Collider* {
+        if (world->OverlapSphere(at, r, zombies, eng::QueryTriggers::Ignore, touching) == 0) return nullptr;
+        eng::Collider* best = nullptr;
+        float bestD = 0;
+        for (eng::Collider* c : touching) {
+            float d = (c->ClosestPoint(at) - at).LengthSquared();
+            if (!best || d < bestD) best = c, bestD = d;
+        }
+        return best;
+    };
+    eng::Collider* met = nullptr;
+    // Armed inside a zombie (one hugging the muzzle): it is met at once.
+    if (firstSweep_) met = nearest(lastPos_);
+    firstSweep_ = false;
+    if (!met) {
+        eng::Vec3 way = now - lastPos_;
+        float length = way.Length();
+        eng::RaycastHit hit;
+        if (length > 1e-5f && world->Raycast(lastPos_, way, length, zombies, eng::QueryTriggers::Ignore, &hit, r))
+            met = hit.collider;
+    }
+    if (!met) met = nearest(now);
+    lastPos_ = now;
+    if (met) OnTriggerEnter(*met);
 }
 
 eng::Transform* Bullet::GetClosestEnemy(std::span<const eng::Handle<eng::Object>> enemies,
@@ -212,6 +254,8 @@ eng::Transform* Bullet::GetClosestEnemy(std::span<const eng::Handle<eng::Object>
 
 void Bullet::QuadLaunch() {
     BulletActive(2);
+    sweeping_ = true;
+    lastPos_ = transform().position();
     FightManager* fm = StaticObjs::instance()->fightManager.get();
     std::span<const eng::Handle<eng::Object>> wave;
     if (fm) wave = fm->currentEnemiesWave;

@@ -8,9 +8,13 @@
 // of the kind the bullet carried in its previous use (a new bullet: the hero's weapon when it was
 // made). A pellet that was a guard's rifle bullet before therefore lives 0.5 s, not 0.19 s.
 //
-// Object structure (content/WeaponPrefabs): a kinematic body and a sphere trigger on the root;
-// three looks as children: 0 the bullet, 1 the rocket (its own box trigger, and the trail as its
-// child 1), 2 the quad missile.
+// Object structure (content/WeaponPrefabs): three looks as children: 0 the bullet, 1 the rocket
+// (its body as its child 0 and its trail as its child 1), 2 the quad missile.
+//
+// Its trigger volume is a sphere swept along the way it went each frame against the zombies'
+// layer (radius `hitRadius`, the rocket's larger): what it meets first is handed to
+// OnTriggerEnter, as a trigger collider would. A pooled bullet thus has no collider to take in and
+// out of the physics world each time it is used, which keeps a shot free of allocations.
 //
 // Timed steps (the return, the rocket's hold, the missile's launch) are clock fields checked in
 // Update rather than delayed actions, so a shot allocates nothing; like delayed actions they are
@@ -41,6 +45,8 @@ public:
 
     // ---- set in the scene ----
     float speed = 60;
+    float hitRadius = 0.3f;
+    float rocketHitRadius = 0.45f;
     bool isFxShell = false;
     eng::Handle<BulletsPool> fxPool;  // a shell's own pool; the shell pool of PoolManager when empty
 
@@ -80,6 +86,8 @@ private:
     void ReturnToPool();
     void QuadLaunch();
     void RocketBack();
+    // Looks for a zombie along the way from the last sweep to here; hands the first to OnTriggerEnter.
+    void Sweep();
     eng::Object* Look(int index) const;
     eng::Object* RocketTrail() const;
 
@@ -87,6 +95,9 @@ private:
     double launchAt_ = -1;
     double rocketBackAt_ = -1;
     eng::Vec3 shellVelocity_{};
+    eng::Vec3 lastPos_{};
+    bool sweeping_ = false;  // armed and flying: its volume is live
+    bool firstSweep_ = false;
 };
 
 }  // namespace game

@@ -83,6 +83,36 @@ TEST_F(WeaponTest, BulletsMadeAfterAFireRateUpgradeAreFasterPooledOnesKeepTheirS
     EXPECT_NEAR(eng::Vec3::Distance(fresh->transform().position(), before), (base + 6) * kFrame, 1e-3);
 }
 
+TEST_F(WeaponTest, BulletMeetsTheFirstZombieOnItsWayHoweverFastAndOneAtTheMuzzle) {
+    // Far faster than a zombie is thick: it would step over it from frame to frame.
+    Hero().StartShoot();
+    Hero().EndShoot();
+    game::Bullet* b = Flying()[0];
+    Seconds(0.6);
+    ASSERT_FALSE(b->gameObject().activeSelf());
+    b->speed = 900;  // 18 units a frame
+    game::Zombie& near = Spawn({0.3f, 0, 12});
+    game::Zombie& far = Spawn({0.3f, 0, 16});
+    Frames(1);
+    Hero().StartShoot();
+    Hero().EndShoot();
+    ASSERT_EQ(Flying().size(), 1u);
+    ASSERT_EQ(Flying()[0], b);
+    Frames(2);
+    EXPECT_LT(HealthOf(near), 100000);
+    EXPECT_EQ(HealthOf(far), 100000);
+    EXPECT_FALSE(b->gameObject().activeSelf()) << "back in the pool at once";
+
+    // A zombie hugging the muzzle is met before the bullet moves at all.
+    game::Zombie& hugging = Spawn({0.3f, 0, 1.0f});
+    Frames(1);
+    Hero().StartShoot();
+    Hero().EndShoot();
+    Frames(1);
+    EXPECT_LT(HealthOf(hugging), 100000);
+    EXPECT_LT(HealthOf(near), 100000);
+}
+
 TEST_F(WeaponTest, RocketThatHitsStaysAtItsImpactFor0_65sThenGoesBack) {
     game::Zombie& z = Spawn({0.3f, 0, 8});
     const int full = HealthOf(z);
@@ -102,7 +132,7 @@ TEST_F(WeaponTest, RocketThatHitsStaysAtItsImpactFor0_65sThenGoesBack) {
     const double hitAt = engine.time().time;
     const eng::Vec3 impact = rocket->transform().position();
     EXPECT_LT(HealthOf(z), full);
-    EXPECT_FALSE(look->GetComponent<eng::BoxCollider>()->enabled());
+    EXPECT_FALSE(look->transform().GetChild(1)->gameObject().activeSelf()) << "its trail stops";
     EXPECT_EQ(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
 
     while (rocket->gameObject().activeSelf() && engine.time().time - hitAt < 2) {
@@ -110,7 +140,7 @@ TEST_F(WeaponTest, RocketThatHitsStaysAtItsImpactFor0_65sThenGoesBack) {
         Frames(1);
     }
     EXPECT_NEAR(engine.time().time - hitAt, 0.65, kFrame + 1e-6);
-    EXPECT_TRUE(look->GetComponent<eng::BoxCollider>()->enabled()) << "its collider is back for the next use";
+    EXPECT_TRUE(look->transform().GetChild(1)->gameObject().activeSelf()) << "its trail is back for the next use";
     EXPECT_EQ(pools->riflePool->PooledCount(), 1u);
 }
 

@@ -192,7 +192,6 @@ Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::name() const { return object_->name(); }
 bool Component::CompareTag(std::string_view tag) const { return object_->CompareTag(tag); }
 
-
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
@@ -283,9 +282,22 @@ void Object::RefreshHierarchyActive() {
     activeInHierarchy_ = now;
     scene_->NotifyActivation(*this, now);
     // Children follow; a child may have been re-parented by a callback, so iterate over a copy.
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* c : kids)
-        if (c->parent() == &transform_) c->gameObject().RefreshHierarchyActive();
+    // The copy sits on the stack for the usual few children, so pooled objects (bullets, pickups)
+    // are shown and hidden without touching the heap.
+    const std::vector<Transform*>& children = transform_.children();
+    constexpr size_t kInline = 16;
+    Transform* inlineKids[kInline];
+    std::vector<Transform*> heapKids;
+    Transform* const* kids = inlineKids;
+    const size_t n = children.size();
+    if (n <= kInline) {
+        std::copy(children.begin(), children.end(), inlineKids);
+    } else {
+        heapKids = children;
+        kids = heapKids.data();
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (kids[i]->parent() == &transform_) kids[i]->gameObject().RefreshHierarchyActive();
 }
 
 }  // namespace eng

@@ -127,6 +127,8 @@ eng::Object& Model(eng::Object& root, const BodyColors& c, bool isAi, eng::Objec
         p.currentAnim = &animator;
         p.fxSlash = &slash;
     });
+    // The blades and throwing weapons in the right hand, shown while the hero holds one.
+    BuildHandWeapons(handR, character);
     model.AddComponentWith<game::AnimEvents>([&](game::AnimEvents& e) {
         e.playerCharacter = &character;
         e.anim = &animator;

@@ -146,7 +146,7 @@ int BulletLayer() { return layers::Bullet; }
 eng::Prefab BulletPrefab() {
     eng::Prefab p;
     p.name = "Bullet";
-    eng::MaterialRef dart = Glowing("Bullet", Color::Rgb8(255, 225, 90), 1);
+    eng::MaterialRef dart = Glowing("Bullet", Color::Rgb8(255, 245, 150), 1);
     eng::MaterialRef rocket = Glowing("Rocket", Color::Rgb8(80, 120, 60), 0.2f);
     eng::MaterialRef trail = Glowing("RocketTrail", Color::Rgb8(255, 150, 40, 170), 1);
     eng::MaterialRef missile = Glowing("Missile", Color::Rgb8(230, 50, 40), 0.6f);
@@ -156,7 +156,7 @@ eng::Prefab BulletPrefab() {
         root.AddComponent<game::Bullet>();
 
         eng::Object& look = Child(root, "BulletLook");
-        Shape(look, eng::ShapeKind::Box, {0.09f, 0.09f, 0.8f}, dart);
+        Shape(look, eng::ShapeKind::Box, {0.2f, 0.2f, 1.6f}, dart);
 
         eng::Object& rocketLook = Child(root, "RocketLook");
         eng::Object& body = Child(rocketLook, "RocketBody");
@@ -193,8 +193,10 @@ eng::Prefab ExplosionPrefab(bool large) {
     p.position = {0, 1, 0};  // the blast's height; copies keep it
     const float radius = large ? 5.5f : 3.0f;
     eng::MaterialRef fire =
-        Glowing(p.name, large ? Color::Rgb8(120, 190, 255, 190) : Color::Rgb8(255, 140, 30, 190), 1);
-    p.build = [radius, fire](eng::Object& root) {
+        Glowing(p.name, large ? Color::Rgb8(120, 190, 255, 170) : Color::Rgb8(255, 150, 30, 170), 1);
+    eng::MaterialRef core =
+        Glowing(p.name + "Core", large ? Color::Rgb8(235, 245, 255) : Color::Rgb8(255, 240, 140), 1);
+    p.build = [radius, fire, core](eng::Object& root) {
         root.SetLayer(layers::Bullet);
         root.AddComponentWith<eng::SphereCollider>([radius](eng::SphereCollider& c) {
             c.isTrigger = true;
@@ -203,6 +205,7 @@ eng::Prefab ExplosionPrefab(bool large) {
         root.AddComponent<game::Explosion>();
         eng::Object& flash = Child(root, "Flash");
         Shape(flash, eng::ShapeKind::Sphere, Vec3::One() * (radius * 2), fire);
+        Shape(flash, eng::ShapeKind::Sphere, Vec3::One() * radius, core);
         root.AddComponentWith<BlastFx>([&flash](BlastFx& b) { b.flash = &flash; });
     };
     return p;

@@ -3,6 +3,7 @@
 // flight, the explosion's 0.1 s of harm, the laser on the first zombie only, flame and freeze
 // particles, and the sword's volume.
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -11,9 +12,12 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
 #include "platform/tween/Tween.h"
+#include "player/DroneFollow.h"
 #include "player/Explosion.h"
+#include "player/Grenade.h"
 #include "player/Laser.h"
 #include "player/SwordAttack.h"
+#include "store/StoreDrone.h"
 
 namespace weapon_test {
 namespace {
@@ -300,6 +304,44 @@ TEST_F(WeaponTest, QuadMissileWithNoTargetStaysAndGoesBackAtTheEndOfItsLifetime)
         Frames(1);
     }
     EXPECT_NEAR(engine.time().time - made, 2.7, kFrame + 1e-6) << "a new missile lives as a quad";
+}
+
+TEST_F(WeaponTest, QuadMissileThatReachesItsZombieBlowsUpThere) {
+    game::Zombie& z = Spawn({1, 0, 9});
+    weapons->SetCurrentWeapon(WeaponType::Quad);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    game::Bullet* m = Flying()[0];
+    int frames = 0;
+    while (m->gameObject().activeSelf() && frames++ < 200) Frames(1);
+    EXPECT_TRUE(m->isHit);
+    EXPECT_LT(HealthOf(z), 100000);
+    ASSERT_EQ(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
+    eng::Vec3 blast = scene.FindObjectsOfType<game::Explosion>()[0]->transform().position();
+    EXPECT_LT(std::hypot(blast.x - 1, blast.z - 9), 1.5f) << "where it met the zombie";
+}
+
+TEST_F(WeaponTest, DronesGrenadeLauncherThrowsEvery3sAndEachGrenadeBlowsUp1_5sLater) {
+    content::Gun drone = AddShooter(content::Shooter::Drone, {0, 2, -3}, "Drone");
+    drone.weapons->gameObject().AddComponent<game::DroneFollow>();
+    game::StoreDrone::instance()->SetCurrentDroneWeapon(game::DroneWeaponType::GrenadeLauncher);
+    drone.weapons->StartShoot();
+    Frames(1);
+    std::vector<game::Grenade*> first = scene.FindObjectsOfType<game::Grenade>();
+    ASSERT_EQ(first.size(), 1u);
+    eng::Handle<eng::Object> g(&first[0]->gameObject());
+    EXPECT_TRUE(Flying().empty()) << "no bullets with the launcher";
+    Seconds(1.4);
+    EXPECT_TRUE(g);
+    EXPECT_TRUE(scene.FindObjectsOfType<game::Explosion>().empty());
+    Seconds(0.2);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
+    Seconds(1.3);  // 2.9 s in
+    EXPECT_TRUE(scene.FindObjectsOfType<game::Grenade>().empty());
+    Seconds(0.2);
+    EXPECT_EQ(scene.FindObjectsOfType<game::Grenade>().size(), 1u);
 }
 
 TEST_F(WeaponTest, FlameParticlesBurnAndTheFreezeBreezeSlows) {

@@ -266,6 +266,8 @@ int main(int argc, char** argv) {
                 frames * kFrame, pool ? pool->CreatedCount() : size_t(0));
     Print("everybody firing:", all, frames);
     Print("guns held back (the rest of the fight):", quiet, frames);
+    // The rest of the fight differs a little from run to run, so a figure near 0 either side means
+    // the shots themselves allocate nothing.
     if (all.shots > 0)
         std::printf("allocations per shot beyond the rest of the fight: %.3f\n",
                     double(all.allocations - quiet.allocations) / double(all.shots));

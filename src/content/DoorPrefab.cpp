@@ -51,9 +51,12 @@ eng::Prefab DebrisPiece(float width) {
     p.name = "DoorDebris";
     eng::MaterialRef wood = Materials().wood;
     p.build = [width, wood](eng::Object& root) {
+        // Heavy and draggy enough that the door's kick (455 to 999 over one step) throws a piece a
+        // few metres, not across the base.
         auto& rb = root.AddComponent<eng::Rigidbody>();
-        rb.mass = 1;
-        rb.angularDrag = 0.3f;
+        rb.mass = 6;
+        rb.drag = 1.5f;
+        rb.angularDrag = 0.6f;
         root.AddComponent<eng::BoxCollider>().size = {width, 0.3f, 0.1f};
         Shape(root, eng::ShapeKind::Box, {width, 0.3f, 0.1f}, wood);
     };

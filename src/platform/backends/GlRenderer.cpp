@@ -15,7 +15,11 @@ static_assert(sizeof(ShapeInstance) == 28 * sizeof(float), "instances are upload
 // per triangle, and at that size the facets do not show.
 constexpr float kCoarseBelowPixels = 80;
 
-const char* kVertex = R"(#version 330 core
+// The shader sources are put together from these texts with a variant's defines in front:
+// VERTEX_FOG fogs per vertex (for shapes small on the screen, where the distance barely changes
+// across the shape), else fog is per pixel. GRID draws the ground's lines, DISSOLVE cuts the noise
+// holes. What is the same over a whole shape is passed flat: llvmpipe need not interpolate it.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aCap;
@@ -27,44 +31,72 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iBlink;
 layout(location = 9) in vec4 iParams;  // dissolve, noise scale, glow, capsule stretch
 uniform mat4 uViewProj;
+#ifdef VERTEX_FOG
+out vec4 vNormalFog;  // normal, share of the colour kept by the fog
+#else
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vBlink;
-out vec3 vParams;
+#endif
+flat out vec4 vColor;
+flat out vec4 vExtra;  // added light (blink), unlit share (glow)
+#ifdef DISSOLVE
 out vec3 vLocal;
+flat out vec2 vDissolve;  // amount, noise scale
+#endif
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec3 p = aPos + vec3(0.0, aCap * iParams.w, 0.0);
     vec4 w = M * vec4(p, 1.0);
     vec3 c0 = M[0].xyz, c1 = M[1].xyz, c2 = M[2].xyz;
     // Normals through the inverse scale, without a matrix inverse per vertex.
-    vNormal = mat3(M) * (aNormal / vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)));
+    vec3 n = mat3(M) * (aNormal / vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)));
+#ifdef VERTEX_FOG
+    vNormalFog = vec4(n, FogKept(w.xyz));
+#else
     vWorld = w.xyz;
+    vNormal = n;
+#endif
     vColor = iColor;
-    vBlink = iBlink;
-    vParams = iParams.xyz;
+    vExtra = vec4(iBlink.rgb * iBlink.a, iParams.z);
+#ifdef DISSOLVE
     vLocal = p;
+    vDissolve = iParams.xy;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vBlink;
-in vec3 vParams;
-in vec3 vLocal;
-uniform vec3 uLightDir;
+// Lighting and fog, shared by both stages.
+const char* kCommon = R"(
+uniform vec3 uCamPos;
+uniform vec3 uToLight;  // unit length, towards the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform int uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform int uGrid;
-out vec4 frag;
+uniform vec2 uFog;  // share kept = clamp(x - distance * y); (1, 0) with no fog
+vec3 Shade(vec3 base, vec3 N, float glow, vec3 added) {
+    float diff = max(dot(N, uToLight), 0.0);
+    // Ambient from a sky above: full facing up, 0.6 facing down.
+    vec3 lit = base * (uAmbient * (0.8 + 0.2 * N.y) + uLightColor * diff);
+    return mix(lit, base, glow) + added;
+}
+float FogKept(vec3 world) {
+    return clamp(uFog.x - length(world - uCamPos) * uFog.y, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+#ifdef VERTEX_FOG
+in vec4 vNormalFog;
+#else
+in vec3 vWorld;
+in vec3 vNormal;
+#endif
+flat in vec4 vColor;
+flat in vec4 vExtra;
+#ifdef DISSOLVE
+in vec3 vLocal;
+flat in vec2 vDissolve;
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
     p *= 17.0;
@@ -77,32 +109,29 @@ float noise(vec3 x) {
                mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
                f.z);
 }
+#endif
+out vec4 frag;
 void main() {
     vec3 base = vColor.rgb;
-    vec3 edge = vec3(0.0);
-    if (vParams.x > 0.0) {
-        float n = noise(vLocal * vParams.y * 0.08);
-        if (n < vParams.x) discard;
-        if (n < vParams.x + 0.06) edge = vec3(1.0, 0.45, 0.1);  // the burning rim of a dissolve
-    }
+    vec3 added = vExtra.rgb;
+#ifdef DISSOLVE
+    float n = noise(vLocal * vDissolve.y * 0.08);
+    if (n < vDissolve.x) discard;
+    if (n < vDissolve.x + 0.06) added += vec3(1.0, 0.45, 0.1);  // the burning rim of a dissolve
+#endif
+#ifdef VERTEX_FOG
+    vec3 N = normalize(vNormalFog.xyz);
+    float kept = vNormalFog.w;
+#else
     vec3 N = normalize(vNormal);
+    float kept = FogKept(vWorld);
+#endif
     if (!gl_FrontFacing) N = -N;
-    float diff = max(dot(N, -normalize(uLightDir)), 0.0);
-    float sky = 0.5 + 0.5 * N.y;
-    if (uGrid == 1) {
-        vec2 g = abs(fract(vWorld.xz) - 0.5);
-        float line = step(0.47, max(g.x, g.y));
-        base *= 1.0 - 0.12 * line;
-    }
-    vec3 lit = base * (uAmbient * (0.6 + 0.4 * sky) + uLightColor * diff);
-    lit = mix(lit, base, vParams.z);
-    lit += vBlink.rgb * vBlink.a + edge;
-    if (uFog == 1) {
-        float d = length(vWorld - uCamPos);
-        float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        lit = mix(uFogColor, lit, f);
-    }
-    frag = vec4(lit, vColor.a);
+#ifdef GRID
+    vec2 g = abs(fract(vWorld.xz) - 0.5);
+    base *= 1.0 - 0.12 * step(0.47, max(g.x, g.y));
+#endif
+    frag = vec4(mix(uFogColor, Shade(base, N, vExtra.a, added), kept), vColor.a);
 }
 )";
 
@@ -129,8 +158,18 @@ struct MeshData {
         if (cx * nx + cy * ny + cz * nz > 0) std::swap(b, c);
         i.insert(i.end(), {a, b, c});
     }
+    // A vertex equal to one already there (a sphere's seam and poles, a cylinder's shared edges)
+    // is reused: the vertex stage then shades it once per instance instead of several times.
     uint32_t Add(float x, float y, float z, float nx, float ny, float nz, float cap = 0) {
-        v.push_back({x, y, z, nx, ny, nz, cap});
+        const Vertex n{x, y, z, nx, ny, nz, cap};
+        auto near = [](float a, float b) { return std::fabs(a - b) < 1e-5f; };
+        for (size_t k = 0; k < v.size(); ++k) {
+            const Vertex& o = v[k];
+            if (near(o.px, n.px) && near(o.py, n.py) && near(o.pz, n.pz) && near(o.nx, n.nx) && near(o.ny, n.ny) &&
+                near(o.nz, n.nz) && o.cap == n.cap)
+                return uint32_t(k);
+        }
+        v.push_back(n);
         return uint32_t(v.size() - 1);
     }
 };
@@ -198,11 +237,15 @@ MeshData Cylinder(int segs = 12) {
         uint32_t c = m.Add(x1 * 0.5f, 0.5f, z1 * 0.5f, x1, 0, z1), d = m.Add(x0 * 0.5f, 0.5f, z0 * 0.5f, x0, 0, z0);
         m.Tri(a, b, c);
         m.Tri(a, c, d);
-        for (float y : {0.5f, -0.5f}) {
-            uint32_t o = m.Add(0, y, 0, 0, y * 2, 0);
-            uint32_t p = m.Add(x0 * 0.5f, y, z0 * 0.5f, 0, y * 2, 0), q = m.Add(x1 * 0.5f, y, z1 * 0.5f, 0, y * 2, 0);
-            m.Tri(o, p, q);
-        }
+    }
+    // Each cap a fan from its first rim point: two triangles fewer than a fan from the centre.
+    for (float y : {0.5f, -0.5f}) {
+        auto rim = [&](int k) {
+            float t = 2 * kPi * float(k) / float(segs);
+            return m.Add(std::cos(t) * 0.5f, y, std::sin(t) * 0.5f, 0, y * 2, 0);
+        };
+        uint32_t first = rim(0);
+        for (int k = 1; k + 1 < segs; ++k) m.Tri(first, rim(k), rim(k + 1));
     }
     return m;
 }
@@ -216,9 +259,10 @@ MeshData Plane() {
     return m;
 }
 
-unsigned Compile(GLenum kind, const char* src, std::string& error) {
+unsigned Compile(GLenum kind, const std::string& src, std::string& error) {
     unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -232,6 +276,70 @@ unsigned Compile(GLenum kind, const char* src, std::string& error) {
     return s;
 }
 
+unsigned Link(const std::string& defines, std::string& error) {
+    const std::string head = "#version 330 core\n" + defines + kCommon;
+    unsigned vs = Compile(GL_VERTEX_SHADER, head + kVertex, error);
+    if (!vs) return 0;
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, head + kFragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    unsigned p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+        error = log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// The six planes of the view volume (x, y, z, w with inside where dot(p, xyz) + w >= 0), taken from
+// the view-projection matrix's rows.
+struct Frustum {
+    float plane[6][4];
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 3; ++i)
+            for (int sign = 0; sign < 2; ++sign) {
+                float* p = plane[i * 2 + sign];
+                float s = sign ? -1.0f : 1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + s * vp.at(i, c);
+                float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (len > 0)
+                    for (int c = 0; c < 4; ++c) p[c] /= len;
+            }
+    }
+    // Whether any of a shape's bounding sphere is inside.
+    bool Sees(const ShapeInstance& inst) const {
+        const Mat4& m = inst.model;
+        // Half the unit shape's extent along each model axis (a capsule's straight part included);
+        // the sphere through the corners of that box holds every kind of shape.
+        float ax = m.at(0, 0) * m.at(0, 0) + m.at(1, 0) * m.at(1, 0) + m.at(2, 0) * m.at(2, 0);
+        float ay = m.at(0, 1) * m.at(0, 1) + m.at(1, 1) * m.at(1, 1) + m.at(2, 1) * m.at(2, 1);
+        float az = m.at(0, 2) * m.at(0, 2) + m.at(1, 2) * m.at(1, 2) + m.at(2, 2) * m.at(2, 2);
+        float hy = 0.5f + inst.capsuleStretch;
+        float r = std::sqrt(0.25f * ax + hy * hy * ay + 0.25f * az);
+        float x = m.at(0, 3), y = m.at(1, 3), z = m.at(2, 3);
+        for (const auto& p : plane)
+            if (p[0] * x + p[1] * y + p[2] * z + p[3] < -r) return false;
+        return true;
+    }
+};
+
+float Distance2(const Mat4& m, Vec3 c) {
+    float dx = m.at(0, 3) - c.x, dy = m.at(1, 3) - c.y, dz = m.at(2, 3) - c.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
 }  // namespace
 
 GlRenderer::~GlRenderer() {
@@ -242,37 +350,25 @@ GlRenderer::~GlRenderer() {
             unsigned bufs[3] = {m.vbo, m.ibo, m.instances};
             glDeleteBuffers(3, bufs);
         }
-    if (program_) glDeleteProgram(program_);
+    for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 bool GlRenderer::Init(std::string& error) {
-    unsigned vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-    if (!vs) return false;
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragment, error);
-    if (!fs) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    int ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(program_, sizeof(log), nullptr, log);
-        error = log;
-        return false;
+    const char* defines[kVariantCount] = {"#define VERTEX_FOG 1\n", "", "#define GRID 1\n", "#define DISSOLVE 1\n",
+                                          "#define GRID 1\n#define DISSOLVE 1\n"};
+    for (int v = 0; v < kVariantCount; ++v) {
+        Program& p = programs_[v];
+        p.id = Link(defines[v], error);
+        if (!p.id) return false;
+        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.camPos = glGetUniformLocation(p.id, "uCamPos");
+        p.toLight = glGetUniformLocation(p.id, "uToLight");
+        p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+        p.ambient = glGetUniformLocation(p.id, "uAmbient");
+        p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+        p.fog = glGetUniformLocation(p.id, "uFog");
     }
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-    uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-    uCamPos_ = glGetUniformLocation(program_, "uCamPos");
-    uFog_ = glGetUniformLocation(program_, "uFog");
-    uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-    uFogRange_ = glGetUniformLocation(program_, "uFogRange");
-    uGrid_ = glGetUniformLocation(program_, "uGrid");
 
     MeshData fine[kShapeKindCount] = {Box(), Cylinder(), Sphere(true), Sphere(false), Plane()};
     MeshData coarse[kShapeKindCount] = {Box(), Cylinder(10), Sphere(true, 4, 6), Sphere(false, 4, 6), Plane()};
@@ -310,24 +406,35 @@ void GlRenderer::Build(Mesh& m, const MeshData& data) {
     }
 }
 
-void GlRenderer::Upload(Mesh& m, const void* data, size_t count) {
+void GlRenderer::Upload(Mesh& m, const ShapeInstance* data, size_t count) {
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    size_t bytes = count * sizeof(ShapeInstance);
-    if (count > m.capacity) {
-        m.capacity = count + count / 2 + 16;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity * sizeof(ShapeInstance)), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for last frame's draw.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity * sizeof(ShapeInstance)), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+    if (count > m.capacity) m.capacity = count + count / 2 + 16;
+    // Fresh storage each time (orphaning), so the driver need not wait for an earlier draw.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity * sizeof(ShapeInstance)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(ShapeInstance)), data);
 }
 
-void GlRenderer::DrawMesh(Mesh& m, size_t count, bool grid) {
-    glUniform1i(uGrid_, grid ? 1 : 0);
+void GlRenderer::Use(Variant v) {
+    if (current_ == v) return;
+    glUseProgram(programs_[v].id);
+    current_ = v;
+}
+
+void GlRenderer::DrawMesh(Mesh& m, Variant v, size_t count) {
+    Use(v);
     glBindVertexArray(m.vao);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++drawCalls_;
+}
+
+void GlRenderer::DrawSorted(Mesh& m, Variant v, std::vector<Keyed>& list) {
+    if (list.empty()) return;
+    // Near to far, so hidden pixels are rejected by depth before they are shaded.
+    std::sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) { return a.distance2 < b.distance2; });
+    scratch_.clear();
+    for (const Keyed& k : list) scratch_.push_back(*k.instance);
+    Upload(m, scratch_.data(), scratch_.size());
+    DrawMesh(m, v, scratch_.size());
 }
 
 void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
@@ -338,16 +445,28 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!f.hasCamera) return;
 
-    glUseProgram(program_);
     Mat4 vp = f.projection * f.view;
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
-    glUniform3f(uLightDir_, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
-    glUniform3f(uLightColor_, f.lightColor.r, f.lightColor.g, f.lightColor.b);
-    glUniform3f(uAmbient_, f.ambient.r, f.ambient.g, f.ambient.b);
-    glUniform3f(uCamPos_, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-    glUniform1i(uFog_, f.fog.enabled ? 1 : 0);
-    glUniform3f(uFogColor_, f.fog.color.r, f.fog.color.g, f.fog.color.b);
-    glUniform2f(uFogRange_, f.fog.startDistance, f.fog.endDistance);
+    Vec3 l = f.lightDirection;
+    float len = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
+    Vec3 toLight = len > 0 ? Vec3{-l.x / len, -l.y / len, -l.z / len} : Vec3{0, 1, 0};
+    // Fog as a straight line of distance, so the shaders need no branch; no fog keeps it all.
+    float fogA = 1, fogB = 0;
+    if (f.fog.enabled) {
+        fogB = 1 / std::max(f.fog.endDistance - f.fog.startDistance, 0.001f);
+        fogA = f.fog.endDistance * fogB;
+    }
+    for (int v = 0; v < kVariantCount; ++v) {
+        const Program& p = programs_[v];
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, vp.m);
+        glUniform3f(p.camPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+        glUniform3f(p.toLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(p.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+        glUniform3f(p.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(p.fogColor, f.fog.color.r, f.fog.color.g, f.fog.color.b);
+        glUniform2f(p.fog, fogA, fogB);
+    }
+    current_ = Variant(kVariantCount - 1);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -356,68 +475,71 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Shapes that cover few pixels take the coarse mesh; each set is drawn near to far, so hidden
-    // pixels are rejected by depth before they are shaded.
+
+    // Sort the opaque shapes: the ones covering few pixels take the coarse mesh and are fogged per
+    // vertex (at that size the facets do not show, nor the fog's interpolation); dissolving shapes
+    // go apart to the variant that cuts holes; what the camera cannot see is left out.
     float pixelsPerUnit = f.projection.at(1, 1) * float(height) * 0.5f;
+    const Vec3 cam = f.cameraPosition;
+    const Frustum view(vp);
     for (int k = 0; k < kShapeKindCount; ++k) {
-        const auto& list = f.opaque[size_t(k)];
-        if (list.empty()) continue;
-        near_.clear();
-        far_.clear();
-        if (ShapeKind(k) == ShapeKind::Box || ShapeKind(k) == ShapeKind::Plane) {
-            near_.assign(list.begin(), list.end());  // one mesh: boxes and planes are already cheap
-        } else {
-            for (const ShapeInstance& inst : list) {
-                const Mat4& m = inst.model;
-                float dx = m.at(0, 3) - f.cameraPosition.x, dy = m.at(1, 3) - f.cameraPosition.y,
-                      dz = m.at(2, 3) - f.cameraPosition.z;
-                float dist = std::sqrt(dx * dx + dy * dy + dz * dz) + 1e-3f;
+        near_[k].clear();
+        far_[k].clear();
+        meltNear_[k].clear();
+        meltFar_[k].clear();
+        for (const ShapeInstance& inst : f.opaque[size_t(k)]) {
+            if (!view.Sees(inst)) continue;
+            const Mat4& m = inst.model;
+            float d2 = Distance2(m, cam);
+            bool small = false;
+            if (ShapeKind(k) != ShapeKind::Plane) {
                 float sx = m.at(0, 0) * m.at(0, 0) + m.at(1, 0) * m.at(1, 0) + m.at(2, 0) * m.at(2, 0);
                 float sy = m.at(0, 1) * m.at(0, 1) + m.at(1, 1) * m.at(1, 1) + m.at(2, 1) * m.at(2, 1);
                 float sz = m.at(0, 2) * m.at(0, 2) + m.at(1, 2) * m.at(1, 2) + m.at(2, 2) * m.at(2, 2);
                 float size = std::sqrt(std::max({sx, sy, sz})) * (1 + 2 * inst.capsuleStretch);
-                (size * pixelsPerUnit / dist > kCoarseBelowPixels ? near_ : far_).push_back(inst);
+                small = size * pixelsPerUnit <= kCoarseBelowPixels * (std::sqrt(d2) + 1e-3f);
             }
-        }
-        auto nearer = [&](const ShapeInstance& a, const ShapeInstance& b) {
-            auto d2 = [&](const Mat4& m) {
-                float dx = m.at(0, 3) - f.cameraPosition.x, dy = m.at(1, 3) - f.cameraPosition.y,
-                      dz = m.at(2, 3) - f.cameraPosition.z;
-                return dx * dx + dy * dy + dz * dz;
-            };
-            return d2(a.model) < d2(b.model);
-        };
-        std::sort(near_.begin(), near_.end(), nearer);
-        std::sort(far_.begin(), far_.end(), nearer);
-        if (!near_.empty()) {
-            Upload(meshes_[k], near_.data(), near_.size());
-            DrawMesh(meshes_[k], near_.size(), ShapeKind(k) == ShapeKind::Plane);
-        }
-        if (!far_.empty()) {
-            Upload(coarse_[k], far_.data(), far_.size());
-            DrawMesh(coarse_[k], far_.size(), false);
+            auto& list = inst.dissolve > 0 ? (small ? meltFar_[k] : meltNear_[k]) : (small ? far_[k] : near_[k]);
+            list.push_back({d2, &inst});
         }
     }
+    // The large shapes first, as they hide the most; the ground last, as it hides nothing.
+    for (int k = 0; k < kShapeKindCount; ++k)
+        if (ShapeKind(k) != ShapeKind::Plane) DrawSorted(meshes_[k], kPixelLit, near_[k]);
+    for (int k = 0; k < kShapeKindCount; ++k) DrawSorted(coarse_[k], kVertexFog, far_[k]);
+    for (int k = 0; k < kShapeKindCount; ++k) {
+        bool plane = ShapeKind(k) == ShapeKind::Plane;
+        DrawSorted(meshes_[k], plane ? kGridDissolve : kDissolve, meltNear_[k]);
+        DrawSorted(coarse_[k], plane ? kGridDissolve : kDissolve, meltFar_[k]);
+    }
+    DrawSorted(meshes_[int(ShapeKind::Plane)], kGrid, near_[int(ShapeKind::Plane)]);
 
     if (!f.translucent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        // Runs of the same shape draw together; the order between runs stays far to near.
+        // Runs of the same shape and variant draw together; the order between runs stays far to near.
+        auto variantOf = [](const FrameDescription::Translucent& t) {
+            bool plane = t.kind == ShapeKind::Plane, melt = t.instance.dissolve > 0;
+            return melt ? (plane ? kGridDissolve : kDissolve) : (plane ? kGrid : kPixelLit);
+        };
         size_t i = 0;
         while (i < f.translucent.size()) {
             ShapeKind kind = f.translucent[i].kind;
+            Variant v = variantOf(f.translucent[i]);
             scratch_.clear();
-            while (i < f.translucent.size() && f.translucent[i].kind == kind)
-                scratch_.push_back(f.translucent[i++].instance);
+            for (; i < f.translucent.size() && f.translucent[i].kind == kind && variantOf(f.translucent[i]) == v; ++i)
+                if (view.Sees(f.translucent[i].instance)) scratch_.push_back(f.translucent[i].instance);
+            if (scratch_.empty()) continue;
             Upload(meshes_[int(kind)], scratch_.data(), scratch_.size());
-            DrawMesh(meshes_[int(kind)], scratch_.size(), kind == ShapeKind::Plane);
+            DrawMesh(meshes_[int(kind)], v, scratch_.size());
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
     glUseProgram(0);
+    current_ = kVariantCount;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }

@@ -1,6 +1,10 @@
 #pragma once
-// Draws a frame description with OpenGL 3.3 core: one instanced draw per shape kind for the opaque
+// Draws a frame description with OpenGL 3.3 core: instanced draws per shape kind for the opaque
 // shapes, then the translucent ones far to near; a sun, ambient light and linear fog.
+//
+// Shapes small on the screen take a coarse mesh fogged per vertex; larger ones are fogged per pixel.
+// Dissolving shapes and the ground's grid have their own shader variants, so the common shader
+// carries no noise, no discard (which would turn off early depth rejection) and no grid.
 
 #include <cstdint>
 #include <string>
@@ -31,22 +35,39 @@ public:
     // The GL version and renderer, e.g. "4.5 (Core Profile) Mesa ..., llvmpipe".
     std::string Description() const;
 
+    // The shader variants. VertexFog: lighting per pixel, fog per vertex. PixelLit: both per pixel.
+    // Grid adds the ground's grid lines; Dissolve the noise cut.
+    enum Variant { kVertexFog, kPixelLit, kGrid, kDissolve, kGridDissolve, kVariantCount };
+
 private:
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0, instances = 0;
         int indexCount = 0;
         size_t capacity = 0;  // instances the instance buffer holds
     };
+    struct Program {
+        unsigned id = 0;
+        int viewProj = -1, camPos = -1, toLight = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1;
+    };
+    // Instances waiting to be drawn with one mesh and one variant, with their distance for sorting.
+    struct Keyed {
+        float distance2;
+        const ShapeInstance* instance;
+    };
     void Build(Mesh& m, const MeshData& data);
-    void Upload(Mesh& m, const void* data, size_t count);
-    void DrawMesh(Mesh& m, size_t count, bool grid);
+    void Upload(Mesh& m, const ShapeInstance* data, size_t count);
+    void DrawSorted(Mesh& m, Variant v, std::vector<Keyed>& list);
+    void DrawMesh(Mesh& m, Variant v, size_t count);
+    void Use(Variant v);
 
-    unsigned program_ = 0;
-    int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uCamPos_ = -1;
-    int uFog_ = -1, uFogColor_ = -1, uFogRange_ = -1, uGrid_ = -1;
+    Program programs_[kVariantCount];
+    Variant current_ = kVariantCount;
     Mesh meshes_[kShapeKindCount];
     Mesh coarse_[kShapeKindCount];  // fewer triangles, for shapes small on the screen
-    std::vector<ShapeInstance> scratch_, near_, far_;
+    // Opaque instances by kind: near (fine mesh), far (coarse mesh), dissolving near and far.
+    std::vector<Keyed> near_[kShapeKindCount], far_[kShapeKindCount], meltNear_[kShapeKindCount],
+        meltFar_[kShapeKindCount];
+    std::vector<ShapeInstance> scratch_;
     int drawCalls_ = 0;
 };
 

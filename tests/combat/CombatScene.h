@@ -13,19 +13,16 @@
 #include "combat/Zombie.h"
 #include "combat/ZombieDoor.h"
 #include "content/DoorPrefab.h"
-#include "content/ZombiePrefabs.h"
-#include "core/PoolManager.h"
-#include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/ui/Services.h"
 #include "player/PlayerMovements.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/UiManager.h"
 
 namespace combat_test {
 
-class CombatTest : public testing_support::EngineTest {
+class CombatTest : public testing_support::GameSceneTest {
 protected:
     struct Options {
         std::vector<game::ZombiesLevel> levels{{}};
@@ -34,13 +31,7 @@ protected:
         bool isEndless = false;
     };
 
-    eng::Object* managers = nullptr;
-    eng::Object* map = nullptr;
     eng::Object* hero = nullptr;
-    game::StaticObjs* so = nullptr;
-    game::PoolManager* pools = nullptr;
-    game::GameManager* gm = nullptr;
-    game::FightManager* fight = nullptr;
     std::vector<game::ZombieDoor*> doorList;
 
     static game::ZombiesLevel Normals(int n) {
@@ -52,37 +43,10 @@ protected:
     void Build(const Options& o) {
         eng::InstallHeadlessServices(engine);
         eng::Scene::BuildScope build(scene);
-        managers = &scene.CreateObject("Managers");
-        so = &managers->AddComponentWith<game::StaticObjs>([](game::StaticObjs& s) {
-            using content::DefaultZombieSpec;
-            using content::ZombiePrefab;
-            using game::ZombieType;
-            s.zombie_1 = ZombiePrefab(DefaultZombieSpec(ZombieType::Normal));
-            s.zombie_Big = ZombiePrefab(DefaultZombieSpec(ZombieType::Big));
-            s.zombie_Boss = ZombiePrefab(DefaultZombieSpec(ZombieType::Boss));
-            s.zombie_Yellow = ZombiePrefab(DefaultZombieSpec(ZombieType::YellowCoin));
-            s.zombie_LightGreen = ZombiePrefab(DefaultZombieSpec(ZombieType::LightGreen));
-            s.zombie_Red = ZombiePrefab(DefaultZombieSpec(ZombieType::Red));
-            s.zombie_Pink = ZombiePrefab(DefaultZombieSpec(ZombieType::Pink));
-        });
-        auto pool = [&](const std::string& name, eng::Prefab p) {
-            eng::Object& holder = scene.CreateObject(name, &managers->transform());
-            return &holder.AddComponentWith<game::BulletsPool>(
-                [&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
-        };
-        pools = &managers->AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
-            pm.zombieNormal = pool("PoolNormal", so->zombie_1);
-            pm.zombieBig = pool("PoolBig", so->zombie_Big);
-            pm.zombieBoss = pool("PoolBoss", so->zombie_Boss);
-            pm.zombieYellow = pool("PoolYellow", so->zombie_Yellow);
-            pm.zombieLightGreen = pool("PoolLightGreen", so->zombie_LightGreen);
-            pm.zombieRed = pool("PoolRed", so->zombie_Red);
-            pm.zombiePink = pool("PoolPink", so->zombie_Pink);
-            pm.coinCoin = pool("PoolCoin", content::PickupPrefab(game::PickupKind::Coin));
-            pm.coinGem = pool("PoolGem", content::PickupPrefab(game::PickupKind::Gem));
-            pm.coinBlue = pool("PoolBlue", content::PickupPrefab(game::PickupKind::BlueCoin));
-        });
-        managers->AddComponent<game::UiManager>();
+        using game::ZombieType;
+        AddZombiePools({ZombieType::Normal, ZombieType::Big, ZombieType::Boss, ZombieType::YellowCoin,
+                        ZombieType::LightGreen, ZombieType::Red, ZombieType::Pink});
+        AddManagers<game::UiManager>();
 
         map = &scene.CreateObject("Map");
         for (int i = 0; i < o.doors; ++i) {
@@ -94,8 +58,7 @@ protected:
         }
         hero = &scene.CreateObject("Hero", &map->transform());
         hero->AddComponent<game::PlayerMovements>();
-        eng::Object& fo = scene.CreateObject("FightManager", &map->transform());
-        fight = &fo.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
+        AddFight(&map->transform(), [&](game::FightManager& f) {
             f.zombiesPerlevel = o.levels;
             f.isBonusLevel = o.isBonusLevel;
             f.isEndless = o.isEndless;
@@ -120,19 +83,7 @@ protected:
         for (auto* z : LiveZombies()) z->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
     }
     // A zombie of the kind from its pool, as a door makes it, then let out.
-    game::Zombie& Spawn(game::ZombieType type, eng::Vec3 at = {}) {
-        eng::Object* z;
-        {
-            eng::Scene::BuildScope asleep(scene);
-            z = pools->GetZombie(type)->GetBullet(false, true);
-        }
-        z->transform().SetPosition(at);
-        auto* zc = z->GetComponent<game::Zombie>();
-        zc->type = type;
-        z->SetActive(true);
-        fight->AddEnemy(z);
-        return *zc;
-    }
+    game::Zombie& Spawn(game::ZombieType type, eng::Vec3 at = {}) { return LetOut(type, at); }
     int Pickups(game::BulletsPool* pool) const {
         int n = 0;
         for (eng::Transform* c : pool->transform().children()) n += c->gameObject().activeSelf();

@@ -13,7 +13,7 @@
 #include "platform/ui/Services.h"
 #include "player/PlayerMovements.h"
 #include "store/StoreSkin.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
 
@@ -21,22 +21,14 @@ using namespace game;
 
 namespace {
 
-class Health : public testing_support::EngineTest {
+class Health : public testing_support::GameSceneTest {
 protected:
     void SetUp() override {
         eng::InstallHeadlessServices(engine);
         eng::Scene::BuildScope build(scene);
-        eng::Object& managers = scene.CreateObject("Managers");
-        managers.AddComponent<StaticObjs>();
-        managers.AddComponent<UiManager>();
-        managers.AddComponent<StoreSkin>();
-        managers.AddComponent<SoundManager>();
-        managers.AddComponent<UpgradeGun>();
-        managers.AddComponent<EndlessLevel>();
-        gm = &managers.AddComponent<GameManager>();
-        fight = &scene.CreateObject("FightManager").AddComponentWith<FightManager>([](FightManager& f) {
-            f.zombiesPerlevel.assign(10, ZombiesLevel{});
-        });
+        AddManagers<StaticObjs, UiManager, StoreSkin, SoundManager, UpgradeGun, EndlessLevel, GameManager>();
+        gm = managers->GetComponent<GameManager>();
+        AddFight(nullptr, [](FightManager& f) { f.zombiesPerlevel.assign(10, ZombiesLevel{}); });
 
         eng::Object& heroObj = scene.CreateObject("Player");
         movement = &heroObj.AddComponent<PlayerMovements>();
@@ -64,8 +56,6 @@ protected:
     }
     bool BarShown() const { return fill->transform().parent()->gameObject().activeSelf(); }
 
-    GameManager* gm = nullptr;
-    FightManager* fight = nullptr;
     PlayerMovements* movement = nullptr;
     eng::ui::Image* fill = nullptr;
     std::vector<eng::Object*> frames;

@@ -19,7 +19,7 @@
 #include "player/PlayerMovements.h"
 #include "player/WeaponsManager.h"
 #include "store/StoreSkin.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
 
@@ -27,21 +27,13 @@ using namespace game;
 
 namespace {
 
-class Targeting : public testing_support::EngineTest {
+class Targeting : public testing_support::GameSceneTest {
 protected:
     void SetUp() override {
         eng::InstallHeadlessServices(engine);
         eng::Scene::BuildScope build(scene);
-        eng::Object& managers = scene.CreateObject("Managers");
-        managers.AddComponent<StaticObjs>();
-        managers.AddComponent<UiManager>();
-        managers.AddComponent<StoreSkin>();
-        managers.AddComponent<SoundManager>();
-        managers.AddComponent<WeaponsManager>();
-        managers.AddComponent<GameManager>();
-        fight = &scene.CreateObject("FightManager").AddComponentWith<FightManager>([](FightManager& f) {
-            f.zombiesPerlevel.assign(10, ZombiesLevel{});
-        });
+        AddManagers<StaticObjs, UiManager, StoreSkin, SoundManager, WeaponsManager, GameManager>();
+        AddFight(nullptr, [](FightManager& f) { f.zombiesPerlevel.assign(10, ZombiesLevel{}); });
         eng::Object& heroObj = scene.CreateObject("Player");
         movement = &heroObj.AddComponent<PlayerMovements>();
         finder = &heroObj.AddComponentWith<GetNearEnemy>([&](GetNearEnemy& f) { f.playerMovements = movement; });
@@ -59,7 +51,6 @@ protected:
     eng::Transform* Closest(const GetNearEnemy& f, const eng::Transform& from) const {
         return f.GetClosestEnemy(fight->currentEnemiesWave, from);
     }
-    FightManager* fight = nullptr;
     PlayerMovements* movement = nullptr;
     GetNearEnemy* finder = nullptr;
     eng::Object* guardObj = nullptr;

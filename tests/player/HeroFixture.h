@@ -30,7 +30,7 @@
 #include "player/WeaponsManager.h"
 #include "store/PacksManager.h"
 #include "store/StoreSkin.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
 #include "ui/Tutorial.h"
@@ -38,16 +38,11 @@
 
 namespace hero_test {
 
-inline constexpr double kFrame = 0.02;
+using testing_support::kFrame;
 
-class HeroTest : public testing_support::EngineTest {
+class HeroTest : public testing_support::OneStepFrameTest {
 protected:
-    game::StaticObjs* so = nullptr;
-    game::PoolManager* pools = nullptr;
-    game::GameManager* gm = nullptr;
     game::UiManager* ui = nullptr;
-    game::FightManager* fight = nullptr;
-    eng::Object* map = nullptr;
     content::HeroParts hero;
     eng::InputSystem* input = nullptr;
 
@@ -63,37 +58,16 @@ protected:
         BeforeBuild();
         {
             eng::Scene::BuildScope build(scene);
-            eng::Object& managers = scene.CreateObject("Managers");
-            so = &managers.AddComponentWith<game::StaticObjs>([](game::StaticObjs& s) {
-                s.zombie_1 = content::ZombiePrefab(content::DefaultZombieSpec(game::ZombieType::Normal));
-            });
-            auto pool = [&](const std::string& name, eng::Prefab p) {
-                eng::Object& holder = scene.CreateObject(name, &managers.transform());
-                return &holder.AddComponentWith<game::BulletsPool>(
-                    [&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
-            };
-            pools = &managers.AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
-                pm.zombieNormal = pool("PoolNormal", so->zombie_1);
-                pm.coinCoin = pool("PoolCoin", content::PickupPrefab(game::PickupKind::Coin));
-                pm.coinGem = pool("PoolGem", content::PickupPrefab(game::PickupKind::Gem));
-                pm.coinBlue = pool("PoolBlue", content::PickupPrefab(game::PickupKind::BlueCoin));
-            });
-            ui = &managers.AddComponent<game::UiManager>();
-            managers.AddComponent<game::SoundManager>();
-            managers.AddComponent<game::BrioGameEvents>();
-            managers.AddComponent<game::WeaponsManager>();
-            managers.AddComponent<game::UpgradeGun>();
-            managers.AddComponent<game::EndlessLevel>();
-            managers.AddComponent<game::StoreSkin>();
-            managers.AddComponent<game::PacksManager>();
-            managers.AddComponent<game::Tutorial>();
-            content::InstallWeapons(scene, &managers.transform(), &managers.transform(), *pools, *so);
-            gm = &managers.AddComponentWith<game::GameManager>([&](game::GameManager&) {});
+            AddZombiePools({game::ZombieType::Normal});
+            AddManagers<game::UiManager, game::SoundManager, game::BrioGameEvents, game::WeaponsManager,
+                        game::UpgradeGun, game::EndlessLevel, game::StoreSkin, game::PacksManager, game::Tutorial>();
+            ui = managers->GetComponent<game::UiManager>();
+            content::InstallWeapons(scene, &managers->transform(), &managers->transform(), *pools, *so);
+            gm = &managers->AddComponentWith<game::GameManager>([&](game::GameManager&) {});
 
             map = &scene.CreateObject("Map");
             AddToMap(*map);
-            eng::Object& fo = scene.CreateObject("FightManager", &map->transform());
-            fight = &fo.AddComponentWith<game::FightManager>([](game::FightManager& f) {
+            AddFight(&map->transform(), [](game::FightManager& f) {
                 f.zombiesPerlevel = {{}};
                 f.AiPlayer = content::AiPartnerPrefab({3, 0, -3});
             });
@@ -102,11 +76,6 @@ protected:
         }
         Frames(1);
     }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
-    void Seconds(double s) { Frames(int(s / kFrame + 0.5)); }
 
     // The stick, as a gamepad gives it; (0, 0) lets go.
     void Stick(float x, float y) { input->Push(eng::InputEvent::Stick({x, y})); }
@@ -125,18 +94,14 @@ protected:
 
     // A zombie of the pool at `at`, standing still: not heading for a door unless asked.
     game::Zombie& Zombie(eng::Vec3 at, bool toDoor = false, bool endless = false) {
-        eng::Object* z;
-        {
-            eng::Scene::BuildScope asleep(scene);
-            z = pools->GetZombie(game::ZombieType::Normal)->GetBullet(false, true);
-        }
-        z->transform().SetPosition(at);
-        z->SetActive(true);
-        auto* zc = z->GetComponent<game::Zombie>();
+        eng::Object& z = TakeZombie(game::ZombieType::Normal);
+        z.transform().SetPosition(at);
+        z.SetActive(true);
+        auto* zc = z.GetComponent<game::Zombie>();
         zc->isMove = false;
         zc->isTargetDoor = toDoor;
         zc->isEndlessMode = endless;
-        fight->AddEnemy(z);
+        fight->AddEnemy(&z);
         return *zc;
     }
 };

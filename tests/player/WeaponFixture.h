@@ -33,24 +33,18 @@
 #include "store/StoreDrone.h"
 #include "store/StoreSkin.h"
 #include "store/StoreWeapons.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
 
 namespace weapon_test {
 
-inline constexpr double kFrame = 0.02;
+using testing_support::kFrame;
 
-class WeaponTest : public testing_support::EngineTest {
+class WeaponTest : public testing_support::OneStepFrameTest {
 protected:
-    eng::Object* managers = nullptr;
-    eng::Object* map = nullptr;
     eng::Object* hero = nullptr;
-    game::StaticObjs* so = nullptr;
-    game::PoolManager* pools = nullptr;
-    game::GameManager* gm = nullptr;
-    game::FightManager* fight = nullptr;
     game::WeaponsManager* weapons = nullptr;
     content::Gun heroGun;
 
@@ -59,69 +53,32 @@ protected:
         content::layers::RegisterLayerNames();
         {
             eng::Scene::BuildScope build(scene);
-            managers = &scene.CreateObject("Managers");
-            so = &managers->AddComponentWith<game::StaticObjs>([](game::StaticObjs& s) {
-                s.zombie_1 = content::ZombiePrefab(content::DefaultZombieSpec(game::ZombieType::Normal));
-                s.zombie_Big = content::ZombiePrefab(content::DefaultZombieSpec(game::ZombieType::Big));
-            });
-            auto pool = [&](const std::string& name, eng::Prefab p) {
-                eng::Object& holder = scene.CreateObject(name, &managers->transform());
-                return &holder.AddComponentWith<game::BulletsPool>(
-                    [&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
-            };
-            pools = &managers->AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
-                pm.zombieNormal = pool("PoolNormal", so->zombie_1);
-                pm.zombieBig = pool("PoolBig", so->zombie_Big);
-                pm.coinCoin = pool("PoolCoin", content::PickupPrefab(game::PickupKind::Coin));
-                pm.coinGem = pool("PoolGem", content::PickupPrefab(game::PickupKind::Gem));
-                pm.coinBlue = pool("PoolBlue", content::PickupPrefab(game::PickupKind::BlueCoin));
-            });
-            managers->AddComponent<game::UiManager>();
-            managers->AddComponent<game::SoundManager>();
-            managers->AddComponent<game::BrioGameEvents>();
-            managers->AddComponent<game::UpgradeGun>();
-            managers->AddComponent<game::EndlessLevel>();
-            managers->AddComponent<game::StoreSkin>();
-            managers->AddComponent<game::StoreWeapons>();
-            managers->AddComponent<game::StoreDrone>();
-            weapons = &managers->AddComponent<game::WeaponsManager>();
+            AddZombiePools({game::ZombieType::Normal, game::ZombieType::Big});
+            AddManagers<game::UiManager, game::SoundManager, game::BrioGameEvents, game::UpgradeGun, game::EndlessLevel,
+                        game::StoreSkin, game::StoreWeapons, game::StoreDrone, game::WeaponsManager>();
+            weapons = managers->GetComponent<game::WeaponsManager>();
             content::InstallWeapons(scene, &managers->transform(), &managers->transform(), *pools, *so);
 
             map = &scene.CreateObject("Map");
             hero = &scene.CreateObject("Player", &map->transform());
             heroGun = content::BuildGun(*hero, {});
-            eng::Object& fo = scene.CreateObject("FightManager", &map->transform());
-            fight = &fo.AddComponentWith<game::FightManager>([](game::FightManager& f) { f.zombiesPerlevel = {{}}; });
+            AddFight(&map->transform(), [](game::FightManager& f) { f.zombiesPerlevel = {{}}; });
             gm = &managers->AddComponentWith<game::GameManager>([&](game::GameManager& g) { g.worldsLvl = {map}; });
         }
         so->player = hero;
         Frames(1);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
-    void Seconds(double s) { Frames(int(s / kFrame + 0.5)); }
-
     game::WeaponsAction& Hero() { return *heroGun.weapons; }
 
     // A zombie from its pool, let out at `at`, with `health` so a test can count what hit it.
     game::Zombie& Spawn(eng::Vec3 at, int health = 100000, game::ZombieType type = game::ZombieType::Normal) {
-        eng::Object* z;
-        {
-            eng::Scene::BuildScope asleep(scene);
-            z = pools->GetZombie(type)->GetBullet(false, true);
-        }
-        z->transform().SetPosition(at);
-        auto* zc = z->GetComponent<game::Zombie>();
-        zc->type = type;
-        z->SetActive(true);
-        fight->AddEnemy(z);
-        if (game::HealthSys* h = zc->Health()) {
+        game::Zombie& zc = LetOut(type, at);
+        if (game::HealthSys* h = zc.Health()) {
             h->maxHealth = health;
             h->SetHealth(health);
         }
-        return *zc;
+        return zc;
     }
     static int HealthOf(const game::Zombie& z) { return z.Health() ? z.Health()->GetCurrentHealth() : -1; }
 

@@ -14,6 +14,9 @@ static_assert(sizeof(ShapeInstance) == 28 * sizeof(float), "instances are upload
 // Round shapes spanning fewer pixels than this use the coarse meshes: llvmpipe's cost is mostly
 // per triangle, and at that size the facets do not show.
 constexpr float kCoarseBelowPixels = 80;
+// Triangles set up between flushes: llvmpipe rasterises a flushed part on its threads while the
+// next part is set up on this one.
+constexpr size_t kFlushTriangles = 12000;
 
 // The shader sources are put together from these texts with a variant's defines in front:
 // VERTEX_FOG fogs per vertex (for shapes small on the screen, where the distance barely changes
@@ -412,6 +415,14 @@ void GlRenderer::Upload(Mesh& m, const ShapeInstance* data, size_t count) {
     // Fresh storage each time (orphaning), so the driver need not wait for an earlier draw.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity * sizeof(ShapeInstance)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(ShapeInstance)), data);
+    if (m.first != 0) {
+        glBindVertexArray(m.vao);
+        const GLsizei stride = sizeof(ShapeInstance);
+        for (int a = 0; a < 7; ++a)
+            glVertexAttribPointer(GLuint(3 + a), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(size_t(a) * 16));
+        m.first = 0;
+    }
 }
 
 void GlRenderer::Use(Variant v) {
@@ -420,11 +431,27 @@ void GlRenderer::Use(Variant v) {
     current_ = v;
 }
 
-void GlRenderer::DrawMesh(Mesh& m, Variant v, size_t count) {
+void GlRenderer::DrawMesh(Mesh& m, Variant v, size_t first, size_t count) {
     Use(v);
     glBindVertexArray(m.vao);
+    if (first != m.first) {
+        // No base instance in GL 3.3: point the instance attributes at the first one instead.
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        const GLsizei stride = sizeof(ShapeInstance);
+        for (int a = 0; a < 7; ++a)
+            glVertexAttribPointer(GLuint(3 + a), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(first * sizeof(ShapeInstance) + size_t(a) * 16));
+        m.first = first;
+    }
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++drawCalls_;
+    binned_ += size_t(m.indexCount / 3) * count;
+}
+
+void GlRenderer::FlushIfFull() {
+    if (binned_ < kFlushTriangles) return;
+    glFlush();
+    binned_ = 0;
 }
 
 void GlRenderer::DrawSorted(Mesh& m, Variant v, std::vector<Keyed>& list) {
@@ -434,7 +461,15 @@ void GlRenderer::DrawSorted(Mesh& m, Variant v, std::vector<Keyed>& list) {
     scratch_.clear();
     for (const Keyed& k : list) scratch_.push_back(*k.instance);
     Upload(m, scratch_.data(), scratch_.size());
-    DrawMesh(m, v, scratch_.size());
+    // In parts that fill the flush budget, so the rasteriser starts on one while the next is set up.
+    const size_t perShape = size_t(std::max(1, m.indexCount / 3));
+    for (size_t done = 0; done < scratch_.size();) {
+        size_t room = binned_ < kFlushTriangles ? (kFlushTriangles - binned_ + perShape - 1) / perShape : 1;
+        size_t count = std::min(scratch_.size() - done, room);
+        DrawMesh(m, v, done, count);
+        done += count;
+        FlushIfFull();
+    }
 }
 
 void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
@@ -503,16 +538,19 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
             list.push_back({d2, &inst});
         }
     }
-    // The large shapes first, as they hide the most; the ground last, as it hides nothing.
+    // The large shapes first, as they hide the most. Then the ground: drawn last it would shade
+    // only what shows, but its pixels, the most costly, would then all be rasterised after the
+    // last flush; drawn here they are shaded while the small shapes are still being set up.
+    binned_ = 0;
     for (int k = 0; k < kShapeKindCount; ++k)
         if (ShapeKind(k) != ShapeKind::Plane) DrawSorted(meshes_[k], kPixelLit, near_[k]);
+    DrawSorted(meshes_[int(ShapeKind::Plane)], kGrid, near_[int(ShapeKind::Plane)]);
     for (int k = 0; k < kShapeKindCount; ++k) DrawSorted(coarse_[k], kVertexFog, far_[k]);
     for (int k = 0; k < kShapeKindCount; ++k) {
         bool plane = ShapeKind(k) == ShapeKind::Plane;
         DrawSorted(meshes_[k], plane ? kGridDissolve : kDissolve, meltNear_[k]);
         DrawSorted(coarse_[k], plane ? kGridDissolve : kDissolve, meltFar_[k]);
     }
-    DrawSorted(meshes_[int(ShapeKind::Plane)], kGrid, near_[int(ShapeKind::Plane)]);
 
     if (!f.translucent.empty()) {
         glEnable(GL_BLEND);
@@ -532,7 +570,7 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
                 if (view.Sees(f.translucent[i].instance)) scratch_.push_back(f.translucent[i].instance);
             if (scratch_.empty()) continue;
             Upload(meshes_[int(kind)], scratch_.data(), scratch_.size());
-            DrawMesh(meshes_[int(kind)], v, scratch_.size());
+            DrawMesh(meshes_[int(kind)], v, 0, scratch_.size());
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

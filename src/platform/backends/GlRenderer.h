@@ -44,6 +44,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0, instances = 0;
         int indexCount = 0;
         size_t capacity = 0;  // instances the instance buffer holds
+        size_t first = 0;     // the instance the instance attributes point at
     };
     struct Program {
         unsigned id = 0;
@@ -57,7 +58,8 @@ private:
     void Build(Mesh& m, const MeshData& data);
     void Upload(Mesh& m, const ShapeInstance* data, size_t count);
     void DrawSorted(Mesh& m, Variant v, std::vector<Keyed>& list);
-    void DrawMesh(Mesh& m, Variant v, size_t count);
+    void DrawMesh(Mesh& m, Variant v, size_t first, size_t count);
+    void FlushIfFull();
     void Use(Variant v);
 
     Program programs_[kVariantCount];
@@ -69,6 +71,7 @@ private:
         meltFar_[kShapeKindCount];
     std::vector<ShapeInstance> scratch_;
     int drawCalls_ = 0;
+    size_t binned_ = 0;  // triangles drawn since the last flush
 };
 
 }  // namespace eng::gl

@@ -13,11 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/Engine.h"
 #include "platform/loop/Routine.h"
 #include "platform/random/Random.h"
@@ -263,9 +262,7 @@ BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 3000;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::max(100, std::atoi(argv[i] + 9));
+    const int frames = std::max(100, bench::ArgInt(argc, argv, "--frames", 3000));
     TimedRun(frames);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,33 +13,23 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+#include "GameBench.h"
 #include "base/Guard.h"
-#include "combat/FightManager.h"
 #include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
-#include "combat/Zombie.h"
-#include "content/Game.h"
 #include "content/HeroPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "core/PoolManager.h"
-#include "core/SavedKeys.h"
-#include "core/StaticObjs.h"
-#include "platform/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
 #include "player/Bullet.h"
-#include "player/PlayerCollision.h"
-#include "player/PlayerMovements.h"
 #include "player/WeaponsAction.h"
-#include "store/StoreWeapons.h"
 
 // ---- every heap allocation of the program is counted ----
 
@@ -76,22 +66,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using bench::kFrame;
 constexpr int kToughness = 1000000000;
-
-int ArgInt(int argc, char** argv, const char* name, int def) {
-    size_t n = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atoi(argv[i] + n + 1);
-    return def;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = size_t(p * double(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
 // A guard post beside the hero: the guard, its finder and its gun, as a map's guard is made.
 game::WeaponsAction* AddGuard(eng::Scene& scene, eng::Transform* parent, eng::Vec3 at, int index) {
@@ -147,11 +123,9 @@ Sample Run(eng::Engine& engine, game::FightManager& fight, int frames, const std
     for (int i = 0; i < frames; ++i) {
         Toughen(fight);
         long a0 = gAllocations.load(std::memory_order_relaxed);
-        auto t0 = std::chrono::steady_clock::now();
-        engine.Step(kFrame);
-        auto t1 = std::chrono::steady_clock::now();
+        double ms = bench::Milliseconds([&] { engine.Step(kFrame); });
         long a1 = gAllocations.load(std::memory_order_relaxed);
-        s.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        s.ms.push_back(ms);
         s.allocations += a1 - a0;
         // Bookkeeping outside the timed and counted part.
         now.clear();
@@ -172,11 +146,8 @@ Sample Run(eng::Engine& engine, game::FightManager& fight, int frames, const std
 }
 
 void Print(const char* what, const Sample& s, int frames) {
-    double sum = 0;
-    for (double v : s.ms) sum += v;
     std::printf("%s\n", what);
-    std::printf("  frame cost: median %.3f ms, p99 %.3f ms, mean %.3f ms, max %.3f ms\n", Percentile(s.ms, 0.5),
-                Percentile(s.ms, 0.99), sum / double(frames), Percentile(s.ms, 1.0));
+    bench::PrintFrameCost(s.ms, "  ");
     std::printf("  shots: %ld (%.1f a second); bullets in flight: %.1f on average, %d at most\n", s.shots,
                 double(s.shots) / (frames * kFrame), double(s.bulletsInFlight) / frames, s.maxInFlight);
     std::printf("  heap allocations: %.2f a frame\n", double(s.allocations) / frames);
@@ -185,33 +156,27 @@ void Print(const char* what, const Sample& s, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = ArgInt(argc, argv, "--frames", 1800);
-    const int seed = ArgInt(argc, argv, "--seed", 7);
+    const int frames = bench::ArgInt(argc, argv, "--frames", 1800);
+    const int seed = bench::ArgInt(argc, argv, "--seed", 7);
     eng::Log::SetStderrEcho(false);
 
-    eng::Engine engine;
-    eng::Random::InitState(uint64_t(seed));
     // World 5 on map 5, its level 30; the hero carries the shotgun.
-    game::keys::CurrentWorld.Set(5);
-    game::keys::CurrentWorldIndex.Set(5);
-    game::keys::CurrentLevel.Set(30);
-    game::keys::CurrentWeapon.Set(int(game::WeaponType::ShotGun));
-    if (!content::InstallGame(engine, {})) {
+    auto session = bench::NewGame(
+        {.seed = seed, .level = 30, .world = 5, .worldIndex = 5, .weapon = int(game::WeaponType::ShotGun)});
+    if (!session) {
         std::fprintf(stderr, "the game data did not load\n");
         return 1;
     }
-    engine.StepFrames(10);
+    eng::Engine& engine = *session;
 
     eng::Scene& scene = engine.scene();
-    game::StaticObjs* so = game::StaticObjs::instance();
-    game::FightManager* fight = so->fightManager.get();
-    eng::Object* hero = so->player.get();
+    auto [so, fight, hero] = bench::CurrentFight();
     if (!fight || !hero) {
         std::fprintf(stderr, "no fight controller or hero on map 5\n");
         return 1;
     }
     // The hero cannot be hurt, so it never stops shooting.
-    for (auto* c : hero->GetComponentsInChildren<game::PlayerCollision>(true)) c->SetEnabled(false);
+    bench::CannotBeHurt(*hero);
 
     // Six guards around the hero and the AI partner beside it.
     std::vector<game::WeaponsAction*> guns;
@@ -223,23 +188,11 @@ int main(int argc, char** argv) {
     eng::Object& ai = scene.Instantiate(content::AiPartnerPrefab(h + eng::Vec3{2, 0, -2}), place);
     ai.SetActive(true);
     so->aiPlayer = &ai;
-    for (auto* p : ai.GetComponentsInChildren<game::PlayerCollision>(true)) p->SetEnabled(false);
+    bench::CannotBeHurt(ai);
     if (auto* w = ai.GetComponentInChildren<game::WeaponsAction>()) guns.push_back(w);
     engine.StepFrames(2);
 
-    fight->StartFight();
-    int waited = 0;
-    while (waited < 60 * 120) {
-        Toughen(*fight);
-        engine.Step(kFrame);
-        ++waited;
-        if (fight->currentEnemies > 0 && int(fight->currentEnemiesWave.size()) == fight->currentEnemies) {
-            bool allOut = true;
-            for (auto& hz : fight->currentEnemiesWave)
-                if (!hz || !hz->activeInHierarchy()) allOut = false;
-            if (allOut) break;
-        }
-    }
+    int waited = bench::StartAndLetOut(engine, *fight, [&] { Toughen(*fight); });
     // Warm the pools: every gun fires for a while before anything is counted.
     for (int i = 0; i < 60 * 20; ++i) {
         Toughen(*fight);

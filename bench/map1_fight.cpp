@@ -8,30 +8,15 @@
 // a release build:
 //     ./build/release/bench/bench_map1_fight [--runs=N] [--seed=N]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <vector>
 
-#include "combat/FightManager.h"
-#include "content/Game.h"
-#include "core/SavedKeys.h"
-#include "core/StaticObjs.h"
-#include "platform/Engine.h"
+#include "BenchSupport.h"
+#include "GameBench.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
-#include "player/PlayerCollision.h"
 
 namespace {
-
-int ArgInt(int argc, char** argv, const char* name, int def) {
-    size_t n = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atoi(argv[i] + n + 1);
-    return def;
-}
 
 struct Result {
     bool won = false;
@@ -40,17 +25,15 @@ struct Result {
     int zombies = 0;
 };
 
-constexpr double kFrame = 1.0 / 60.0;
+using bench::kFrame;
 constexpr double kMaxFightSeconds = 600;
 
 // Plays the stored level from the press to the win (or gives up after ten minutes of game time).
 Result PlayLevel(eng::Engine& engine) {
     Result r;
-    game::StaticObjs* so = game::StaticObjs::instance();
-    game::FightManager* fight = so->fightManager.get();
-    eng::Object* hero = so->player.get();
+    auto [so, fight, hero] = bench::CurrentFight();
     if (!fight || !hero) return r;
-    for (auto* c : hero->GetComponentsInChildren<game::PlayerCollision>(true)) c->SetEnabled(false);
+    bench::CannotBeHurt(*hero);
     int ends = 0;
     uint64_t l = game::FightManager::FightEnd.Add([&](bool won) {
         ++ends;
@@ -71,15 +54,6 @@ Result PlayLevel(eng::Engine& engine) {
     return r;
 }
 
-std::unique_ptr<eng::Engine> NewGame(int seed, int level) {
-    auto engine = std::make_unique<eng::Engine>();
-    eng::Random::InitState(uint64_t(seed));
-    game::keys::CurrentLevel.Set(level);
-    if (!content::InstallGame(*engine, {})) return nullptr;
-    engine->StepFrames(10);
-    return engine;
-}
-
 void Print(const char* what, const Result& r) {
     std::printf("%-22s %s  zombies %3d  game %7.1f s  real %7.3f s  %8.0f game s per s\n", what,
                 r.won ? "won " : "LOST", r.zombies, r.gameSeconds, r.realSeconds,
@@ -89,13 +63,13 @@ void Print(const char* what, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = ArgInt(argc, argv, "--runs", 5);
-    const int seed = ArgInt(argc, argv, "--seed", 11);
+    const int runs = bench::ArgInt(argc, argv, "--runs", 5);
+    const int seed = bench::ArgInt(argc, argv, "--seed", 11);
     eng::Log::SetStderrEcho(false);
 
     Result total;
     for (int i = 0; i < runs; ++i) {
-        auto engine = NewGame(seed + i, 1);
+        auto engine = bench::NewGame({.seed = seed + i, .level = 1});
         if (!engine) {
             std::fprintf(stderr, "the game data did not load\n");
             return 1;
@@ -112,7 +86,7 @@ int main(int argc, char** argv) {
     Print("level 1, all runs", total);
 
     // The whole map: levels 1 to 10 in one game, with the pause between fights left out.
-    auto engine = NewGame(seed, 1);
+    auto engine = bench::NewGame({.seed = seed, .level = 1});
     Result map;
     for (int level = 1; level <= 10; ++level) {
         Result r = PlayLevel(*engine);

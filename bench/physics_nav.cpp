@@ -19,10 +19,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/Engine.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/nav/detail/NavImpl.h"
@@ -448,12 +448,6 @@ struct Timings {
     }
 };
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-
 template <class W>
 void Frame(W& w, const Layout& l, int frame, Timings* t) {
     w.Prepare(l, frame);
@@ -468,15 +462,14 @@ void Frame(W& w, const Layout& l, int frame, Timings* t) {
 }
 
 void Row(const char* name, const std::vector<double>& v) {
-    std::printf("  %-22s median %6.3f ms   p99 %6.3f ms\n", name, Percentile(v, 0.5), Percentile(v, 0.99));
+    std::printf("  %-22s median %6.3f ms   p99 %6.3f ms\n", name, bench::Percentile(v, 0.5),
+                bench::Percentile(v, 0.99));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 3000;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::max(10, std::atoi(argv[i] + 9));
+    const int frames = std::max(10, bench::ArgInt(argc, argv, "--frames", 3000));
     constexpr int kWarmup = 300;
     Layout layout = MakeLayout(2024, frames + kWarmup);
 
@@ -511,14 +504,14 @@ int main(int argc, char** argv) {
     Row("physics step", theirs.physics);
     Row("navigation update", theirs.nav);
     Row("rays", theirs.rays);
-    double ratio = Percentile(mine.total, 0.5) / Percentile(theirs.total, 0.5);
+    double ratio = bench::Percentile(mine.total, 0.5) / bench::Percentile(theirs.total, 0.5);
     std::printf("\nratio of medians (services / raw): %.2f\n", ratio);
     std::printf("contacts delivered: services %ld, raw %ld; ray hits: services %d, raw %d\n", ours.contacts,
                 raw.contacts, ours.hits, raw.hits);
     auto st = ours.physics->stats();
     std::printf("touching pairs after the last step: %d; agents on the mesh: %d\n", st.touchingPairs,
                 ours.nav->stats().agentsOnMesh);
-    bool ok = Percentile(mine.total, 0.5) <= 2.5 && Percentile(mine.total, 0.99) <= 4.0 && ratio <= 1.3;
+    bool ok = bench::Percentile(mine.total, 0.5) <= 2.5 && bench::Percentile(mine.total, 0.99) <= 4.0 && ratio <= 1.3;
     std::printf("targets (median <= 2.5 ms, p99 <= 4 ms, ratio <= 1.3): %s\n", ok ? "met" : "NOT met");
     return 0;
 }

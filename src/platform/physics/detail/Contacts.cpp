@@ -212,9 +212,11 @@ void PhysicsWorld::Impl::DiffAndDeliver() {
     hits.erase(std::unique(hits.begin(), hits.end(), [](const PairHit& x, const PairHit& y) { return x.key == y.key; }),
                hits.end());
 
-    std::vector<ActivePair> next;
+    std::vector<ActivePair>& next = nextActive;
+    std::vector<PendingExit>& exits = stepExits;
+    next.clear();
     next.reserve(hits.size());
-    std::vector<PendingExit> exits;
+    exits.clear();
     size_t i = 0, j = 0;
     auto fresh = [&](const PairHit& h) {
         ActivePair p;
@@ -252,11 +254,14 @@ void PhysicsWorld::Impl::DiffAndDeliver() {
             ++j;
         }
     }
-    active = std::move(next);
+    active.swap(next);
+    next.clear();  // keeps the old pairs' buffer for the next step
 
     delivering = true;
-    std::vector<PendingExit> pending = std::move(pendingExits);
-    pendingExits.clear();
+    // Exits queued while these are delivered wait for the next step.
+    std::vector<PendingExit>& pending = deliveringExits;
+    pending.clear();
+    pending.swap(pendingExits);
     for (auto& e : pending)
         if (e.trigger) DeliverExit(e);
     for (auto& e : exits)
@@ -295,6 +300,8 @@ void PhysicsWorld::Impl::DiffAndDeliver() {
         DeliverCollision(*b, *a, p, -n, true);
     }
     delivering = false;
+    pending.clear();
+    exits.clear();
     std::erase_if(active, [](const ActivePair& p) { return p.removed; });
 }
 

@@ -144,7 +144,11 @@ struct PhysicsWorld::Impl {
 
     std::vector<physics::ActivePair> active;  // sorted by key
     std::vector<physics::PendingExit> pendingExits;
-    std::vector<physics::PairHit> hits;  // scratch of one step
+    // Scratch of one step, kept from step to step so that a steady scene allocates nothing.
+    std::vector<physics::PairHit> hits;
+    std::vector<physics::ActivePair> nextActive;        // the touching pairs after the step
+    std::vector<physics::PendingExit> stepExits;        // the pairs the step ended
+    std::vector<physics::PendingExit> deliveringExits;  // the exits queued before it, being delivered
     bool delivering = false;
     uint64_t querySyncFrame = ~0ull;
 

@@ -418,39 +418,30 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (!b.dynamic) continue;
-        if (b.shapeDirty || !b.body || !b.body->isInWorld()) RebuildBody(b);
-        Transform& t = b.rb->transform();
-        uint32_t v = t.version();
-        if (v != b.syncedVersion && CheckSane(b.badReported, b.rb->gameObject(), nullptr, PoseOf(t))) {
-            // Moved by code since the last step: a teleport.
-            btTransform tr = Bt(PoseOf(t));
-            b.body->setWorldTransform(tr);
-            b.body->setInterpolationWorldTransform(tr);
-            b.body->activate(true);
-            world->updateSingleAabb(b.body.get());
-            b.syncedVersion = v;
-        }
+        SyncDynamicBody(b);
         SyncBodySettings(b, dt);
         b.preStep = FromBt(b.body->getWorldTransform());
     }
 }
 
-void PhysicsWorld::Impl::SyncForQueries() {
-    for (auto& bp : bodies) {
-        BodyRec& b = *bp;
-        if (!b.dynamic) continue;
-        if (b.shapeDirty || !b.body || !b.body->isInWorld()) RebuildBody(b);
-        Transform& t = b.rb->transform();
-        uint32_t v = t.version();
-        if (v != b.syncedVersion && CheckSane(b.badReported, b.rb->gameObject(), nullptr, PoseOf(t))) {
-            btTransform tr = Bt(PoseOf(t));
-            b.body->setWorldTransform(tr);
-            b.body->setInterpolationWorldTransform(tr);
-            b.body->activate(true);
-            world->updateSingleAabb(b.body.get());
-            b.syncedVersion = v;
-        }
+void PhysicsWorld::Impl::SyncDynamicBody(BodyRec& b) {
+    if (b.shapeDirty || !b.body || !b.body->isInWorld()) RebuildBody(b);
+    Transform& t = b.rb->transform();
+    uint32_t v = t.version();
+    if (v != b.syncedVersion && CheckSane(b.badReported, b.rb->gameObject(), nullptr, PoseOf(t))) {
+        // Moved by code since the last step: a teleport.
+        btTransform tr = Bt(PoseOf(t));
+        b.body->setWorldTransform(tr);
+        b.body->setInterpolationWorldTransform(tr);
+        b.body->activate(true);
+        world->updateSingleAabb(b.body.get());
+        b.syncedVersion = v;
     }
+}
+
+void PhysicsWorld::Impl::SyncForQueries() {
+    for (auto& bp : bodies)
+        if (bp->dynamic) SyncDynamicBody(*bp);
     for (auto& r : colliders) {
         if (r->synced && r->collider->transform().version() == r->syncedVersion) continue;
         SyncCollider(*r, false);

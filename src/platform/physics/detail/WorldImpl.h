@@ -169,6 +169,8 @@ struct PhysicsWorld::Impl {
     void SyncForQueries();
     bool SyncCollider(physics::ColliderRec& r, bool forStep);
     void SyncBodySettings(physics::BodyRec& b, float dt);
+    // A dynamic body rebuilt when its shape changed, and moved to its transform when code moved it.
+    void SyncDynamicBody(physics::BodyRec& b);
     void WriteBack();
 
     // Contacts (Contacts.cpp).

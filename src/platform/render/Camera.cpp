@@ -6,17 +6,10 @@
 #include "platform/render/RenderWorld.h"
 
 namespace eng {
-namespace {
-RenderWorld* WorldOf(const Component& c) {
-    Engine* e = c.gameObject().scene().engine();
-    return e ? &RenderWorld::Of(*e) : nullptr;
-}
-}  // namespace
-
 Camera* Camera::main() { return RenderWorld::Current().MainCamera(); }
 
 float Camera::aspect() const {
-    RenderWorld* w = WorldOf(*this);
+    RenderWorld* w = RenderWorld::Of(*this);
     if (!w || w->screenHeight <= 0) return 16.0f / 9.0f;
     return float(w->screenWidth) / float(w->screenHeight);
 }
@@ -26,7 +19,7 @@ Mat4 Camera::ViewMatrix() const { return Mat4::View(transform().position(), tran
 Mat4 Camera::ProjectionMatrix() const { return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    RenderWorld* w = WorldOf(*this);
+    RenderWorld* w = RenderWorld::Of(*this);
     float sw = w ? float(w->screenWidth) : 1280, sh = w ? float(w->screenHeight) : 720;
     Vec3 local = ViewMatrix().MultiplyPoint(world);
     Vec3 ndc = ProjectionMatrix().MultiplyPoint(local);
@@ -35,7 +28,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 Camera::Ray Camera::ScreenPointToRay(Vec2 screen) const {
-    RenderWorld* w = WorldOf(*this);
+    RenderWorld* w = RenderWorld::Of(*this);
     float sw = w ? float(w->screenWidth) : 1280, sh = w ? float(w->screenHeight) : 720;
     float nx = screen.x / sw * 2 - 1, ny = screen.y / sh * 2 - 1;
     float f = std::tan(fieldOfView * kDeg2Rad * 0.5f);
@@ -44,16 +37,16 @@ Camera::Ray Camera::ScreenPointToRay(Vec2 screen) const {
 }
 
 void Camera::OnEnable() {
-    if (auto* w = WorldOf(*this)) w->Add(*this);
+    if (auto* w = RenderWorld::Of(*this)) w->Add(*this);
 }
 void Camera::OnDisable() {
-    if (auto* w = WorldOf(*this)) w->Remove(*this);
+    if (auto* w = RenderWorld::Of(*this)) w->Remove(*this);
 }
 void Light::OnEnable() {
-    if (auto* w = WorldOf(*this)) w->Add(*this);
+    if (auto* w = RenderWorld::Of(*this)) w->Add(*this);
 }
 void Light::OnDisable() {
-    if (auto* w = WorldOf(*this)) w->Remove(*this);
+    if (auto* w = RenderWorld::Of(*this)) w->Remove(*this);
 }
 
 void FollowCamera::Snap() {

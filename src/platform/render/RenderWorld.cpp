@@ -159,6 +159,11 @@ RenderWorld& RenderWorld::Of(Engine& engine) {
 
 RenderWorld& RenderWorld::Current() { return Of(Engine::Current()); }
 
+RenderWorld* RenderWorld::Of(const Component& c) {
+    Engine* e = c.gameObject().scene().engine();
+    return e ? &Of(*e) : nullptr;
+}
+
 bool RenderSettings::fog() { return RenderWorld::Current().fog.enabled; }
 void RenderSettings::SetFog(bool on) { RenderWorld::Current().fog.enabled = on; }
 Color RenderSettings::fogColor() { return RenderWorld::Current().fog.color; }

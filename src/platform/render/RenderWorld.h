@@ -91,6 +91,8 @@ public:
     // The current engine's render world, made on first use.
     static RenderWorld& Of(Engine& engine);
     static RenderWorld& Current();
+    // The render world of the engine that owns the component's scene; none for a bare scene.
+    static RenderWorld* Of(const Component& c);
 
 private:
     std::vector<ShapeRenderer*> shapes_;

@@ -6,52 +6,50 @@
 
 namespace game {
 
-bool ResourceManager::BuyWithCoin(int cost) {
-    int balance = CurrentCoin();
-    if (balance < cost) {
-        BrioGameEvents::instance()->Haptic(HapticKind::Failure);
-        return false;
-    }
-    SetCurrentCoin(balance - cost);
-    UiManager::instance()->SetCoins(CurrentCoin());
+namespace {
+
+using ShowBalance = void (UiManager::*)(int);
+
+// Takes `cost` from the balance stored under `key` and shows what is left; false, with nothing
+// taken, when the balance is short.
+bool Spend(const SavedInt& key, int cost, ShowBalance show) {
+    int balance = key.Get();
+    if (balance < cost) return false;
+    key.Set(balance - cost);
+    (UiManager::instance()->*show)(key.Get());
     return true;
 }
 
+// Adds `amount` to the balance stored under `key` and shows the new balance.
+void Earn(const SavedInt& key, int amount, ShowBalance show) {
+    key.Add(amount);
+    (UiManager::instance()->*show)(key.Get());
+}
+
+}  // namespace
+
+bool ResourceManager::BuyWithCoin(int cost) {
+    if (Spend(keys::CurrentCoin, cost, &UiManager::SetCoins)) return true;
+    BrioGameEvents::instance()->Haptic(HapticKind::Failure);
+    return false;
+}
+
 void ResourceManager::AddCoin(int w) {
-    SetCurrentCoin(CurrentCoin() + w);
-    if (isFightStart) currentLevelCoin += w;
-    UiManager::instance()->SetCoins(CurrentCoin());
+    AddCurrentLevelCoins(w);
+    Earn(keys::CurrentCoin, w, &UiManager::SetCoins);
 }
 
 void ResourceManager::AddCurrentLevelCoins(int c) {
     if (isFightStart) currentLevelCoin += c;
 }
 
-bool ResourceManager::BuyWithGem(int cost) {
-    int balance = CurrentGem();
-    if (balance < cost) return false;
-    SetCurrentGem(balance - cost);
-    UiManager::instance()->SetGems(CurrentGem());
-    return true;
-}
+bool ResourceManager::BuyWithGem(int cost) { return Spend(keys::CurrentGem, cost, &UiManager::SetGems); }
 
-void ResourceManager::AddGem(int s) {
-    SetCurrentGem(CurrentGem() + s);
-    UiManager::instance()->SetGems(CurrentGem());
-}
+void ResourceManager::AddGem(int s) { Earn(keys::CurrentGem, s, &UiManager::SetGems); }
 
-bool ResourceManager::BuyWithBlueCoin(int cost) {
-    int balance = CurrentBlueCoin();
-    if (balance < cost) return false;
-    SetCurrentBlueCoin(balance - cost);
-    UiManager::instance()->SetBlueCoins(CurrentBlueCoin());
-    return true;
-}
+bool ResourceManager::BuyWithBlueCoin(int cost) { return Spend(keys::CurrentBlueCoin, cost, &UiManager::SetBlueCoins); }
 
-void ResourceManager::AddBlueCoin(int s) {
-    SetCurrentBlueCoin(CurrentBlueCoin() + s);
-    UiManager::instance()->SetBlueCoins(CurrentBlueCoin());
-}
+void ResourceManager::AddBlueCoin(int s) { Earn(keys::CurrentBlueCoin, s, &UiManager::SetBlueCoins); }
 
 void ResourceManager::ClearResources() {
     SetCurrentGem(0);

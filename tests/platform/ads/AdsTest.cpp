@@ -2,19 +2,14 @@
 
 #include "platform/ads/Ads.h"
 #include "platform/ui/Services.h"
-#include "support/EngineFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 
 using namespace eng;
 
-struct Services {
-    explicit Services(Engine& e) { InstallHeadlessServices(e); }
-};
-
-class AdsTest : public testing_support::EngineTest {
+class AdsTest : public testing_support::ServicesTest {
 protected:
-    Services services{engine};
     AdsService& ads = *engine.Find<AdsService>();
     std::vector<std::string> events;
     std::shared_ptr<RewardedAd> ad;

@@ -6,7 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Services.h"
-#include "support/EngineFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 
@@ -28,13 +28,8 @@ public:
     void SetPaused(bool) override {}
 };
 
-struct Services {
-    explicit Services(Engine& e) { InstallHeadlessServices(e); }
-};
-
-class AudioTest : public testing_support::EngineTest {
+class AudioTest : public testing_support::ServicesTest {
 protected:
-    Services services{engine};
     AudioService& audio = *engine.Find<AudioService>();
     SilentAudio& silent = static_cast<SilentAudio&>(audio.backend());
     AudioSource& src = scene.CreateObject("Shooting").AddComponent<AudioSource>();

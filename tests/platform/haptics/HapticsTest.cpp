@@ -7,7 +7,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Services.h"
-#include "support/EngineFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 
@@ -30,13 +30,8 @@ public:
     }
 };
 
-struct Services {
-    explicit Services(Engine& e) { InstallHeadlessServices(e); }
-};
-
-class HapticsTest : public testing_support::EngineTest {
+class HapticsTest : public testing_support::ServicesTest {
 protected:
-    Services services{engine};
     HapticsService& haptics = *engine.Find<HapticsService>();
 };
 

@@ -6,19 +6,14 @@
 #include "platform/loop/Routine.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/UiSystem.h"
-#include "support/EngineFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 
 using namespace eng;
 
-struct Services {
-    explicit Services(Engine& e) { InstallHeadlessServices(e); }
-};
-
-class InputTest : public testing_support::EngineTest {
+class InputTest : public testing_support::ServicesTest {
 protected:
-    Services services{engine};
     InputSystem& in = *engine.Find<InputSystem>();
 
     void Send(std::initializer_list<InputEvent> events) {

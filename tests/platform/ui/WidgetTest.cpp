@@ -4,21 +4,15 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/UiSystem.h"
-#include "support/EngineFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 
 using namespace eng;
 using namespace eng::ui;
 
-// Installs the services before the members below need them.
-struct Services {
-    explicit Services(Engine& e) { InstallHeadlessServices(e); }
-};
-
-class UiTest : public testing_support::EngineTest {
+class UiTest : public testing_support::ServicesTest {
 protected:
-    Services services{engine};
     UiSystem& ui = *UiSystem::Of(engine);
     Object& canvasObj = CreateCanvas(scene, "Canvas");
     Canvas& canvas = *canvasObj.GetComponent<Canvas>();

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/scene/SwapRemove.h"
 
 namespace eng {
 namespace {
@@ -214,17 +215,8 @@ void Scene::DestroyNow(Object& o) {
     o.activeInHierarchy_ = false;
     if (Transform* p = o.transform_.parent_) std::erase(p->children_, &o.transform_);
     o.transform_.parent_ = nullptr;
-    // Swap-remove from the scene's list.
     size_t idx = o.sceneIndex_;
-    if (idx < objects_.size() && objects_[idx].get() == &o) {
-        std::unique_ptr<Object> keep = std::move(objects_[idx]);
-        if (idx + 1 != objects_.size()) {
-            objects_[idx] = std::move(objects_.back());
-            objects_[idx]->sceneIndex_ = idx;
-        }
-        objects_.pop_back();
-        keep.reset();
-    }
+    if (idx < objects_.size() && objects_[idx].get() == &o) SwapRemove(objects_, idx, &Object::sceneIndex_);
 }
 
 void Scene::DestroyImmediate(Object* obj) {

@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/nav/detail/NavImpl.h"
+#include "platform/scene/SwapRemove.h"
 
 namespace eng {
 using namespace nav;
@@ -15,7 +16,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kMaxTileUpdatesPerFrame = 64;
 constexpr float kSlideLimit = 2.0f;    // a goal that moved less than this slides the path's end
 constexpr float kJumpDistance = 4.0f;  // a goal that moved more than this is asked for at once
-constexpr float kArriveSlack = 0.1f;  // Detour slows agents to a crawl for their last steps
+constexpr float kArriveSlack = 0.1f;   // Detour slows agents to a crawl for their last steps
 
 struct F3 {
     float v[3];
@@ -460,12 +461,7 @@ void NavWorld::RemoveAgent(NavMeshAgent& a) {
     auto* r = static_cast<AgentRec*>(a.impl);
     w.UnplaceAgent(*r);
     a.impl = nullptr;
-    size_t i = r->index;
-    if (i + 1 != w.agents.size()) {
-        std::swap(w.agents[i], w.agents.back());
-        w.agents[i]->index = i;
-    }
-    w.agents.pop_back();
+    SwapRemove(w.agents, r->index, &AgentRec::index);
 }
 
 void NavWorld::AddObstacle(NavMeshObstacle& o) {
@@ -487,12 +483,7 @@ void NavWorld::RemoveObstacle(NavMeshObstacle& o) {
     auto* r = static_cast<ObstacleRec*>(o.impl);
     w.UnplaceObstacle(*r);
     o.impl = nullptr;
-    size_t i = r->index;
-    if (i + 1 != w.obstacles.size()) {
-        std::swap(w.obstacles[i], w.obstacles.back());
-        w.obstacles[i]->index = i;
-    }
-    w.obstacles.pop_back();
+    SwapRemove(w.obstacles, r->index, &ObstacleRec::index);
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/physics/detail/WorldImpl.h"
+#include "platform/scene/SwapRemove.h"
 
 namespace eng {
 namespace physics {
@@ -582,12 +583,7 @@ void PhysicsWorld::Impl::RemoveColliderRec(ColliderRec& r, bool destroying) {
     if (r.rb) std::erase(r.rb->attached, &r);
     r.rb = nullptr;
     r.collider->impl = nullptr;
-    size_t i = r.index;
-    if (i + 1 != colliders.size()) {
-        std::swap(colliders[i], colliders.back());
-        colliders[i]->index = i;
-    }
-    colliders.pop_back();
+    SwapRemove(colliders, r.index, &ColliderRec::index);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -632,12 +628,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             c->rb = nullptr;
         }
     }
-    size_t i = b.index;
-    if (i + 1 != w.bodies.size()) {
-        std::swap(w.bodies[i], w.bodies.back());
-        w.bodies[i]->index = i;
-    }
-    w.bodies.pop_back();
+    SwapRemove(w.bodies, b.index, &BodyRec::index);
     w.dynamicOrderDirty = true;
 }
 

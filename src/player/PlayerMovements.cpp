@@ -32,6 +32,17 @@ namespace {
 constexpr eng::Vec3 kIntroStart{20.6f, -4.55f, 109.7f};
 constexpr float kIntroScript[3][4] = {{0, -0.85f, 0, 0.25f}, {-0.41f, -1, -0.19f, -0.5f}, {0.3f, -0.55f, 0.3f, -0.6f}};
 
+// The stick as the player holds it or, during the intro, the script's stick for `step`: the pair
+// from `column` on (0 for moving, 2 for turning).
+eng::Vec2 StickOrScript(bool intro, int step, int column) {
+    if (intro) {
+        const float* s = kIntroScript[std::clamp(step, 0, 2)];
+        return {s[column], s[column + 1]};
+    }
+    eng::JoystickState j = eng::Input::GetJoystick();
+    return {j.horizontal, j.vertical};
+}
+
 // The managers may wake after the hero (a map is built before them): until they exist, no store is
 // open, the game is not in the tank and not endless.
 bool StoreOpen() { return UiManager::Exists() && UiManager::instance()->storeOpen; }
@@ -205,23 +216,9 @@ void PlayerMovements::IntroStepComplete() {
         4.1f);
 }
 
-eng::Vec2 PlayerMovements::MoveInput() const {
-    if (!IntroCompleted()) {
-        const float* s = kIntroScript[std::clamp(introCompleteSteps, 0, 2)];
-        return {s[0], s[1]};
-    }
-    eng::JoystickState j = eng::Input::GetJoystick();
-    return {j.horizontal, j.vertical};
-}
+eng::Vec2 PlayerMovements::MoveInput() const { return StickOrScript(!IntroCompleted(), introCompleteSteps, 0); }
 
-eng::Vec2 PlayerMovements::RotateInput() const {
-    if (!IntroCompleted()) {
-        const float* s = kIntroScript[std::clamp(introCompleteSteps, 0, 2)];
-        return {s[2], s[3]};
-    }
-    eng::JoystickState j = eng::Input::GetJoystick();
-    return {j.horizontal, j.vertical};
-}
+eng::Vec2 PlayerMovements::RotateInput() const { return StickOrScript(!IntroCompleted(), introCompleteSteps, 2); }
 
 // ---------------------------------------------------------------- the physics step
 

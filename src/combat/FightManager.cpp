@@ -365,14 +365,18 @@ void FightManager::SetEndlessLevelUI(int blueCoin, int gems) {
     WriteBonusTexts();
 }
 
-void FightManager::ShowResult() {
-    SoundManager::instance()->Mute();
+void FightManager::ShowBonusResultPanel(int wavesSurvived) {
     Show(panelBonusGameplayStates, false);
     Show(panelBonusGameResult, true);
     Write(txtBonusResTotCoins, std::to_string(bonusLvlCoins));
     Write(txtBonusResTotGems, std::to_string(bonusLvlGems));
     Write(txtBonusResTotKills, std::to_string(bonusLvlKills));
-    Write(txtBonusResWaveNo, std::to_string(bonusLevelWaveNo + 1) + " Waves Survived");
+    Write(txtBonusResWaveNo, std::to_string(wavesSurvived) + " Waves Survived");
+}
+
+void FightManager::ShowResult() {
+    SoundManager::instance()->Mute();
+    ShowBonusResultPanel(bonusLevelWaveNo + 1);
     isFight = false;
     UiManager::instance()->ShowRewardMeterBonusLevel(bonusLvlCoins, false);
     ClearZombieCurrentArray(true);
@@ -506,12 +510,7 @@ void FightManager::ShowResultEndless() {
     ui->ShowRewardMeterBonusLevel(bonusLvlCoins, true);
     isResultEndless = true;
     StopFight(true);
-    Show(panelBonusGameplayStates, false);
-    Show(panelBonusGameResult, true);
-    Write(txtBonusResTotCoins, std::to_string(bonusLvlCoins));
-    Write(txtBonusResTotGems, std::to_string(bonusLvlGems));
-    Write(txtBonusResTotKills, std::to_string(bonusLvlKills));
-    Write(txtBonusResWaveNo, std::to_string(endlessLevelWaveNo + 1) + " Waves Survived");
+    ShowBonusResultPanel(endlessLevelWaveNo + 1);
     ui->PanelEndlessBonusLevelResults();
 }
 

@@ -128,6 +128,8 @@ public:
 private:
     void ManageZombiesCountFromDoors();
     void ShowResultEndless();
+    // The bonus and endless levels' result panel: the run's coins, gems and kills, and its waves.
+    void ShowBonusResultPanel(int wavesSurvived);
     void EndlessWaveFinish();
     void EndlessStats();
     void WriteBonusTexts();

@@ -18,10 +18,12 @@ constexpr float kCoarseBelowPixels = 80;
 // next part is set up on this one.
 constexpr size_t kFlushTriangles = 12000;
 
-// The shader sources are put together from these texts with a variant's defines in front:
-// VERTEX_FOG fogs per vertex (for shapes small on the screen, where the distance barely changes
-// across the shape), else fog is per pixel. GRID draws the ground's lines, DISSOLVE cuts the noise
-// holes. What is the same over a whole shape is passed flat: llvmpipe need not interpolate it.
+// The shader sources are put together from these texts with a variant's defines in front.
+// FLAT_LIT, for shapes whose faces are flat (boxes, planes): the light is worked out per vertex and
+// passed flat, which is exact as a face's vertices share their normal; else it is per pixel.
+// VERTEX_FOG, for shapes small on the screen: fog per vertex, as the distance barely changes across
+// them; else per pixel. GRID draws the ground's lines, DISSOLVE cuts the noise holes. What is the
+// same over a whole shape is passed flat: llvmpipe need not interpolate it.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -34,14 +36,27 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iBlink;
 layout(location = 9) in vec4 iParams;  // dissolve, noise scale, glow, capsule stretch
 uniform mat4 uViewProj;
-#ifdef VERTEX_FOG
-out vec4 vNormalFog;  // normal, share of the colour kept by the fog
-#else
-out vec3 vWorld;
-out vec3 vNormal;
+#ifdef FLAT_LIT
+flat out vec4 vLit;  // lit colour (with the added light unless GRID), alpha
+#ifdef GRID
+flat out vec3 vAdded;
 #endif
+#else
 flat out vec4 vColor;
 flat out vec4 vExtra;  // added light (blink), unlit share (glow)
+#endif
+#ifdef VERTEX_FOG
+#ifdef FLAT_LIT
+out float vFog;  // share of the colour kept by the fog
+#else
+out vec4 vNormalFog;  // normal, share of the colour kept by the fog
+#endif
+#else
+out vec3 vWorld;
+#ifndef FLAT_LIT
+out vec3 vNormal;
+#endif
+#endif
 #ifdef DISSOLVE
 out vec3 vLocal;
 flat out vec2 vDissolve;  // amount, noise scale
@@ -53,14 +68,31 @@ void main() {
     vec3 c0 = M[0].xyz, c1 = M[1].xyz, c2 = M[2].xyz;
     // Normals through the inverse scale, without a matrix inverse per vertex.
     vec3 n = mat3(M) * (aNormal / vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)));
+    vec3 added = iBlink.rgb * iBlink.a;
+#ifdef FLAT_LIT
+    vec3 lit = Shade(iColor.rgb, normalize(n), iParams.z, vec3(0.0));
+#ifdef GRID
+    vLit = vec4(lit, iColor.a);
+    vAdded = added;
+#else
+    vLit = vec4(lit + added, iColor.a);
+#endif
+#else
+    vColor = iColor;
+    vExtra = vec4(added, iParams.z);
+#endif
 #ifdef VERTEX_FOG
+#ifdef FLAT_LIT
+    vFog = FogKept(w.xyz);
+#else
     vNormalFog = vec4(n, FogKept(w.xyz));
+#endif
 #else
     vWorld = w.xyz;
+#ifndef FLAT_LIT
     vNormal = n;
 #endif
-    vColor = iColor;
-    vExtra = vec4(iBlink.rgb * iBlink.a, iParams.z);
+#endif
 #ifdef DISSOLVE
     vLocal = p;
     vDissolve = iParams.xy;
@@ -89,14 +121,27 @@ float FogKept(vec3 world) {
 )";
 
 const char* kFragment = R"(
-#ifdef VERTEX_FOG
-in vec4 vNormalFog;
-#else
-in vec3 vWorld;
-in vec3 vNormal;
+#ifdef FLAT_LIT
+flat in vec4 vLit;
+#ifdef GRID
+flat in vec3 vAdded;
 #endif
+#else
 flat in vec4 vColor;
 flat in vec4 vExtra;
+#endif
+#ifdef VERTEX_FOG
+#ifdef FLAT_LIT
+in float vFog;
+#else
+in vec4 vNormalFog;
+#endif
+#else
+in vec3 vWorld;
+#ifndef FLAT_LIT
+in vec3 vNormal;
+#endif
+#endif
 #ifdef DISSOLVE
 in vec3 vLocal;
 flat in vec2 vDissolve;
@@ -115,26 +160,39 @@ float noise(vec3 x) {
 #endif
 out vec4 frag;
 void main() {
-    vec3 base = vColor.rgb;
-    vec3 added = vExtra.rgb;
+    vec3 edge = vec3(0.0);
 #ifdef DISSOLVE
     float n = noise(vLocal * vDissolve.y * 0.08);
     if (n < vDissolve.x) discard;
-    if (n < vDissolve.x + 0.06) added += vec3(1.0, 0.45, 0.1);  // the burning rim of a dissolve
+    if (n < vDissolve.x + 0.06) edge = vec3(1.0, 0.45, 0.1);  // the burning rim of a dissolve
 #endif
 #ifdef VERTEX_FOG
-    vec3 N = normalize(vNormalFog.xyz);
-    float kept = vNormalFog.w;
+#ifdef FLAT_LIT
+    float kept = vFog;
 #else
-    vec3 N = normalize(vNormal);
+    float kept = vNormalFog.w;
+#endif
+#else
     float kept = FogKept(vWorld);
 #endif
-    if (!gl_FrontFacing) N = -N;
+#ifdef FLAT_LIT
 #ifdef GRID
+    // The light is linear in the base colour, so the line's darkening can scale the lit colour.
     vec2 g = abs(fract(vWorld.xz) - 0.5);
-    base *= 1.0 - 0.12 * step(0.47, max(g.x, g.y));
+    vec3 lit = vLit.rgb * (1.0 - 0.12 * step(0.47, max(g.x, g.y))) + vAdded + edge;
+#else
+    vec3 lit = vLit.rgb + edge;
 #endif
-    frag = vec4(mix(uFogColor, Shade(base, N, vExtra.a, added), kept), vColor.a);
+    frag = vec4(mix(uFogColor, lit, kept), vLit.a);
+#else
+#ifdef VERTEX_FOG
+    vec3 N = normalize(vNormalFog.xyz);
+#else
+    vec3 N = normalize(vNormal);
+#endif
+    if (!gl_FrontFacing) N = -N;
+    frag = vec4(mix(uFogColor, Shade(vColor.rgb, N, vExtra.a, vExtra.rgb + edge), kept), vColor.a);
+#endif
 }
 )";
 
@@ -358,11 +416,15 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    const char* defines[kVariantCount] = {"#define VERTEX_FOG 1\n", "", "#define GRID 1\n", "#define DISSOLVE 1\n",
-                                          "#define GRID 1\n#define DISSOLVE 1\n"};
     for (int v = 0; v < kVariantCount; ++v) {
+        if ((v & kGrid) && (!(v & kFlatLit) || (v & kVertexFog))) continue;  // the ground: flat, fogged per pixel
+        std::string defines;
+        if (v & kVertexFog) defines += "#define VERTEX_FOG 1\n";
+        if (v & kGrid) defines += "#define GRID 1\n";
+        if (v & kDissolve) defines += "#define DISSOLVE 1\n";
+        if (v & kFlatLit) defines += "#define FLAT_LIT 1\n";
         Program& p = programs_[v];
-        p.id = Link(defines[v], error);
+        p.id = Link(defines, error);
         if (!p.id) return false;
         p.viewProj = glGetUniformLocation(p.id, "uViewProj");
         p.camPos = glGetUniformLocation(p.id, "uCamPos");
@@ -425,13 +487,20 @@ void GlRenderer::Upload(Mesh& m, const ShapeInstance* data, size_t count) {
     }
 }
 
-void GlRenderer::Use(Variant v) {
+int GlRenderer::VariantFor(ShapeKind kind, bool small, bool dissolving) {
+    int v = dissolving ? kDissolve : 0;
+    if (kind == ShapeKind::Plane) return v | kFlatLit | kGrid;
+    if (kind == ShapeKind::Box) v |= kFlatLit;
+    return small ? v | kVertexFog : v;
+}
+
+void GlRenderer::Use(int v) {
     if (current_ == v) return;
     glUseProgram(programs_[v].id);
     current_ = v;
 }
 
-void GlRenderer::DrawMesh(Mesh& m, Variant v, size_t first, size_t count) {
+void GlRenderer::DrawMesh(Mesh& m, int v, size_t first, size_t count) {
     Use(v);
     glBindVertexArray(m.vao);
     if (first != m.first) {
@@ -454,7 +523,7 @@ void GlRenderer::FlushIfFull() {
     binned_ = 0;
 }
 
-void GlRenderer::DrawSorted(Mesh& m, Variant v, std::vector<Keyed>& list) {
+void GlRenderer::DrawSorted(Mesh& m, int v, std::vector<Keyed>& list) {
     if (list.empty()) return;
     // Near to far, so hidden pixels are rejected by depth before they are shaded.
     std::sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) { return a.distance2 < b.distance2; });
@@ -478,6 +547,8 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     Color bg = f.clearColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Rasterised on llvmpipe's threads while the shapes are set up.
+    glFlush();
     if (!f.hasCamera) return;
 
     Mat4 vp = f.projection * f.view;
@@ -492,6 +563,7 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     }
     for (int v = 0; v < kVariantCount; ++v) {
         const Program& p = programs_[v];
+        if (!p.id) continue;
         glUseProgram(p.id);
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, vp.m);
         glUniform3f(p.camPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
@@ -501,7 +573,7 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
         glUniform3f(p.fogColor, f.fog.color.r, f.fog.color.g, f.fog.color.b);
         glUniform2f(p.fog, fogA, fogB);
     }
-    current_ = Variant(kVariantCount - 1);
+    current_ = -1;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -542,14 +614,14 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     // only what shows, but its pixels, the most costly, would then all be rasterised after the
     // last flush; drawn here they are shaded while the small shapes are still being set up.
     binned_ = 0;
+    const int plane = int(ShapeKind::Plane);
     for (int k = 0; k < kShapeKindCount; ++k)
-        if (ShapeKind(k) != ShapeKind::Plane) DrawSorted(meshes_[k], kPixelLit, near_[k]);
-    DrawSorted(meshes_[int(ShapeKind::Plane)], kGrid, near_[int(ShapeKind::Plane)]);
-    for (int k = 0; k < kShapeKindCount; ++k) DrawSorted(coarse_[k], kVertexFog, far_[k]);
+        if (k != plane) DrawSorted(meshes_[k], VariantFor(ShapeKind(k), false, false), near_[k]);
+    DrawSorted(meshes_[plane], VariantFor(ShapeKind::Plane, false, false), near_[plane]);
+    for (int k = 0; k < kShapeKindCount; ++k) DrawSorted(coarse_[k], VariantFor(ShapeKind(k), true, false), far_[k]);
     for (int k = 0; k < kShapeKindCount; ++k) {
-        bool plane = ShapeKind(k) == ShapeKind::Plane;
-        DrawSorted(meshes_[k], plane ? kGridDissolve : kDissolve, meltNear_[k]);
-        DrawSorted(coarse_[k], plane ? kGridDissolve : kDissolve, meltFar_[k]);
+        DrawSorted(meshes_[k], VariantFor(ShapeKind(k), false, true), meltNear_[k]);
+        DrawSorted(coarse_[k], VariantFor(ShapeKind(k), true, true), meltFar_[k]);
     }
 
     if (!f.translucent.empty()) {
@@ -558,13 +630,12 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
         glDepthMask(GL_FALSE);
         // Runs of the same shape and variant draw together; the order between runs stays far to near.
         auto variantOf = [](const FrameDescription::Translucent& t) {
-            bool plane = t.kind == ShapeKind::Plane, melt = t.instance.dissolve > 0;
-            return melt ? (plane ? kGridDissolve : kDissolve) : (plane ? kGrid : kPixelLit);
+            return VariantFor(t.kind, false, t.instance.dissolve > 0);
         };
         size_t i = 0;
         while (i < f.translucent.size()) {
             ShapeKind kind = f.translucent[i].kind;
-            Variant v = variantOf(f.translucent[i]);
+            int v = variantOf(f.translucent[i]);
             scratch_.clear();
             for (; i < f.translucent.size() && f.translucent[i].kind == kind && variantOf(f.translucent[i]) == v; ++i)
                 if (view.Sees(f.translucent[i].instance)) scratch_.push_back(f.translucent[i].instance);
@@ -577,7 +648,7 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     }
     glBindVertexArray(0);
     glUseProgram(0);
-    current_ = kVariantCount;
+    current_ = -1;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }

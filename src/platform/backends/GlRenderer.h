@@ -35,9 +35,11 @@ public:
     // The GL version and renderer, e.g. "4.5 (Core Profile) Mesa ..., llvmpipe".
     std::string Description() const;
 
-    // The shader variants. VertexFog: lighting per pixel, fog per vertex. PixelLit: both per pixel.
-    // Grid adds the ground's grid lines; Dissolve the noise cut.
-    enum Variant { kVertexFog, kPixelLit, kGrid, kDissolve, kGridDissolve, kVariantCount };
+    // Shader variants, as flags. VertexFog: fog per vertex (else per pixel). Grid: the ground's
+    // lines. Dissolve: the noise cut. FlatLit: light per vertex, for shapes with flat faces (else
+    // per pixel).
+    enum VariantFlag { kVertexFog = 1, kGrid = 2, kDissolve = 4, kFlatLit = 8, kVariantCount = 16 };
+    static int VariantFor(ShapeKind kind, bool small, bool dissolving);
 
 private:
     struct Mesh {
@@ -57,13 +59,13 @@ private:
     };
     void Build(Mesh& m, const MeshData& data);
     void Upload(Mesh& m, const ShapeInstance* data, size_t count);
-    void DrawSorted(Mesh& m, Variant v, std::vector<Keyed>& list);
-    void DrawMesh(Mesh& m, Variant v, size_t first, size_t count);
+    void DrawSorted(Mesh& m, int variant, std::vector<Keyed>& list);
+    void DrawMesh(Mesh& m, int variant, size_t first, size_t count);
     void FlushIfFull();
-    void Use(Variant v);
+    void Use(int variant);
 
     Program programs_[kVariantCount];
-    Variant current_ = kVariantCount;
+    int current_ = -1;
     Mesh meshes_[kShapeKindCount];
     Mesh coarse_[kShapeKindCount];  // fewer triangles, for shapes small on the screen
     // Opaque instances by kind: near (fine mesh), far (coarse mesh), dissolving near and far.

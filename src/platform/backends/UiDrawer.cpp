@@ -29,6 +29,84 @@ struct Box {
     ImVec2 at(float u, float v) const { return {min.x + w() * u, min.y + h() * v}; }
 };
 
+// A filled rectangle with round corners, as ImDrawList::AddRectFilled draws it (the same outline
+// and anti-aliased fringe), but filled with a fan at each corner and five rectangles instead of one
+// fan from the first corner. llvmpipe bins every triangle into each 64-pixel tile it crosses; the
+// long thin triangles of a single fan cross many, and a panel's fill cost several times its area.
+void FillRoundRect(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 col, float rounding) {
+    if (rounding < 0.5f || b.x - a.x < 4 || b.y - a.y < 4) {
+        dl.AddRectFilled(a, b, col, rounding);
+        return;
+    }
+    dl.PathRect(a, b, rounding);
+    ImVector<ImVec2>& path = dl._Path;
+    const int n = path.Size, arc = n / 4;
+    // PathRect clamps the radius to leave a pixel of straight edge.
+    const float r = std::min({rounding, (b.x - a.x) * 0.5f - 1, (b.y - a.y) * 0.5f - 1});
+    auto near = [](float u, float v) { return std::fabs(u - v) < 0.01f; };
+    // Four arcs of the same length: top left, top right, bottom right, bottom left.
+    if (n < 8 || n % 4 != 0 || !near(path[0].x, a.x) || !near(path[arc].y, a.y) || !near(path[2 * arc].x, b.x) ||
+        !near(path[3 * arc].y, b.y)) {
+        dl.PathFillConvex(col);
+        return;
+    }
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const bool aa = (dl.Flags & ImDrawListFlags_AntiAliasedFill) != 0;
+    const int fillIdx = 4 * (arc - 1) * 3 + 10 * 3, fringeIdx = aa ? n * 6 : 0;
+    dl.PrimReserve(fillIdx + fringeIdx, (aa ? 2 * n : n) + 4);
+    const ImDrawIdx base = ImDrawIdx(dl._VtxCurrentIdx);
+    const ImU32 clear = col & ~IM_COL32_A_MASK;
+    const float half = dl._FringeScale * 0.5f;
+    // Path points pulled in by half the fringe, with the fringe's outer edge half out (inner at
+    // even vertices, outer at odd ones): the edge normals averaged and lengthened at corners.
+    for (int i = 0; i < n; ++i) {
+        const ImVec2 p = path[i];
+        if (!aa) {
+            dl.PrimWriteVtx(p, uv, col);
+            continue;
+        }
+        auto normal = [&](int from) {
+            ImVec2 q0 = path[from], q1 = path[(from + 1) % n];
+            float dx = q1.x - q0.x, dy = q1.y - q0.y, len2 = dx * dx + dy * dy;
+            float inv = len2 > 0 ? 1 / std::sqrt(len2) : 0;
+            return ImVec2{dy * inv, -dx * inv};
+        };
+        ImVec2 n0 = normal((i + n - 1) % n), n1 = normal(i);
+        float mx = (n0.x + n1.x) * 0.5f, my = (n0.y + n1.y) * 0.5f, d2 = mx * mx + my * my;
+        if (d2 > 0.000001f) {
+            float inv2 = std::min(1 / d2, 100.0f);
+            mx *= inv2, my *= inv2;
+        }
+        mx *= half, my *= half;
+        dl.PrimWriteVtx({p.x - mx, p.y - my}, uv, col);
+        dl.PrimWriteVtx({p.x + mx, p.y + my}, uv, clear);
+    }
+    const ImDrawIdx centre = ImDrawIdx(base + (aa ? 2 * n : n));
+    const ImVec2 centres[4] = {{a.x + r, a.y + r}, {b.x - r, a.y + r}, {b.x - r, b.y - r}, {a.x + r, b.y - r}};
+    for (const ImVec2& c : centres) dl.PrimWriteVtx(c, uv, col);
+    auto inner = [&](int i) { return ImDrawIdx(base + (aa ? 2 * (i % n) : i % n)); };
+    auto tri = [&](ImDrawIdx x, ImDrawIdx y, ImDrawIdx z) {
+        dl._IdxWritePtr[0] = x, dl._IdxWritePtr[1] = y, dl._IdxWritePtr[2] = z;
+        dl._IdxWritePtr += 3;
+    };
+    for (int c = 0; c < 4; ++c) {
+        const ImDrawIdx mid = ImDrawIdx(centre + c), next = ImDrawIdx(centre + (c + 1) % 4);
+        for (int i = c * arc; i + 1 < (c + 1) * arc; ++i) tri(mid, inner(i), inner(i + 1));
+        // The straight edge to the next corner.
+        tri(mid, inner((c + 1) * arc - 1), inner((c + 1) * arc));
+        tri(mid, inner((c + 1) * arc), next);
+    }
+    tri(centre, ImDrawIdx(centre + 1), ImDrawIdx(centre + 2));
+    tri(centre, ImDrawIdx(centre + 2), ImDrawIdx(centre + 3));
+    if (aa)
+        for (int i0 = n - 1, i1 = 0; i1 < n; i0 = i1++) {
+            ImDrawIdx in0 = inner(i0), in1 = inner(i1), out0 = ImDrawIdx(in0 + 1), out1 = ImDrawIdx(in1 + 1);
+            tri(in1, in0, out0);
+            tri(out0, out1, in1);
+        }
+    path.Size = 0;
+}
+
 // The built-in icons: a few primitives each, tinted by the image's colour.
 bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
     float s = std::min(b.w(), b.h());
@@ -39,14 +117,14 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
     };
     float r = s / 2;
     if (name == "circle") {
-        dl.AddCircleFilled(c, r, Col(tint), 40);
+        dl.AddCircleFilled(c, r, Col(tint), 0);
     } else if (name == "ring") {
-        dl.AddCircle(c, r * 0.96f, Col(tint), 48, std::max(2.0f, s * 0.04f));
+        dl.AddCircle(c, r * 0.96f, Col(tint), 0, std::max(2.0f, s * 0.04f));
     } else if (name == "coin" || name == "bluecoin") {
         bool blue = name == "bluecoin";
-        dl.AddCircleFilled(c, r, blue ? col(40, 110, 230) : col(214, 150, 20), 32);
-        dl.AddCircleFilled(c, r * 0.8f, blue ? col(80, 160, 255) : col(250, 200, 50), 32);
-        dl.AddCircle(c, r * 0.55f, blue ? col(190, 225, 255) : col(255, 235, 150), 32, std::max(1.5f, s * 0.07f));
+        dl.AddCircleFilled(c, r, blue ? col(40, 110, 230) : col(214, 150, 20), 0);
+        dl.AddCircleFilled(c, r * 0.8f, blue ? col(80, 160, 255) : col(250, 200, 50), 0);
+        dl.AddCircle(c, r * 0.55f, blue ? col(190, 225, 255) : col(255, 235, 150), 0, std::max(1.5f, s * 0.07f));
     } else if (name == "gem") {
         ImVec2 top = q.at(0.5f, 0.05f), l = q.at(0.08f, 0.38f), rr = q.at(0.92f, 0.38f), bot = q.at(0.5f, 0.95f);
         ImVec2 tl = q.at(0.28f, 0.05f), tr = q.at(0.72f, 0.05f);
@@ -75,12 +153,12 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
         dl.PathStroke(col(200, 200, 210), 0, s * 0.1f);
         dl.AddCircleFilled(q.at(0.5f, 0.68f), s * 0.07f, col(90, 60, 10));
     } else if (name == "heart") {
-        dl.AddCircleFilled(q.at(0.3f, 0.35f), s * 0.22f, col(230, 50, 70), 24);
-        dl.AddCircleFilled(q.at(0.7f, 0.35f), s * 0.22f, col(230, 50, 70), 24);
+        dl.AddCircleFilled(q.at(0.3f, 0.35f), s * 0.22f, col(230, 50, 70), 0);
+        dl.AddCircleFilled(q.at(0.7f, 0.35f), s * 0.22f, col(230, 50, 70), 0);
         ImVec2 tri[] = {q.at(0.1f, 0.45f), q.at(0.9f, 0.45f), q.at(0.5f, 0.92f)};
         dl.AddConvexPolyFilled(tri, 3, col(230, 50, 70));
     } else if (name == "skull") {
-        dl.AddCircleFilled(q.at(0.5f, 0.42f), s * 0.38f, col(235, 235, 225), 28);
+        dl.AddCircleFilled(q.at(0.5f, 0.42f), s * 0.38f, col(235, 235, 225), 0);
         dl.AddRectFilled(q.at(0.3f, 0.6f), q.at(0.7f, 0.9f), col(235, 235, 225), s * 0.05f);
         dl.AddCircleFilled(q.at(0.36f, 0.45f), s * 0.1f, col(30, 30, 30));
         dl.AddCircleFilled(q.at(0.64f, 0.45f), s * 0.1f, col(30, 30, 30));
@@ -104,16 +182,16 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
             dl.AddLine({c.x + d.x * r * 0.5f, c.y + d.y * r * 0.5f}, {c.x + d.x * r * 0.95f, c.y + d.y * r * 0.95f},
                        Col(tint), s * 0.16f);
         }
-        dl.AddCircleFilled(c, r * 0.66f, Col(tint), 24);
-        dl.AddCircleFilled(c, r * 0.28f, col(40, 40, 50), 16);
+        dl.AddCircleFilled(c, r * 0.66f, Col(tint), 0);
+        dl.AddCircleFilled(c, r * 0.28f, col(40, 40, 50), 0);
     } else if (name == "cart") {
         dl.AddRectFilled(q.at(0.18f, 0.3f), q.at(0.88f, 0.65f), Col(tint), s * 0.05f);
         dl.AddLine(q.at(0.05f, 0.18f), q.at(0.2f, 0.3f), Col(tint), s * 0.07f);
         dl.AddCircleFilled(q.at(0.32f, 0.82f), s * 0.09f, Col(tint));
         dl.AddCircleFilled(q.at(0.76f, 0.82f), s * 0.09f, Col(tint));
     } else if (name == "piggy") {
-        dl.AddCircleFilled(q.at(0.48f, 0.55f), s * 0.38f, col(245, 150, 180), 28);
-        dl.AddCircleFilled(q.at(0.86f, 0.55f), s * 0.12f, col(235, 120, 160), 16);
+        dl.AddCircleFilled(q.at(0.48f, 0.55f), s * 0.38f, col(245, 150, 180), 0);
+        dl.AddCircleFilled(q.at(0.86f, 0.55f), s * 0.12f, col(235, 120, 160), 0);
         ImVec2 ear[] = {q.at(0.3f, 0.25f), q.at(0.45f, 0.2f), q.at(0.35f, 0.08f)};
         dl.AddConvexPolyFilled(ear, 3, col(235, 120, 160));
         dl.AddRectFilled(q.at(0.38f, 0.17f), q.at(0.6f, 0.22f), col(90, 50, 60));
@@ -133,7 +211,7 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
         dl.AddRectFilled(q.at(0.44f, 0.5f), q.at(0.56f, 0.75f), col(220, 165, 30));
         dl.AddRectFilled(q.at(0.28f, 0.75f), q.at(0.72f, 0.9f), col(250, 195, 40), s * 0.03f);
     } else if (name == "hand") {
-        dl.AddCircleFilled(q.at(0.5f, 0.62f), s * 0.27f, col(250, 215, 180), 20);
+        dl.AddCircleFilled(q.at(0.5f, 0.62f), s * 0.27f, col(250, 215, 180), 0);
         dl.AddRectFilled(q.at(0.42f, 0.08f), q.at(0.58f, 0.55f), col(250, 215, 180), s * 0.08f);
     } else {
         return false;
@@ -220,7 +298,7 @@ void UiDrawer::DrawImage(ImDrawList& dl, const ui::DrawItem& it) {
     if (clipFill) dl.PopClipRect();
     if (axisAligned) {
         float rounding = std::min(it.cornerRadius, std::min(draw.w(), draw.h()) / 2);
-        dl.AddRectFilled(draw.min, draw.max, Col(it.color), rounding);
+        FillRoundRect(dl, draw.min, draw.max, Col(it.color), rounding);
     } else {
         dl.AddQuadFilled(q[3], q[2], q[1], q[0], Col(it.color));
     }

@@ -24,6 +24,26 @@ int CountOf(const FightManager::ZombieBatch& list, ZombieType t) {
     return int(std::count_if(list.begin(), list.end(), [t](const ZombieObj& z) { return z.zType == t; }));
 }
 
+// The bonus and endless result panel's counters, on a canvas of their own, and the gameplay panel
+// that the result replaces.
+struct ResultPanel {
+    eng::Object* gameplay;
+    eng::ui::Text *waves, *kills, *coins, *gems;
+};
+ResultPanel AddResultPanel(eng::Scene& scene, FightManager& f) {
+    eng::Object& canvas = eng::ui::CreateCanvas(scene, "ResultCanvas");
+    auto text = [&](const char* name) {
+        return &eng::ui::CreateWidget(scene, name, &canvas.transform()).AddComponent<eng::ui::Text>();
+    };
+    ResultPanel p{&scene.CreateObject("Gameplay"), text("Waves"), text("Kills"), text("Coins"), text("Gems")};
+    f.panelBonusGameplayStates = p.gameplay;
+    f.txtBonusResWaveNo = p.waves;
+    f.txtBonusResTotKills = p.kills;
+    f.txtBonusResTotCoins = p.coins;
+    f.txtBonusResTotGems = p.gems;
+    return p;
+}
+
 TEST(FightZombieList, OneSingleEntryPerZombieInTheKindsOrderAndGemNeverDealt) {
     ZombiesLevel l;
     l.normal = 2, l.big = 1, l.boss = 1, l.yellowCoin = 1, l.lightGreen = 2, l.Gem = 4, l.Red = 1, l.Pink = 1;
@@ -366,6 +386,21 @@ TEST_F(BonusWaveTest, TheTenthWaveEndsTheFightWithItsResult) {
     EXPECT_EQ(game::keys::CurrentLevel.Get(), 2);  // a won bonus fight advances the level
 }
 
+TEST_F(BonusWaveTest, TheResultCountsTheRunsKillsAndTheWavesSurvived) {
+    ResultPanel panel = AddResultPanel(scene, *fight);
+    StartAndLetOut(3);
+    fight->bonusLevelWaveNo = FightManager::kBonusLastWave;
+    for (auto* z : LiveZombies()) z->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Seconds(1.2);
+    ASSERT_FALSE(fight->isFight);
+    EXPECT_FALSE(panel.gameplay->activeSelf());
+    EXPECT_EQ(panel.waves->text(), "10 Waves Survived");
+    EXPECT_EQ(panel.kills->text(), "3");
+    // Its coins and gems depend on which drops have landed by then; the endless result checks them.
+    EXPECT_FALSE(panel.coins->text().empty());
+    EXPECT_FALSE(panel.gems->text().empty());
+}
+
 class EndlessTest : public CombatTest {
 protected:
     void SetUp() override {
@@ -464,6 +499,24 @@ TEST_F(EndlessTest, GameOverShowsTheReviveOfferThenTheResultUnlessTheHeroRevives
     Seconds(3);
     EXPECT_FALSE(fight->isResultEndless);
     EXPECT_TRUE(fight->isFight);
+}
+
+TEST_F(EndlessTest, TheResultCountsTheWavesShownToThePlayer) {
+    ResultPanel panel = AddResultPanel(scene, *fight);
+    fight->StartFight();
+    Seconds(3);
+    fight->EndlessWaveStartAgain();
+    fight->EndlessWaveStartAgain();
+    fight->bonusLvlKills = 12;
+    fight->bonusLvlCoins = 40;
+    fight->bonusLvlGems = 7;
+    fight->EndlessGameover(false);  // no revive offer: the result at once
+    EXPECT_TRUE(fight->isResultEndless);
+    EXPECT_FALSE(panel.gameplay->activeSelf());
+    EXPECT_EQ(panel.waves->text(), "3 Waves Survived");
+    EXPECT_EQ(panel.kills->text(), "12");
+    EXPECT_EQ(panel.coins->text(), "40");
+    EXPECT_EQ(panel.gems->text(), "7");
 }
 
 }  // namespace

@@ -131,22 +131,17 @@ float Canvas::ScaleFor(float w, float h) const {
 }
 
 float Canvas::CurrentScale() const {
-    Engine* e = gameObject().scene().engine();
-    if (!e) return 1;
-    RenderWorld& w = RenderWorld::Of(*e);
+    RenderWorld* w = RenderWorld::Of(*this);
+    if (!w) return 1;
     const Canvas* root = this;
     for (Transform* t = transform().parent(); t; t = t->parent())
         if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
-    return root->ScaleFor(float(w.screenWidth), float(w.screenHeight));
+    return root->ScaleFor(float(w->screenWidth), float(w->screenHeight));
 }
 
 Rect Canvas::CanvasRect() const {
-    Engine* e = gameObject().scene().engine();
     float sw = 1280, sh = 720;
-    if (e) {
-        RenderWorld& w = RenderWorld::Of(*e);
-        sw = float(w.screenWidth), sh = float(w.screenHeight);
-    }
+    if (RenderWorld* w = RenderWorld::Of(*this)) sw = float(w->screenWidth), sh = float(w->screenHeight);
     float s = ScaleFor(sw, sh);
     float cw = sw / s, ch = sh / s;
     return {-cw / 2, -ch / 2, cw, ch};

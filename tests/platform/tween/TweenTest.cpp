@@ -311,6 +311,11 @@ bool g_counting = false;
 
 }  // namespace
 
+// This program's own new and delete count allocations on top of malloc and free. GCC pairs the
+// replaced delete's free with the new it can see at inlined call sites and warns, wrongly: both
+// sides are ours and match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
     if (g_counting) ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;

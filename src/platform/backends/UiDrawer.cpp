@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ads/Ads.h"
+#include "platform/backends/TextCache.h"
 #include "platform/ui/UiSystem.h"
 
 namespace eng::imgui {
@@ -29,15 +30,64 @@ struct Box {
     ImVec2 at(float u, float v) const { return {min.x + w() * u, min.y + h() * v}; }
 };
 
-// A filled rectangle with round corners, as ImDrawList::AddRectFilled draws it (the same outline
-// and anti-aliased fringe), but filled with a fan at each corner and five rectangles instead of one
-// fan from the first corner. llvmpipe bins every triangle into each 64-pixel tile it crosses; the
-// long thin triangles of a single fan cross many, and a panel's fill cost several times its area.
-void FillRoundRect(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 col, float rounding) {
+// Rounded corners and discs come from coverage pictures in the font atlas, one per whole radius up
+// to this, baked by Fonts::Load; larger ones are drawn as ImGui's polygons.
+constexpr int kMaxCornerRadius = 64;
+
+// A rectangle with corners of radius `r` (at most half its sides) in nine quads: the corners from
+// the baked quarter disc of the nearest radius, scaled, the edges from its innermost column and row,
+// the middle plain. Its edges fade over a pixel as ImGui's anti-aliased fringe does, from 18
+// triangles where ImGui's polygon takes 70 to 90 (llvmpipe's cost is mostly per triangle). False
+// when there is no picture for that radius.
+bool FillRounded(ImDrawList& dl, ImVec2 a, ImVec2 b, float r, ImU32 col, const std::vector<int>& corners) {
+    const int R = int(std::lround(r));
+    if (R < 1 || R >= int(corners.size()) || corners[size_t(R)] < 0) return false;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const ImFontAtlasCustomRect* q = atlas->GetCustomRectByIndex(corners[size_t(R)]);
+    const float tw = float(atlas->TexWidth), th = float(atlas->TexHeight);
+    // The picture holds a quarter disc of radius R, R + 2 texels a side, centred between its last
+    // two texels (which are alike), so at radius R its texel centres fall on pixel centres and the
+    // fade comes out as ImGui's. The quads span the first texel's centre to the disc's centre:
+    // filtering never reads past the picture, and quads meet on equal texels.
+    const float uOut = (float(q->X) + 0.5f) / tw, uIn = float(q->X + R + 1) / tw;
+    const float vOut = (float(q->Y) + 0.5f) / th, vIn = float(q->Y + R + 1) / th;
+    const float ext = (float(R) + 0.5f) * r / float(R);
+    const float x0 = a.x + r - ext, x1 = a.x + r, x2 = b.x - r, x3 = b.x - r + ext;
+    const float y0 = a.y + r - ext, y1 = a.y + r, y2 = b.y - r, y3 = b.y - r + ext;
+    auto quad = [&](float xa, float ya, float xb, float yb, ImVec2 uva, ImVec2 uvb) {
+        if (xb - xa <= 0 || yb - ya <= 0) return;
+        dl.PrimReserve(6, 4);
+        dl.PrimRectUV({xa, ya}, {xb, yb}, uva, uvb, col);
+    };
+    quad(x0, y0, x1, y1, {uOut, vOut}, {uIn, vIn});
+    quad(x1, y0, x2, y1, {uIn, vOut}, {uIn, vIn});
+    quad(x2, y0, x3, y1, {uIn, vOut}, {uOut, vIn});
+    quad(x0, y1, x1, y2, {uOut, vIn}, {uIn, vIn});
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    quad(x1, y1, x2, y2, white, white);
+    quad(x2, y1, x3, y2, {uIn, vIn}, {uOut, vIn});
+    quad(x0, y2, x1, y3, {uOut, vIn}, {uIn, vOut});
+    quad(x1, y2, x2, y3, {uIn, vIn}, {uIn, vOut});
+    quad(x2, y2, x3, y3, {uIn, vIn}, {uOut, vOut});
+    return true;
+}
+
+void FillCircle(ImDrawList& dl, ImVec2 c, float r, ImU32 col, const std::vector<int>& corners) {
+    if (!FillRounded(dl, {c.x - r, c.y - r}, {c.x + r, c.y + r}, r, col, corners)) dl.AddCircleFilled(c, r, col, 0);
+}
+
+// A filled rectangle with round corners, as ImDrawList::AddRectFilled draws it: from the corner
+// pictures when there is one for its radius, else ImGui's outline and anti-aliased fringe filled
+// with a fan at each corner and five rectangles instead of one fan from the first corner (llvmpipe
+// bins every triangle into each 64-pixel tile it crosses; a single fan's long thin ones cross many).
+void FillRoundRect(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 col, float rounding, const std::vector<int>& corners) {
     if (rounding < 0.5f || b.x - a.x < 4 || b.y - a.y < 4) {
         dl.AddRectFilled(a, b, col, rounding);
         return;
     }
+    // The radius as ImGui's PathRect clamps it, leaving a pixel of straight edge.
+    if (FillRounded(dl, a, b, std::min({rounding, (b.x - a.x) * 0.5f - 1, (b.y - a.y) * 0.5f - 1}), col, corners))
+        return;
     dl.PathRect(a, b, rounding);
     ImVector<ImVec2>& path = dl._Path;
     const int n = path.Size, arc = n / 4;
@@ -108,7 +158,7 @@ void FillRoundRect(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 col, float rounding
 }
 
 // The built-in icons: a few primitives each, tinted by the image's colour.
-bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
+bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint, const std::vector<int>& corners) {
     float s = std::min(b.w(), b.h());
     ImVec2 c = b.center();
     Box q{{c.x - s / 2, c.y - s / 2}, {c.x + s / 2, c.y + s / 2}};
@@ -117,13 +167,13 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
     };
     float r = s / 2;
     if (name == "circle") {
-        dl.AddCircleFilled(c, r, Col(tint), 0);
+        FillCircle(dl, c, r, Col(tint), corners);
     } else if (name == "ring") {
         dl.AddCircle(c, r * 0.96f, Col(tint), 0, std::max(2.0f, s * 0.04f));
     } else if (name == "coin" || name == "bluecoin") {
         bool blue = name == "bluecoin";
-        dl.AddCircleFilled(c, r, blue ? col(40, 110, 230) : col(214, 150, 20), 0);
-        dl.AddCircleFilled(c, r * 0.8f, blue ? col(80, 160, 255) : col(250, 200, 50), 0);
+        FillCircle(dl, c, r, blue ? col(40, 110, 230) : col(214, 150, 20), corners);
+        FillCircle(dl, c, r * 0.8f, blue ? col(80, 160, 255) : col(250, 200, 50), corners);
         dl.AddCircle(c, r * 0.55f, blue ? col(190, 225, 255) : col(255, 235, 150), 0, std::max(1.5f, s * 0.07f));
     } else if (name == "gem") {
         ImVec2 top = q.at(0.5f, 0.05f), l = q.at(0.08f, 0.38f), rr = q.at(0.92f, 0.38f), bot = q.at(0.5f, 0.95f);
@@ -148,20 +198,20 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
         ImVec2 inner[] = {pts[1], pts[3], pts[5], pts[7], pts[9]};
         dl.AddConvexPolyFilled(inner, 5, col(255, 205, 40));
     } else if (name == "lock") {
-        dl.AddRectFilled(q.at(0.15f, 0.45f), q.at(0.85f, 0.95f), col(230, 180, 40), s * 0.08f);
+        FillRoundRect(dl, q.at(0.15f, 0.45f), q.at(0.85f, 0.95f), col(230, 180, 40), s * 0.08f, corners);
         dl.PathArcTo(q.at(0.5f, 0.45f), s * 0.24f, kPi, 2 * kPi, 16);
         dl.PathStroke(col(200, 200, 210), 0, s * 0.1f);
-        dl.AddCircleFilled(q.at(0.5f, 0.68f), s * 0.07f, col(90, 60, 10));
+        FillCircle(dl, q.at(0.5f, 0.68f), s * 0.07f, col(90, 60, 10), corners);
     } else if (name == "heart") {
-        dl.AddCircleFilled(q.at(0.3f, 0.35f), s * 0.22f, col(230, 50, 70), 0);
-        dl.AddCircleFilled(q.at(0.7f, 0.35f), s * 0.22f, col(230, 50, 70), 0);
+        FillCircle(dl, q.at(0.3f, 0.35f), s * 0.22f, col(230, 50, 70), corners);
+        FillCircle(dl, q.at(0.7f, 0.35f), s * 0.22f, col(230, 50, 70), corners);
         ImVec2 tri[] = {q.at(0.1f, 0.45f), q.at(0.9f, 0.45f), q.at(0.5f, 0.92f)};
         dl.AddConvexPolyFilled(tri, 3, col(230, 50, 70));
     } else if (name == "skull") {
-        dl.AddCircleFilled(q.at(0.5f, 0.42f), s * 0.38f, col(235, 235, 225), 0);
-        dl.AddRectFilled(q.at(0.3f, 0.6f), q.at(0.7f, 0.9f), col(235, 235, 225), s * 0.05f);
-        dl.AddCircleFilled(q.at(0.36f, 0.45f), s * 0.1f, col(30, 30, 30));
-        dl.AddCircleFilled(q.at(0.64f, 0.45f), s * 0.1f, col(30, 30, 30));
+        FillCircle(dl, q.at(0.5f, 0.42f), s * 0.38f, col(235, 235, 225), corners);
+        FillRoundRect(dl, q.at(0.3f, 0.6f), q.at(0.7f, 0.9f), col(235, 235, 225), s * 0.05f, corners);
+        FillCircle(dl, q.at(0.36f, 0.45f), s * 0.1f, col(30, 30, 30), corners);
+        FillCircle(dl, q.at(0.64f, 0.45f), s * 0.1f, col(30, 30, 30), corners);
     } else if (name == "arrow" || name == "play") {
         ImVec2 tri[] = {q.at(0.2f, 0.12f), q.at(0.88f, 0.5f), q.at(0.2f, 0.88f)};
         if (name == "arrow") {
@@ -182,22 +232,22 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
             dl.AddLine({c.x + d.x * r * 0.5f, c.y + d.y * r * 0.5f}, {c.x + d.x * r * 0.95f, c.y + d.y * r * 0.95f},
                        Col(tint), s * 0.16f);
         }
-        dl.AddCircleFilled(c, r * 0.66f, Col(tint), 0);
-        dl.AddCircleFilled(c, r * 0.28f, col(40, 40, 50), 0);
+        FillCircle(dl, c, r * 0.66f, Col(tint), corners);
+        FillCircle(dl, c, r * 0.28f, col(40, 40, 50), corners);
     } else if (name == "cart") {
-        dl.AddRectFilled(q.at(0.18f, 0.3f), q.at(0.88f, 0.65f), Col(tint), s * 0.05f);
+        FillRoundRect(dl, q.at(0.18f, 0.3f), q.at(0.88f, 0.65f), Col(tint), s * 0.05f, corners);
         dl.AddLine(q.at(0.05f, 0.18f), q.at(0.2f, 0.3f), Col(tint), s * 0.07f);
-        dl.AddCircleFilled(q.at(0.32f, 0.82f), s * 0.09f, Col(tint));
-        dl.AddCircleFilled(q.at(0.76f, 0.82f), s * 0.09f, Col(tint));
+        FillCircle(dl, q.at(0.32f, 0.82f), s * 0.09f, Col(tint), corners);
+        FillCircle(dl, q.at(0.76f, 0.82f), s * 0.09f, Col(tint), corners);
     } else if (name == "piggy") {
-        dl.AddCircleFilled(q.at(0.48f, 0.55f), s * 0.38f, col(245, 150, 180), 0);
-        dl.AddCircleFilled(q.at(0.86f, 0.55f), s * 0.12f, col(235, 120, 160), 0);
+        FillCircle(dl, q.at(0.48f, 0.55f), s * 0.38f, col(245, 150, 180), corners);
+        FillCircle(dl, q.at(0.86f, 0.55f), s * 0.12f, col(235, 120, 160), corners);
         ImVec2 ear[] = {q.at(0.3f, 0.25f), q.at(0.45f, 0.2f), q.at(0.35f, 0.08f)};
         dl.AddConvexPolyFilled(ear, 3, col(235, 120, 160));
         dl.AddRectFilled(q.at(0.38f, 0.17f), q.at(0.6f, 0.22f), col(90, 50, 60));
     } else if (name == "chest") {
-        dl.AddRectFilled(q.at(0.08f, 0.35f), q.at(0.92f, 0.9f), col(150, 90, 40), s * 0.06f);
-        dl.AddRectFilled(q.at(0.08f, 0.15f), q.at(0.92f, 0.42f), col(175, 110, 50), s * 0.12f);
+        FillRoundRect(dl, q.at(0.08f, 0.35f), q.at(0.92f, 0.9f), col(150, 90, 40), s * 0.06f, corners);
+        FillRoundRect(dl, q.at(0.08f, 0.15f), q.at(0.92f, 0.42f), col(175, 110, 50), s * 0.12f, corners);
         dl.AddRectFilled(q.at(0.44f, 0.3f), q.at(0.56f, 0.58f), col(250, 200, 60));
     } else if (name == "shield") {
         ImVec2 p[] = {q.at(0.15f, 0.12f), q.at(0.85f, 0.12f), q.at(0.85f, 0.5f), q.at(0.5f, 0.92f), q.at(0.15f, 0.5f)};
@@ -207,12 +257,12 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint) {
                       q.at(0.75f, 0.4f), q.at(0.5f, 0.4f),  q.at(0.6f, 0.05f)};
         dl.AddPolyline(p, 7, col(255, 215, 40), 0, s * 0.08f);
     } else if (name == "trophy") {
-        dl.AddRectFilled(q.at(0.25f, 0.1f), q.at(0.75f, 0.5f), col(250, 195, 40), s * 0.15f);
+        FillRoundRect(dl, q.at(0.25f, 0.1f), q.at(0.75f, 0.5f), col(250, 195, 40), s * 0.15f, corners);
         dl.AddRectFilled(q.at(0.44f, 0.5f), q.at(0.56f, 0.75f), col(220, 165, 30));
-        dl.AddRectFilled(q.at(0.28f, 0.75f), q.at(0.72f, 0.9f), col(250, 195, 40), s * 0.03f);
+        FillRoundRect(dl, q.at(0.28f, 0.75f), q.at(0.72f, 0.9f), col(250, 195, 40), s * 0.03f, corners);
     } else if (name == "hand") {
-        dl.AddCircleFilled(q.at(0.5f, 0.62f), s * 0.27f, col(250, 215, 180), 0);
-        dl.AddRectFilled(q.at(0.42f, 0.08f), q.at(0.58f, 0.55f), col(250, 215, 180), s * 0.08f);
+        FillCircle(dl, q.at(0.5f, 0.62f), s * 0.27f, col(250, 215, 180), corners);
+        FillRoundRect(dl, q.at(0.42f, 0.08f), q.at(0.58f, 0.55f), col(250, 215, 180), s * 0.08f, corners);
     } else {
         return false;
     }
@@ -234,7 +284,37 @@ void Fonts::Load() {
     }
     if (!console) console = regular = io.Fonts->AddFontDefault();
     io.FontDefault = console;
+    textCacheRect = TextCache::Reserve(*io.Fonts);
+    // Quarter discs for rounded corners and circles, R + 2 texels a side, centred between the last
+    // two texels; each texel faded over a pixel across the circle, as ImGui's fringe is.
+    corners.assign(kMaxCornerRadius + 1, -1);
+    for (int R = 1; R <= kMaxCornerRadius; ++R) corners[size_t(R)] = io.Fonts->AddCustomRectRegular(R + 2, R + 2);
+    unsigned char* px = nullptr;
+    int tw = 0, th = 0;
+    io.Fonts->GetTexDataAsRGBA32(&px, &tw, &th);  // builds the atlas; the renderer uploads these pixels
+    if (!px) {
+        corners.assign(corners.size(), -1);
+        return;
+    }
+    for (int R = 1; R <= kMaxCornerRadius; ++R) {
+        const ImFontAtlasCustomRect* q = io.Fonts->GetCustomRectByIndex(corners[size_t(R)]);
+        for (int j = 0; j < R + 2; ++j)
+            for (int i = 0; i < R + 2; ++i) {
+                float dx = float(R - i) + 0.5f, dy = float(R - j) + 0.5f;
+                float cover = std::clamp(0.5f - (std::sqrt(dx * dx + dy * dy) - float(R)), 0.0f, 1.0f);
+                unsigned char* t = px + (size_t(q->Y + j) * size_t(tw) + size_t(q->X + i)) * 4;
+                t[0] = t[1] = t[2] = 255;
+                t[3] = static_cast<unsigned char>(cover * 255.0f + 0.5f);
+            }
+    }
 }
+
+UiDrawer::UiDrawer(const Fonts& fonts)
+    : fonts_(fonts),
+      cache_(std::make_unique<TextCache>(fonts.textCacheRect)),
+      glyphs_(std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData())) {}
+
+UiDrawer::~UiDrawer() = default;
 
 void UiDrawer::DrawImage(ImDrawList& dl, const ui::DrawItem& it) {
     // Corners in ImGui space: bottom-left, bottom-right, top-right, top-left.
@@ -291,14 +371,14 @@ void UiDrawer::DrawImage(ImDrawList& dl, const ui::DrawItem& it) {
         }
     }
 
-    if (!sprite.empty() && DrawIcon(dl, sprite, b, it.color)) {
+    if (!sprite.empty() && DrawIcon(dl, sprite, b, it.color, fonts_.corners)) {
         if (clipFill) dl.PopClipRect();
         return;
     }
     if (clipFill) dl.PopClipRect();
     if (axisAligned) {
         float rounding = std::min(it.cornerRadius, std::min(draw.w(), draw.h()) / 2);
-        FillRoundRect(dl, draw.min, draw.max, Col(it.color), rounding);
+        FillRoundRect(dl, draw.min, draw.max, Col(it.color), rounding, fonts_.corners);
     } else {
         dl.AddQuadFilled(q[3], q[2], q[1], q[0], Col(it.color));
     }
@@ -362,6 +442,11 @@ void UiDrawer::DrawText(ImDrawList& dl, const ui::DrawItem& it) {
         ImVec2 cmin{it.clip.xMin(), h_ - it.clip.yMax()}, cmax{it.clip.xMax(), h_ - it.clip.yMin()};
         dl.PushClipRect(cmin, cmax, true);
     }
+    // The glyphs go to a list of their own first, for the cache to draw them or a picture of them.
+    ImDrawList& g = *glyphs_;
+    g._ResetForNewFrame();
+    g.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    g.PushClipRect({-1e6f, -1e6f}, {1e6f, 1e6f});
     float outline = t.outlineWidth * it.scale;
     Color oc = t.outlineColor;
     oc.a *= it.color.a;
@@ -375,19 +460,21 @@ void UiDrawer::DrawText(ImDrawList& dl, const ui::DrawItem& it) {
                 const float o = outline;
                 // Four diagonal copies read as an outline at a third of the cost of eight.
                 const ImVec2 offs[] = {{-o, -o}, {o, o}, {-o, o}, {o, -o}};
-                for (auto& d : offs) dl.AddText(p.font, p.size, {pos.x + d.x, pos.y + d.y}, Col(oc), s, e);
+                for (auto& d : offs) g.AddText(p.font, p.size, {pos.x + d.x, pos.y + d.y}, Col(oc), s, e);
             }
-            dl.AddText(p.font, p.size, pos, Col(p.color), s, e);
-            if ((t.bold) && !fonts_.bold) dl.AddText(p.font, p.size, {pos.x + 1, pos.y}, Col(p.color), s, e);
+            g.AddText(p.font, p.size, pos, Col(p.color), s, e);
+            if ((t.bold) && !fonts_.bold) g.AddText(p.font, p.size, {pos.x + 1, pos.y}, Col(p.color), s, e);
             x += p.width;
         }
         y += lineHeight;
     }
+    cache_->Emit(dl, g);
     if (it.clipped) dl.PopClipRect();
 }
 
 void UiDrawer::Draw(const ui::UiSystem& ui, float screenHeight) {
     h_ = screenHeight;
+    cache_->NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     for (const ui::DrawItem& it : ui.drawList()) {
         if (it.color.a <= 0.004f) continue;

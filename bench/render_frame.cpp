@@ -20,6 +20,16 @@
 #include "platform/ui/UiSystem.h"
 
 namespace {
+// The one-minute load average: other work on the machine moves these figures a lot.
+double LoadAverage() {
+    double load = -1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
 struct Stats {
     double median, p90, mean;
 };
@@ -46,6 +56,7 @@ int main(int argc, char** argv) {
     eng::demo::BuildDemoScene(
         engine, {.extraShapes = std::max(0, shapes - own), .boxesOnly = boxes, .fog = true, .widgets = true});
 
+    const double loadBefore = LoadAverage();
     std::vector<double> total, update, scene, ui;
     eng::WindowConfig cfg;
     cfg.width = 1280;
@@ -77,5 +88,6 @@ int main(int argc, char** argv) {
     row("update", update);
     row("scene", scene);
     row("ui", ui);
+    std::printf("load average %.2f at the start, %.2f at the end (this run adds to it)\n", loadBefore, LoadAverage());
     return 0;
 }

@@ -4,7 +4,9 @@
 //
 // Shapes small on the screen take a coarse mesh fogged per vertex; larger ones are fogged per pixel.
 // Dissolving shapes and the ground's grid have their own shader variants, so the common shader
-// carries no noise, no discard (which would turn off early depth rejection) and no grid.
+// carries no noise, no discard (which would turn off early depth rejection) and no grid. Shapes
+// outside the view are left out. The frame is flushed every few thousand triangles: under
+// llvmpipe the threads rasterise one part while this thread sets up the next.
 
 #include <cstdint>
 #include <string>

@@ -43,10 +43,20 @@ struct OpenedSave {
     bool backupDue = false;
     std::vector<std::pair<bool, std::string>> notes;  // (is a warning, text)
 };
-// Opens `path`, creating its folder and the file when missing; a damaged file or one that is not
-// our save is renamed aside and replaced by the newest good backup, else by a fresh save.
+// Opens `path`, creating its folder and the file when missing; a damaged or emptied file, or one
+// that is not our save, is renamed aside and replaced by the newest good backup, else by a fresh
+// save; a missing save with backups beside it is restored from the newest good one. A restore is
+// safe against a kill at any point: the next start finishes it or does it again, and reports it.
 // Throws SaveStoreError when the location cannot be used (no permission, read-only, in use, ...).
 OpenedSave OpenSave(const std::string& path, int backups);
+// Marks the restore reported by OpenSave as told to the player, so the next start does not
+// report it again.
+void ForgetRestore(const std::string& path);
+
+// Called at the steps of a restore ("moved aside", "copied", "in place"): tests stop the program
+// there to see what the next start makes of it.
+using StepHook = void (*)(const char* step);
+void SetStepHook(StepHook hook);
 
 // Copies the save through `db` into `path`.bak1, shifting older copies up to `keep`. Runs on the
 // writer thread between transactions. Empty on success, else the reason.

@@ -146,6 +146,7 @@ void SetUpForWriting(const std::string& path, sqlite3* db, bool initialise,
         std::string schema = fmt::format(
             "BEGIN IMMEDIATE;"
             "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+            "CREATE TABLE progress(written INTEGER NOT NULL); INSERT INTO progress VALUES(0);"
             "PRAGMA application_id={};PRAGMA user_version={};COMMIT;",
             kApplicationId, kSchemaVersion);
         if (!Exec(db, schema.c_str(), &error)) {
@@ -154,6 +155,10 @@ void SetUpForWriting(const std::string& path, sqlite3* db, bool initialise,
             Fail(path, "cannot create the save", rc, error);
         }
     }
+    // Saves made before the progress count get one (each statement is harmless when repeated).
+    if (!Exec(db, "CREATE TABLE IF NOT EXISTS progress(written INTEGER NOT NULL)", &error) ||
+        !Exec(db, "INSERT INTO progress SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM progress)", &error))
+        Fail(path, "cannot set up the save", sqlite3_extended_errcode(db), error);
     // The store checkpoints explicitly when it closes; a good save may be checkpointed on close too.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
@@ -391,11 +396,40 @@ void ForgetRestore(const std::string& path) {
 
 void SetStepHook(StepHook hook) { stepHook = hook; }
 
-std::string MakeBackup(sqlite3* db, const std::string& path, int keep) {
+int64_t Progress(sqlite3* db) {
+    int rc;
+    int64_t n = QueryInt(db, "SELECT max(written) FROM progress", rc);
+    return rc == SQLITE_OK ? n : 0;
+}
+
+std::string MakeBackup(sqlite3* db, const std::string& path, int keep, std::string* keptAt) {
     if (keep <= 0) return "";
     std::string tmp = path + ".bak-new";
     std::error_code ec;
     fs::remove(tmp, ec);  // left by a program killed while making a backup
+
+    // A save that has been written less than its newest backup is not the one the backups follow
+    // (an older copy put in its place, another player's save): rotating would push out progress
+    // the save does not hold, so the backups go aside, renamed, never deleted.
+    if (std::string bak1 = BackupPath(path, 1); Exists(bak1)) {
+        sqlite3* raw = nullptr;
+        int64_t backedUp = 0;
+        if (sqlite3_open_v2(bak1.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+            backedUp = Progress(raw);
+        sqlite3_close_v2(raw);
+        if (Progress(db) < backedUp) {
+            std::string prefix = fmt::format("{}.kept-{}", path, UtcStamp());
+            for (int n = 2; Exists(prefix + ".bak1"); ++n) prefix = fmt::format("{}.kept-{}-{}", path, UtcStamp(), n);
+            for (int n = 1; n <= keep; ++n) {
+                if (!Exists(BackupPath(path, n))) continue;
+                fs::rename(BackupPath(path, n), fmt::format("{}.bak{}", prefix, n), ec);
+                if (ec) return fmt::format("cannot move {} aside: {}", BackupPath(path, n), ec.message());
+            }
+            FsyncPath(ParentOf(path), true);
+            if (keptAt) *keptAt = prefix;
+        }
+    }
+
     Stmt s = Prepare(db, "VACUUM INTO ?1");
     if (!s) return Errmsg(db);
     sqlite3_bind_text(s.get(), 1, tmp.c_str(), int(tmp.size()), SQLITE_TRANSIENT);

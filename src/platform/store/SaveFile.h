@@ -58,9 +58,14 @@ void ForgetRestore(const std::string& path);
 using StepHook = void (*)(const char* step);
 void SetStepHook(StepHook hook);
 
+// How much the save behind `db` has been written over its life (rows written, from the progress
+// table the writer counts in every transaction); 0 for a save without the count.
+int64_t Progress(sqlite3* db);
 // Copies the save through `db` into `path`.bak1, shifting older copies up to `keep`. Runs on the
-// writer thread between transactions. Empty on success, else the reason.
-std::string MakeBackup(sqlite3* db, const std::string& path, int keep);
+// writer thread between transactions. Empty on success, else the reason. When the save has less
+// progress than the newest backup, the backups are first renamed to `<keptAt>.bakN` instead of
+// being rotated out.
+std::string MakeBackup(sqlite3* db, const std::string& path, int keep, std::string* keptAt = nullptr);
 
 std::string BackupPath(const std::string& path, int n);  // path.bakN
 // Removes the save's own files (the save, its journal files and backups). For throw-away saves.

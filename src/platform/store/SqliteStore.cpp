@@ -38,7 +38,7 @@ struct SqliteStore::Writer {
     std::string path;
     int backups = 0;
     save::Db db;
-    save::Stmt begin, commit, rollback, upsert, erase;
+    save::Stmt begin, commit, rollback, upsert, erase, progress;
 
     std::mutex m;
     std::condition_variable wake;  // main -> writer: work to do
@@ -145,6 +145,10 @@ bool SqliteStore::Writer::Commit(std::string& error) {
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) return fail();
     }
+    rc = sqlite3_bind_int64(progress.get(), 1, int64_t(rows.size()));
+    if (rc == SQLITE_OK) rc = sqlite3_step(progress.get());
+    sqlite3_reset(progress.get());
+    if (rc != SQLITE_DONE) return fail();
     rc = sqlite3_step(commit.get());
     sqlite3_reset(commit.get());
     if (rc != SQLITE_DONE) return fail();
@@ -244,9 +248,9 @@ void SqliteStore::Writer::Run() {
                 checkpointError = "unknown error";
             backup = backup || (changedSinceBackup && backups > 0);
         }
-        std::string backupError;
+        std::string backupError, keptAt;
         if (backup && retry.empty()) {
-            backupError = save::MakeBackup(db.get(), path, backups);
+            backupError = save::MakeBackup(db.get(), path, backups, &keptAt);
             if (backupError.empty()) changedSinceBackup = false;
         }
 
@@ -260,6 +264,13 @@ void SqliteStore::Writer::Run() {
                              checkpointError));
             Tell(fmt::format("The save could not be finished ({}); its last writes wait in its journal file.",
                              checkpointError));
+        }
+        if (!keptAt.empty()) {
+            Note(LogLevel::Warning,
+                 fmt::format("store: {} holds less progress than its backups; they are kept as {}.bak1..{}", path,
+                             keptAt, backups));
+            Tell(
+                fmt::format("The save holds less progress than its backups; they are kept as {}.bak1 and on.", keptAt));
         }
         if (!backupError.empty()) {
             Note(LogLevel::Warning, fmt::format("store: backup of {} failed: {}", path, backupError));
@@ -343,7 +354,8 @@ SqliteStore::SqliteStore(std::string path, Options options) : path_(std::move(pa
                              "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                              SQLITE_PREPARE_PERSISTENT);
     w.erase = save::Prepare(db, "DELETE FROM kv WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
-    if (!w.begin || !w.commit || !w.rollback || !w.upsert || !w.erase)
+    w.progress = save::Prepare(db, "UPDATE progress SET written = written + ?1", SQLITE_PREPARE_PERSISTENT);
+    if (!w.begin || !w.commit || !w.rollback || !w.upsert || !w.erase || !w.progress)
         throw SaveStoreError(path_, fmt::format("cannot prepare the save's statements: {}", sqlite3_errmsg(db)));
     w.db = std::move(opened.db);
     w.backupWanted = opened.backupDue && options_.backups > 0;
@@ -595,6 +607,7 @@ void SqliteStore::Close() {
     w.rollback.reset();
     w.upsert.reset();
     w.erase.reset();
+    w.progress.reset();
     w.db.reset();
     if (options_.throwAway) {
         save::RemoveSaveFiles(path_, options_.backups);

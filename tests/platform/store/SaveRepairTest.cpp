@@ -278,6 +278,45 @@ TEST_F(SaveRepair, BackupsRollNewestFirst) {
     EXPECT_TRUE(dir.Matching("save.db.bak-new").empty());
 }
 
+// An older copy of the save, or someone else's, put in its place: its backups hold progress it
+// does not, so they are kept aside (and the player told) instead of being rotated out.
+TEST_F(SaveRepair, BackupsWithMoreProgressThanTheSaveAreKeptAside) {
+    Run(100, 50);
+    Run(200);  // bak1 = 200, bak2 = 100
+    std::string other = dir.File("other/save.db");
+    {
+        SqliteStore s(other, {.backups = 0});
+        s.SetInt("CurrentCoin", 5);
+    }
+    std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> notices;
+    {
+        LogCapture log;
+        SqliteStore s(path);
+        EXPECT_EQ(s.Report().opening, Opening::Opened);
+        s.SetInt("CurrentCoin", 6);
+        s.Close();
+        notices = s.TakeNotices();
+        EXPECT_TRUE(log.Contains("less progress than its backups"));
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("less progress than its backups"), std::string::npos) << notices[0];
+    auto kept = dir.Matching("save.db.kept-");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(ReadDisk(dir.File(kept[0])).Int("CurrentCoin"), 200);
+    EXPECT_EQ(ReadDisk(dir.File(kept[1])).Int("CurrentCoin"), 100);
+    EXPECT_EQ(ReadDisk(path + ".bak1").Int("CurrentCoin"), 6);
+    // From then on the backups follow the new save as usual.
+    for (int32_t coins = 7; coins <= 9; ++coins) {
+        SqliteStore s(path);
+        s.SetInt("CurrentCoin", coins);
+        s.Close();
+        EXPECT_TRUE(s.TakeNotices().empty());
+    }
+    EXPECT_EQ(ReadDisk(path + ".bak3").Int("CurrentCoin"), 7);
+    EXPECT_EQ(dir.Matching("save.db.kept-").size(), 2u);
+}
+
 TEST_F(SaveRepair, RowsOfUnknownKindReadAsAbsentWithAWarning) {
     Run(100);
     store_test::RawExec(path, "INSERT INTO kv VALUES('odd', 7, 1), ('big', 0, 1e12), ('bits', 1, -5), ('n', 0, NULL)");

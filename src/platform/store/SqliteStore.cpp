@@ -64,12 +64,17 @@ struct SqliteStore::Writer {
     Batch retry;  // rows of a failed attempt, written first next time
     bool changedSinceBackup = false;
     int failStreak = 0;
+    std::string checkpointError;     // of the checkpoint run by the last commit, empty if none failed
+    bool checkpointFailing = false;  // told already; until a checkpoint succeeds
     std::vector<PendingWrite*> rows;
     std::unordered_set<const std::string*> seen;  // keys are interned: one address per key
 
     std::thread thread;
 
     void Run();
+    // SQLite's hook after each commit: checkpoints once the journal holds `kCheckpointPages`, as
+    // SQLite's own would, but keeps the result, which SQLite's own drops.
+    static int OnCommitted(void* self, sqlite3* db, const char* name, int pages);
     CommitInfo WriteOut(std::vector<Batch>& taken, uint64_t through);
     bool Commit(std::string& error);
     void Note(LogLevel level, std::string text) {  // with m held
@@ -79,6 +84,18 @@ struct SqliteStore::Writer {
     void Tell(std::string text) {  // with m held
         notices.push_back(std::move(text));
         hasMessages = true;
+    }
+    // A checkpoint failed (with m held): counted, and said once until one succeeds. Nothing is
+    // lost: the journal keeps the writes and the next start reads it.
+    void CheckpointFailed(const std::string& error) {
+        ++failures;
+        lastError = error;
+        if (!checkpointFailing) {
+            Note(LogLevel::Error,
+                 fmt::format("store: cannot checkpoint {}: {}; its writes stay in the journal beside it", path, error));
+            Tell(fmt::format("The save could not be finished ({}); its last writes wait in its journal file.", error));
+        }
+        checkpointFailing = true;
     }
 };
 
@@ -206,9 +223,25 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
             Tell(fmt::format("A write to the save failed ({}); the game goes on and tries again.", error));
         }
     }
+    if (!checkpointError.empty()) {  // the commit stands; the disk is in trouble all the same
+        CheckpointFailed(checkpointError);
+        checkpointError.clear();
+    }
     for (auto& b : taken)
         if (spares.size() < 4) spares.push_back(std::move(b));
     return info;
+}
+
+int SqliteStore::Writer::OnCommitted(void* self, sqlite3* db, const char*, int pages) {
+    constexpr int kCheckpointPages = 1000;  // SQLite's default
+    if (pages < kCheckpointPages) return SQLITE_OK;
+    auto& w = *static_cast<Writer*>(self);
+    int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        w.checkpointFailing = false;
+    else if (rc != SQLITE_BUSY)
+        w.checkpointError = sqlite3_errmsg(db);
+    return SQLITE_OK;  // an error here would make the commit, which stands, look failed
 }
 
 void SqliteStore::Writer::Run() {
@@ -240,12 +273,10 @@ void SqliteStore::Writer::Run() {
             if (observe) observe(info);
         }
         // At the end the journal goes into the save first, so the last backup is no newer than it.
-        // A failed checkpoint loses nothing (the journal keeps the writes and the next start reads
-        // it) but says the disk is in trouble.
-        std::string checkpointError;
+        std::string closeError;
+        bool closeCheckpointFailed = false;
         if (stopping) {
-            if (!save::Exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", &checkpointError) && checkpointError.empty())
-                checkpointError = "unknown error";
+            closeCheckpointFailed = !save::Exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", &closeError);
             backup = backup || (changedSinceBackup && backups > 0);
         }
         std::string backupError, keptAt;
@@ -256,15 +287,7 @@ void SqliteStore::Writer::Run() {
 
         taken.clear();  // frees the batches' buffers before taking the lock again
         lk.lock();
-        if (!checkpointError.empty()) {
-            ++failures;
-            lastError = checkpointError;
-            Note(LogLevel::Error,
-                 fmt::format("store: cannot checkpoint {}: {}; its writes stay in the journal beside it", path,
-                             checkpointError));
-            Tell(fmt::format("The save could not be finished ({}); its last writes wait in its journal file.",
-                             checkpointError));
-        }
+        if (closeCheckpointFailed) CheckpointFailed(closeError.empty() ? "unknown error" : closeError);
         if (!keptAt.empty()) {
             Note(LogLevel::Warning,
                  fmt::format("store: {} holds less progress than its backups; they are kept as {}.bak1..{}", path,
@@ -358,6 +381,7 @@ SqliteStore::SqliteStore(std::string path, Options options) : path_(std::move(pa
     if (!w.begin || !w.commit || !w.rollback || !w.upsert || !w.erase || !w.progress)
         throw SaveStoreError(path_, fmt::format("cannot prepare the save's statements: {}", sqlite3_errmsg(db)));
     w.db = std::move(opened.db);
+    sqlite3_wal_hook(w.db.get(), &Writer::OnCommitted, &w);
     w.backupWanted = opened.backupDue && options_.backups > 0;
     w.thread = std::thread([&w] { w.Run(); });
 }

@@ -190,6 +190,36 @@ TEST_F(DiskFaults, FailedCheckpointAndBackupAtCloseAreReportedAndLoseNothing) {
     }
 }
 
+// The journal grows until a commit checkpoints it into the save, and the save's syncs fail then:
+// the commit stands, the failure is counted and said once, and a later checkpoint finishes it.
+TEST_F(DiskFaults, ACheckpointFailingDuringPlayIsReportedOnceAndLosesNothing) {
+    {
+        SqliteStore s(path, options);
+        disk[FaultyDisk::kSave].syncs = true;
+        for (int i = 0; i < 1500; ++i) s.SetString("Big" + std::to_string(i), std::string(3000, 'x'));
+        s.SetInt("CurrentCoin", 150);
+        s.Flush();
+        EXPECT_TRUE(s.Sync()) << "the commit itself is on disk";
+        EXPECT_GE(s.Health().failedWrites, 1u);
+        EXPECT_EQ(s.Health().lastError, "disk I/O error");
+        auto notices = s.TakeNotices();
+        EXPECT_TRUE(AnyContains(notices, "could not be finished (disk I/O error)"))
+            << ::testing::PrintToString(notices);
+        s.SetInt("CurrentGem", 2);
+        s.Flush();
+        EXPECT_TRUE(s.Sync());
+        EXPECT_TRUE(s.TakeNotices().empty()) << "said once";
+        disk.Heal();
+        s.SetInt("CurrentGem", 3);
+        s.Flush();
+        EXPECT_TRUE(s.Sync());
+        EXPECT_EQ(s.Health().lastError, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "checkpointed at close";
+    ExpectSaveWhole(150, 3);
+    EXPECT_EQ(ReadDisk(path).rows.size(), 1502u);
+}
+
 TEST_F(DiskFaults, ASaveThatCannotBeCreatedNamesTheFirstError) {
     std::string fresh = dir.File("fresh.db");
     FaultyDisk freshDisk{fresh};

@@ -22,8 +22,9 @@ struct StmtFinalizer {
 using Db = std::unique_ptr<sqlite3, DbCloser>;
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-// The one table: key, kind (see ValueKind) and value. Floats are kept as their 32-bit pattern in an
-// integer so they read back bit-exact (SQLite would turn a NaN into NULL); texts as blobs, byte-exact.
+// The values' table, kv: key, kind (see ValueKind) and value. Floats are kept as their 32-bit pattern
+// in an integer so they read back bit-exact (SQLite would turn a NaN into NULL); texts as blobs,
+// byte-exact. Beside it, progress holds one count: the rows written over the save's life.
 enum class ValueKind : int { Int = 0, Float = 1, Text = 2 };
 constexpr int kSchemaVersion = 1;               // PRAGMA user_version of the format written here
 constexpr int32_t kApplicationId = 0x47484C44;  // "GHLD", tells our saves from other SQLite files

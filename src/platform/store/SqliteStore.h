@@ -18,7 +18,9 @@
 //    renamed aside (path.corrupt-<UTC stamp>, never deleted) and the newest good backup
 //    (path.bak1..N) is restored, else a fresh save starts; a missing save beside its backups is
 //    restored too. A kill at any moment of a restore is finished or redone by the next start.
-//    Backups are made on the writer thread after opening a good save and at Close();
+//    Backups are made on the writer thread after opening a good save and at Close(); backups that
+//    hold more progress (rows written over the save's life) than the save are renamed aside
+//    (path.kept-<stamp>.bakN) instead of being rotated out;
 //  - a write the disk refuses stays in memory and is tried again (with the next hand-over, at least
 //    every `retrySeconds`, and at Close); Sync() then returns false;
 //  - the player is told what matters (a restore, a failed write, writes lost at Close) through

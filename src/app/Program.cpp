@@ -4,14 +4,15 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/SaveReport.h"
 #include "app/ScriptDriver.h"
 #include "content/Game.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
-#include "platform/ui/Services.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/Services.h"
 
 namespace app {
 
@@ -30,6 +31,7 @@ bool SetupEngine(eng::Engine& engine, const Options& o) {
     }
     // The headless services; a window swaps in its own audio and rumble.
     eng::InstallHeadlessServices(engine);
+    InstallSaveReport(engine, std::cerr);
     // Bad designer data is reported by the loader (file, place, reason); show it even when the
     // log is not echoed.
     eng::LogCapture capture;
@@ -63,11 +65,11 @@ int RunHeadless(eng::Engine& engine, const Options& o) {
 }
 
 void Shutdown(eng::Engine& engine, bool stoppedOnBadInput) {
-    if (stoppedOnBadInput) {
+    if (stoppedOnBadInput)
         engine.store().Sync();
-        return;
-    }
-    engine.Quit();
+    else
+        engine.Quit();
+    ReportSaveNotices(engine, std::cerr);
 }
 
 }  // namespace app

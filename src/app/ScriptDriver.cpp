@@ -87,7 +87,7 @@ const char* ScriptDriver::CommandHelp() {
            "  expect kv KEY OP VALUE         check a saved value (OP: == != < <= > >=; VALUE may be <absent>)\n"
            "  expect state PATH OP VALUE     check a value of the state by JSON pointer, e.g. /fight/running\n"
            "  quit                           end the run (also at end of input)\n"
-           "Exit status: 0 done, 1 an expectation failed, 2 a bad line.\n";
+           "Exit status: 0 done, 1 an expectation failed or a kv write could not be saved, 2 a bad line.\n";
 }
 
 bool ScriptDriver::Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -238,18 +238,24 @@ void ScriptDriver::Kv(const std::vector<std::string>& w) {
         } else {
             Bad("kind '" + kind + "' is not i, f or s");
         }
-        store.Flush();
-        store.EndFrame();
-        store.Sync();
+        Durable("set", key);
     } else if (sub == "del") {
         if (w.size() != 3) Bad("usage: kv del KEY");
         store.DeleteKey(w[2]);
-        store.Flush();
-        store.EndFrame();
-        store.Sync();
+        Durable("del", w[2]);
     } else {
         Bad("usage: kv get|set|del KEY ...");
     }
+}
+
+void ScriptDriver::Durable(const char* what, const std::string& key) {
+    auto& store = engine_.store();
+    store.Flush();
+    store.EndFrame();
+    if (store.Sync()) return;
+    // The value stays in memory and the store tries again; the script must not go on as if saved.
+    throw Failure{1, "line " + std::to_string(line_) + ": kv " + what + " " + key + ": the write could not be saved (" +
+                         store.Health().lastError + ")"};
 }
 
 void ScriptDriver::Expect(const std::vector<std::string>& w) {

@@ -2,8 +2,8 @@
 // Drives a headless run from a script, one command a line ('#' starts a comment):
 //   step N | wait S | call NAME [ARG ...] | kv get KEY | kv set KEY i|f|s VALUE | kv del KEY
 //   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | quit
-// A failed expectation prints the line, what was expected and what was found, and ends the run
-// with status 1. An unknown command or name, or a malformed argument, prints the line and the
+// A failed expectation, or a `kv set` or `kv del` the disk refused, prints the line and what went
+// wrong and ends the run with status 1. An unknown command or name, or a malformed argument, prints the line and the
 // reason and ends the run with status 2, writing nothing more to the save.
 
 #include <iosfwd>
@@ -45,6 +45,8 @@ private:
     void StepFrames(long frames);
     void WaitSeconds(double seconds);
     void Kv(const std::vector<std::string>& w);
+    // Flushes a `kv set` or `kv del` and waits for the disk; a refused write fails the run (status 1).
+    void Durable(const char* what, const std::string& key);
     void Expect(const std::vector<std::string>& w);
     [[noreturn]] void Bad(const std::string& reason);
 

@@ -111,6 +111,35 @@ TEST_F(Script, BadLinesStopTheRunWithStatusTwoAndWriteNothingMore) {
     }
 }
 
+// A store whose disk refuses every write.
+class RefusingStore : public eng::MemoryStore {
+public:
+    bool Sync() override { return false; }
+    eng::SaveHealth Health() const override { return {.failedWrites = 1, .unsaved = 1, .lastError = "disk is full"}; }
+};
+
+TEST_F(Script, AWriteTheDiskRefusesFailsTheRunNamingTheKey) {
+    const struct {
+        const char* script;
+        const char* printed;
+    } cases[] = {
+        {"kv set CurrentCoin i 7\nstep 5\n",
+         "line 1: kv set CurrentCoin: the write could not be saved (disk is full)\n"},
+        {"step 1\nkv del CurrentGem\nstep 5\n",
+         "line 2: kv del CurrentGem: the write could not be saved (disk is full)\n"},
+    };
+    engine.SetStore(std::make_unique<RefusingStore>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        uint64_t frames = engine.time().frameCount;
+        std::string out;
+        EXPECT_EQ(Run(c.script, &out), 1);
+        EXPECT_EQ(out, c.printed);
+        EXPECT_LE(engine.time().frameCount, frames + 1) << "the run stops at the refused write";
+    }
+    EXPECT_EQ(engine.store().GetInt("CurrentCoin"), 7) << "the game keeps the value in memory";
+}
+
 TEST_F(Script, LogEchoAndQuit) {
     std::string out;
     EXPECT_EQ(Run("log on\ncall Test.Log\n", &out), 2);  // unknown: shows the echo does not hide errors

@@ -4,7 +4,8 @@
 //   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | quit
 // A failed expectation prints the line, what was expected and what was found, and ends the run
 // with status 1. An unknown command or name, or a malformed argument, prints the line and the
-// reason and ends the run with status 2, writing nothing more to the save.
+// reason and ends the run with status 2, writing nothing more to the save; so does a line longer
+// than 4096 characters.
 
 #include <iosfwd>
 #include <string>

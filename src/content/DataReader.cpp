@@ -127,6 +127,12 @@ std::string ReasonOf(const std::string& what) {
     return Shorten(reason, kReasonBytes);
 }
 
+std::string Num(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
 bool IsPlainName(std::string_view s) {
     if (s.empty() || s.size() > kQuoteBytes) return false;
     for (char c : s)
@@ -262,14 +268,6 @@ void ObjectWithOnly(const json& j, const At& at, std::initializer_list<std::stri
         if (!known) (at / it.key()).Fail("is not a known member");
     }
 }
-
-namespace {
-std::string Num(double v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
-}
-}  // namespace
 
 float Number(const json& j, const At& at, double min, double max) {
     if (!j.is_number()) at.Fail(Shown(j) + " is not a number");

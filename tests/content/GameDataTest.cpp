@@ -327,4 +327,20 @@ TEST(DataFolder, AMissingOrBrokenFileStopsTheLoadAndNamesIt) {
     fs::remove_all(dir);
 }
 
+TEST(DataFolder, AnyOtherFailureStillNamesTheFile) {
+    auto errorOf = [](const std::string& file, const std::function<void(const json&)>& check) {
+        try {
+            LoadDataFile(DataDir(), file, check);
+            return std::string();
+        } catch (const DataError& e) {
+            return e.message;
+        }
+    };
+    EXPECT_EQ(errorOf("zombies.json", [](const json&) { throw std::runtime_error("out of memory"); }),
+              "zombies.json: out of memory");
+    EXPECT_EQ(errorOf("zombies.json", [](const json& doc) { (void)doc.at("Normal").at(0); }).rfind("zombies.json: ", 0),
+              0u);
+    EXPECT_EQ(errorOf("maps", [](const json&) {}), "maps: is a folder in " + DataDir());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Fuzz target: a script run by the script driver against an engine with no game, a handful of
-// bound operations of every argument kind and a budget of frames. A run ends with status 0, 1 or 2,
+// bound operations of every argument kind, a state with lists and nested members as the game's
+// has, and a budget of frames. A run ends with status 0, 1 or 2,
 // and a bad line is reported as "line N: REASON"; anything else (a crash, an escaping exception,
 // another status) is a fault.
 
@@ -13,6 +14,7 @@
 
 #include "app/ScriptDriver.h"
 #include "platform/Engine.h"
+#include "platform/bindings/StateReport.h"
 
 namespace {
 
@@ -45,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     engine.bindings().Bind("Fuzz.Half", [](float v) { return v / 2; });
     engine.bindings().Bind("Fuzz.Flag", [](bool b) { return !b; });
     engine.bindings().Bind("Fuzz.Name", [](std::string s) { return s + "!"; });
+
+    using nlohmann::json;
+    engine.stateReport().Set("doors", [] {
+        return json::array({json{{"name", "Door_1"}, {"broken", false}}, json{{"name", "Door_2"}, {"health", 12.5}}});
+    });
+    engine.stateReport().Set("hero", [] { return json{{"position", json::array({1.0, 0.0, -2.5})}}; });
 
     std::istringstream in(std::string(reinterpret_cast<const char*>(bytes), size));
     std::ostringstream out;

@@ -322,7 +322,13 @@ void ScriptDriver::Expect(const std::vector<std::string>& w) {
         Bad("'" + w[2] + "' is not a JSON pointer (e.g. /fight/running)");
     }
     nlohmann::json state = eng::BuildState(engine_);
-    bool present = state.contains(ptr);
+    // An array index too large for any array ("/doors/99999999999999999999") makes the JSON library
+    // throw instead of answering; it addresses nothing.
+    bool present = false;
+    try {
+        present = state.contains(ptr);
+    } catch (const nlohmann::json::exception&) {
+    }
     std::string found = present ? state.at(ptr).dump() : kAbsent;
     if (expected == kAbsent) return absentCheck(present, found);
     if (!present) {

@@ -4,6 +4,7 @@
 
 #include "app/ScriptDriver.h"
 #include "platform/Engine.h"
+#include "platform/bindings/StateReport.h"
 #include "platform/log/Log.h"
 #include "platform/store/MemoryStore.h"
 
@@ -78,6 +79,21 @@ TEST_F(Script, ExpectationsPassAndFailWithLineExpectedAndFound) {
     EXPECT_EQ(Run("kv set CurrentCoin i 7\n\nexpect kv CurrentCoin < 7\nstep 100\n", &out), 1);
     EXPECT_EQ(out, "line 3: expected CurrentCoin < 7, found 7\n");
     EXPECT_EQ(engine.time().frameCount, 2u) << "the run stops at the failed check";
+}
+
+TEST_F(Script, StatePointersIntoArraysFindWhatIsThereAndNothingPastIt) {
+    engine.stateReport().Set("doors", [] { return nlohmann::json::array({nlohmann::json{{"name", "Door_1"}}}); });
+    std::string out;
+    EXPECT_EQ(Run("expect state /doors/0/name == Door_1\n"
+                  "expect state /doors/1 == <absent>\n"
+                  "expect state /doors/- == <absent>\n"
+                  "expect state /doors/01 == <absent>\n"
+                  "expect state /doors/99999999999999999999999 == <absent>\n",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(Run("expect state /doors/18446744073709551616/name == x\n", &out), 1);
+    EXPECT_EQ(out, "line 1: expected /doors/18446744073709551616/name == x, found <absent>\n");
 }
 
 struct BadLine {

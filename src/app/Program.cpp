@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -49,6 +50,12 @@ int RunHeadless(eng::Engine& engine, const Options& o) {
     if (!o.scriptPath.empty()) {
         ScriptDriver driver(engine, std::cout);
         if (o.scriptPath == "-") return driver.Run(std::cin);
+        // A folder opens as a stream that reads nothing, which would pass as an empty script.
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.scriptPath, ec)) {
+            std::cerr << "cannot open script '" << o.scriptPath << "': it is a folder\n";
+            return 2;
+        }
         std::ifstream in(o.scriptPath);
         if (!in) {
             std::cerr << "cannot open script '" << o.scriptPath << "'\n";

@@ -2,9 +2,10 @@
 // Drives a headless run from a script, one command a line ('#' starts a comment):
 //   step N | wait S | call NAME [ARG ...] | kv get KEY | kv set KEY i|f|s VALUE | kv del KEY
 //   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | quit
-// A failed expectation, or a `kv set` or `kv del` the disk refused, prints the line and what went
-// wrong and ends the run with status 1. An unknown command or name, or a malformed argument, prints the line and the
-// reason and ends the run with status 2, writing nothing more to the save.
+// A failed expectation prints the line, what was expected and what was found, and ends the run
+// with status 1; so does a `kv set` or `kv del` the disk refused. An unknown command or name, or a
+// malformed argument, prints the line and the reason and ends the run with status 2, writing
+// nothing more to the save; so does a line longer than 4096 characters.
 
 #include <iosfwd>
 #include <string>

@@ -1,100 +1,18 @@
 #include "content/GameData.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 namespace content {
 
 using nlohmann::json;
+using namespace data;
 
 namespace {
 
 constexpr int kMaxZombiesOfAKind = 500;
-constexpr size_t kMaxFileBytes = 1 << 20;
-
-// Where a value sits in a document, for error messages: "doors[1].side".
-struct At {
-    const std::string& file;
-    std::string path;
-    At operator/(std::string_view member) const {
-        return {file, path.empty() ? std::string(member) : path + "." + std::string(member)};
-    }
-    At operator[](size_t index) const { return {file, path + "[" + std::to_string(index) + "]"}; }
-    [[noreturn]] void Fail(const std::string& reason) const {
-        throw DataError{file + ": " + (path.empty() ? "" : path + ": ") + reason};
-    }
-};
-
-std::string Shown(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-}
-
-std::string Num(double v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
-}
-
-const json& Member(const json& obj, std::string_view name, const At& at) {
-    auto it = obj.find(name);
-    if (it == obj.end()) at.Fail(std::string("'") + std::string(name) + "' is missing");
-    return *it;
-}
-
-void ObjectWithOnly(const json& j, const At& at, std::initializer_list<std::string_view> allowed) {
-    if (!j.is_object()) at.Fail(Shown(j) + " is not an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
-        for (auto a : allowed) known |= it.key() == a;
-        if (!known) (at / it.key()).Fail("is not a known member");
-    }
-}
-
-float Number(const json& j, const At& at, double min, double max) {
-    if (!j.is_number()) at.Fail(Shown(j) + " is not a number");
-    double v = j.get<double>();
-    if (!std::isfinite(v) || v < min || v > max) at.Fail(Shown(j) + " is not from " + Num(min) + " to " + Num(max));
-    return float(v);
-}
-
-int Whole(const json& j, const At& at, int min, int max) {
-    bool whole = j.is_number_integer() || j.is_number_unsigned();
-    if (j.is_number_float()) {
-        double v = j.get<double>();
-        whole = std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9;
-    }
-    if (!whole) at.Fail(Shown(j) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    double v = j.get<double>();
-    if (v < min || v > max)
-        at.Fail(Shown(j) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    return int(v);
-}
-
-std::string Text(const json& j, const At& at, size_t maxLength) {
-    if (!j.is_string()) at.Fail(Shown(j) + " is not a text");
-    std::string s = j.get<std::string>();
-    if (s.empty()) at.Fail("is empty");
-    if (s.size() > maxLength) at.Fail("is longer than " + std::to_string(maxLength) + " characters");
-    for (char c : s)
-        if (c == '/' || static_cast<unsigned char>(c) < 0x20)
-            at.Fail("'" + s + "' holds a character a name cannot have");
-    return s;
-}
-
-eng::Vec2 Pair(const json& j, const At& at, double min, double max) {
-    if (!j.is_array() || j.size() != 2) at.Fail(Shown(j) + " is not a pair [x, z]");
-    return {Number(j[0], at[0], min, max), Number(j[1], at[1], min, max)};
-}
-
-eng::Vec3 Triple(const json& j, const At& at, double limit) {
-    if (!j.is_array() || j.size() != 3) at.Fail(Shown(j) + " is not a point [x, y, z]");
-    return {Number(j[0], at[0], -limit, limit), Number(j[1], at[1], -limit, limit), Number(j[2], at[2], -limit, limit)};
-}
 
 WallSide Side(const json& j, const At& at) {
     if (j.is_string()) {
@@ -161,28 +79,6 @@ int MinimumDoors(const PlaceData& place) {
             return 0;
     }
     return 0;
-}
-
-json ParseText(std::string_view text, const std::string& file) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-        int line = 1, column = 1;
-        for (size_t i = 0; i < byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        auto colon = what.rfind(": ");
-        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-        throw DataError{file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                        ": not valid JSON (" + reason + ")"};
-    }
 }
 
 void ParseZombies(const json& doc, const std::string& file, std::array<ZombieTemplateSpec, 8>& out) {
@@ -335,41 +231,26 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
     out = std::move(p);
 }
 
-namespace {
-
-std::string ReadFile(const std::string& dir, const std::string& file) {
-    std::ifstream in(dir + "/" + file, std::ios::binary);
-    if (!in) throw DataError{file + ": cannot be read from " + dir};
-    std::string text;
-    char buf[8192];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMaxFileBytes) throw DataError{file + ": is larger than 1 MB"};
-    }
-    return text;
-}
-
-}  // namespace
-
 bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error) {
     try {
         GameData data;
-        ParseZombies(ParseText(ReadFile(dataDir, "zombies.json"), "zombies.json"), "zombies.json", data.zombies);
+        LoadDataFile(dataDir, "zombies.json",
+                     [&](const json& doc) { ParseZombies(doc, "zombies.json", data.zombies); });
         for (int m = 1; m <= 5; ++m) {
             std::string file = "maps/world" + std::to_string(m) + ".json";
-            ParsePlace(ParseText(ReadFile(dataDir, file), file), file, PlaceKind::Map, m, data.maps[size_t(m - 1)]);
+            LoadDataFile(dataDir, file,
+                         [&](const json& doc) { ParsePlace(doc, file, PlaceKind::Map, m, data.maps[size_t(m - 1)]); });
         }
-        ParsePlace(ParseText(ReadFile(dataDir, "arenas/bonus.json"), "arenas/bonus.json"), "arenas/bonus.json",
-                   PlaceKind::BonusArena, 0, data.bonus);
-        ParsePlace(ParseText(ReadFile(dataDir, "arenas/endless.json"), "arenas/endless.json"), "arenas/endless.json",
-                   PlaceKind::EndlessArena, 0, data.endless);
+        LoadDataFile(dataDir, "arenas/bonus.json", [&](const json& doc) {
+            ParsePlace(doc, "arenas/bonus.json", PlaceKind::BonusArena, 0, data.bonus);
+        });
+        LoadDataFile(dataDir, "arenas/endless.json", [&](const json& doc) {
+            ParsePlace(doc, "arenas/endless.json", PlaceKind::EndlessArena, 0, data.endless);
+        });
         out = std::move(data);
         return true;
     } catch (const DataError& e) {
         error = e.message;
-        return false;
-    } catch (const std::exception& e) {
-        error = std::string("data: ") + e.what();
         return false;
     }
 }

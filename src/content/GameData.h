@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "combat/ZombieType.h"
+#include "content/DataReader.h"
 #include "content/ZombiePrefabs.h"
 #include "platform/math/Math.h"
 
@@ -69,11 +70,6 @@ struct GameData {
     const ZombieTemplateSpec& Zombie(game::ZombieType t) const { return zombies[size_t(t)]; }
 };
 
-// A load failure: "maps/world1.json: zombiesPerlevel[3].normal: -2 is not a whole number from 0 to 500".
-struct DataError {
-    std::string message;
-};
-
 // The number of levels a map's table must hold (10, 20, 20, 20, 30).
 int LevelsOfMap(int map);
 // At least this many doors: 2 on map 1 and in the bonus arena, 3 from map 2; none in the endless arena.
@@ -82,8 +78,6 @@ int MinimumDoors(const PlaceData& place);
 // Parsers of one document; they throw DataError naming `file` and the place inside it.
 void ParseZombies(const nlohmann::json& doc, const std::string& file, std::array<ZombieTemplateSpec, 8>& out);
 void ParsePlace(const nlohmann::json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out);
-// Parses text (syntax errors give the line and column).
-nlohmann::json ParseText(std::string_view text, const std::string& file);
 
 // Loads every file of the data folder. False with the reason in `error`.
 bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "combat/ZombieType.h"
+#include "core/ZombieType.h"
 #include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/random/Random.h"
@@ -30,20 +30,20 @@ public:
     using ZombieBatch = std::vector<ZombieObj>;
     using ZombieBatches = std::vector<ZombieBatch>;
 
-    static constexpr float kDoorAskDelay = 0.37f;    // a door asks for its batch this long after the start
-    static constexpr float kWinDelay = 1.0f;         // the win comes this long after the last kill
-    static constexpr float kBonusWaveDelay = 0.1f;   // a later bonus wave reaches the doors after this
-    static constexpr float kPiggyBankDelay = 2.237f; // the level's gems go to the piggy bank after this
-    static constexpr int kBonusLastWave = 9;         // the bonus arena's tenth wave
-    static constexpr int kMaxRun = 6;                // a door gets 0 to 6 zombies per turn of the deal
+    static constexpr float kDoorAskDelay = 0.37f;     // a door asks for its batch this long after the start
+    static constexpr float kWinDelay = 1.0f;          // the win comes this long after the last kill
+    static constexpr float kBonusWaveDelay = 0.1f;    // a later bonus wave reaches the doors after this
+    static constexpr float kPiggyBankDelay = 2.237f;  // the level's gems go to the piggy bank after this
+    static constexpr int kBonusLastWave = 9;          // the bonus arena's tenth wave
+    static constexpr int kMaxRun = 6;                 // a door gets 0 to 6 zombies per turn of the deal
 
     // ---- set by the designer ----
     bool isBonusLevel = false;
     bool isEndless = false;
-    std::vector<ZombiesLevel> zombiesPerlevel;  // by CurrentLevel - 1 on a map, by bonusLevelWaveNo in an arena
-    eng::Handle<eng::Object> bossEnv;           // shown during boss levels (optional)
-    eng::Prefab AiPlayer;                       // template of the AI partner
-    eng::Handle<eng::Object> canvas;            // the arena's own interface
+    std::vector<ZombiesLevel> zombiesPerlevel;         // by CurrentLevel - 1 on a map, by bonusLevelWaveNo in an arena
+    eng::Handle<eng::Object> bossEnv;                  // shown during boss levels (optional)
+    eng::Prefab AiPlayer;                              // template of the AI partner
+    eng::Handle<eng::Object> canvas;                   // the arena's own interface
     std::vector<eng::Handle<eng::Object>> countStart;  // the four count-down images of the endless start
     eng::Handle<IntroBridge> introBridge;
     eng::Handle<eng::Object> panelBonusGameplayStates;
@@ -57,15 +57,15 @@ public:
     // ---- run time ----
     bool isFight = false;
     std::vector<eng::Handle<eng::Object>> currentEnemiesWave;  // zombies of this fight not yet cleared
-    int currentEnemies = 0;    // zombies dealt for the fight (or the current bonus wave)
-    int currentEnemyDead = 0;  // killed in the fight or the current wave
-    int bonusEnemyCount = 0;   // size of the current wave's list
-    int bonusLevelWaveNo = 0;  // wave index in the arenas; selects the zombiesPerlevel entry
+    int currentEnemies = 0;      // zombies dealt for the fight (or the current bonus wave)
+    int currentEnemyDead = 0;    // killed in the fight or the current wave
+    int bonusEnemyCount = 0;     // size of the current wave's list
+    int bonusLevelWaveNo = 0;    // wave index in the arenas; selects the zombiesPerlevel entry
     int endlessLevelWaveNo = 0;  // the endless wave shown to the player, from 0
-    int currentDoors = 0;      // doors registered for this fight
-    int doorIndex = 0;         // next batch to hand to a door
-    ZombieBatches zList;       // one batch per registered door
-    int CurrentLvlTotGems = 0; // gems picked up during a normal fight
+    int currentDoors = 0;        // doors registered for this fight
+    int doorIndex = 0;           // next batch to hand to a door
+    ZombieBatches zList;         // one batch per registered door
+    int CurrentLvlTotGems = 0;   // gems picked up during a normal fight
     int bonusLvlCoins = 0, bonusLvlGems = 0, bonusLvlKills = 0;
     bool isResultEndless = false;
     bool isQuit = false;

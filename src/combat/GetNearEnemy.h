@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 
+#include "core/WeaponType.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
-#include "player/WeaponType.h"
 
 namespace game {
 

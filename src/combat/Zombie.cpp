@@ -10,6 +10,7 @@
 #include "combat/HealthSys.h"
 #include "combat/ZombieDoor.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -509,7 +510,7 @@ eng::Routine Zombie::ReturnToPool(bool) {
 void Zombie::OnTriggerStay(eng::Collider& other) {
     if (!isAttack) return;
     try {
-        if (!ExtensionMethods::IsNameStartWith(other, "Zombie")) return;
+        if (!IsZombie(other.gameObject())) return;
         if (Zombie* z = other.gameObject().GetComponent<Zombie>(); z && z != this)
             z->Hit(BulletProvider::Traps, WeaponType::RocketLauncher, false);
     } catch (...) {

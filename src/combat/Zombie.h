@@ -13,14 +13,15 @@
 
 #include <cstdint>
 
-#include "combat/ZombieType.h"
+#include "core/BulletProvider.h"
+#include "core/PickupKind.h"
+#include "core/WeaponType.h"
+#include "core/ZombieType.h"
 #include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/random/Random.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
-#include "player/BulletProvider.h"
-#include "player/WeaponType.h"
 
 namespace eng {
 class NavMeshAgent;
@@ -36,9 +37,6 @@ namespace game {
 class ZombieDoor;
 class HealthSys;
 class BulletsPool;
-
-// Which pickup a drop is made of.
-enum class PickupKind { Coin, Gem, BlueCoin };
 
 class Zombie : public eng::Component {
 public:

@@ -7,6 +7,7 @@
 #include "base/UpgradeGun.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -31,7 +32,7 @@ void Show(const eng::Handle<eng::Object>& o, bool on) {
 
 Zombie* ZombieOf(eng::Collider& other) {
     eng::Object& o = other.gameObject();
-    if (o.layer() != 6 || !o.CompareTag("Zombie")) return nullptr;
+    if (!IsZombie(o)) return nullptr;
     return o.GetComponent<Zombie>();
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "combat/FightManager.h"
-#include "combat/ZombieType.h"
 #include "core/SavedKeys.h"
+#include "core/ZombieType.h"
 #include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Scene.h"

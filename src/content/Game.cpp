@@ -11,8 +11,8 @@
 #include "content/GameData.h"
 #include "content/GameScene.h"
 #include "content/HeroPrefab.h"
-#include "content/Layers.h"
 #include "content/WeaponsReport.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/Engine.h"
@@ -72,8 +72,8 @@ void InstallBindings(eng::Engine& engine) {
     b.Bind("GameManager.StartBonusLevel", [] { Manager().StartBonusLevel(); });
     b.Bind("GameManager.StartEndless", [] { Manager().StartEndless(); });
     b.Bind("GameManager.LevelRetry", [] { Manager().LevelRetry(); });
-    b.Bind("GameManager.Playerrevive", [](bool isExplosion) { Manager().Playerrevive(isExplosion); },
-           "bool isExplosion");
+    b.Bind(
+        "GameManager.Playerrevive", [](bool isExplosion) { Manager().Playerrevive(isExplosion); }, "bool isExplosion");
     b.Bind("GameManager.TankSelect", [] { Manager().TankSelect(); });
     b.Bind("GameManager.TankDestroy", [] { Manager().TankDestroy(); });
     b.Bind("GameManager.DebugNextWorld", [] { Manager().DebugNextWorld(); });
@@ -87,14 +87,10 @@ void InstallState(eng::Engine& engine) {
     eng::StateReport& s = engine.stateReport();
     s.Set("progress", [] {
         game::GameManager& gm = Manager();
-        return json{{"world", gm.CurrentWorld()},
-                    {"map", gm.CurrentWorldIndex()},
-                    {"level", gm.CurrentLevel()},
-                    {"totalLevel", gm.CurrentLevelTotal()},
-                    {"bonusDue", gm.isBonusLevel()},
-                    {"isEndless", gm.isEndless},
-                    {"isTank", gm.isTank},
-                    {"isAiPlayer", gm.isAiPlayer},
+        return json{{"world", gm.CurrentWorld()},    {"map", gm.CurrentWorldIndex()},
+                    {"level", gm.CurrentLevel()},    {"totalLevel", gm.CurrentLevelTotal()},
+                    {"bonusDue", gm.isBonusLevel()}, {"isEndless", gm.isEndless},
+                    {"isTank", gm.isTank},           {"isAiPlayer", gm.isAiPlayer},
                     {"isDebug", gm.isDebug}};
     });
     s.Set("place", [] { return Place(); });
@@ -144,7 +140,7 @@ void InstallState(eng::Engine& engine) {
 }
 
 bool InstallGame(eng::Engine& engine, const GameSettings& settings) {
-    layers::RegisterLayerNames();
+    game::layers::RegisterLayerNames();
     eng::InstallHeadlessServices(engine);
     GameData data;
     std::string error;

@@ -4,14 +4,13 @@
 // and the reason, and nothing is built from a file that failed.
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "combat/ZombieType.h"
 #include "content/ZombiePrefabs.h"
+#include "core/ZombieType.h"
 #include "platform/math/Math.h"
 
 namespace content {

@@ -1,13 +1,11 @@
 #include "content/GameScene.h"
 
-#include "content/CameraRig.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "base/MoneyManager.h"
 #include "base/Guard.h"
+#include "base/MoneyManager.h"
 #include "base/ResourceManager.h"
 #include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
@@ -15,13 +13,14 @@
 #include "combat/FightManager.h"
 #include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
+#include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
 #include "content/HeroPrefab.h"
-#include "content/Layers.h"
 #include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
 #include "core/BulletsPool.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -60,9 +59,12 @@ public:
 // Floors by place, so the maps are told apart at a glance.
 eng::Color FloorColor(const PlaceData& p) {
     switch (p.kind) {
-        case PlaceKind::BonusArena: return eng::Color::Rgb8(120, 96, 140);
-        case PlaceKind::EndlessArena: return eng::Color::Rgb8(96, 110, 128);
-        case PlaceKind::Map: break;
+        case PlaceKind::BonusArena:
+            return eng::Color::Rgb8(120, 96, 140);
+        case PlaceKind::EndlessArena:
+            return eng::Color::Rgb8(96, 110, 128);
+        case PlaceKind::Map:
+            break;
     }
     static const eng::Color maps[5] = {eng::Color::Rgb8(92, 128, 78), eng::Color::Rgb8(150, 132, 96),
                                        eng::Color::Rgb8(200, 210, 220), eng::Color::Rgb8(112, 100, 90),
@@ -89,7 +91,7 @@ eng::Object& Block(eng::Scene& scene, eng::Transform* parent, const std::string&
 
 eng::ShapeRenderer& Floor(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
     eng::Object& floor = scene.CreateObject("Floor", parent);
-    floor.SetLayer(layers::Ground);
+    floor.SetLayer(game::layers::Ground);
     auto& box = floor.AddComponent<eng::BoxCollider>();
     box.size = {p.floorSize.x, 0.2f, p.floorSize.y};
     box.center = {0, -0.1f, 0};
@@ -123,7 +125,7 @@ void Walls(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
             Vec3 size = northSouth ? Vec3{len, h, t} : Vec3{t, h, len};
             static const char* names[] = {"North", "South", "East", "West"};
             Block(scene, parent, std::string("Wall_") + names[int(side)] + "_" + std::to_string(piece++), pos, size,
-                  wallColor, layers::Wall);
+                  wallColor, game::layers::Wall);
         };
         for (auto [a, b] : gaps) {
             segment(from, a);
@@ -307,10 +309,14 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
 
 float DoorYaw(WallSide side) {
     switch (side) {
-        case WallSide::North: return 180;
-        case WallSide::South: return 0;
-        case WallSide::East: return -90;
-        case WallSide::West: return 90;
+        case WallSide::North:
+            return 180;
+        case WallSide::South:
+            return 0;
+        case WallSide::East:
+            return -90;
+        case WallSide::West:
+            return 90;
     }
     return 0;
 }
@@ -318,10 +324,14 @@ float DoorYaw(WallSide side) {
 Vec3 DoorPosition(const PlaceData& p, const DoorData& d) {
     float hx = p.baseSize.x * 0.5f, hz = p.baseSize.y * 0.5f;
     switch (d.side) {
-        case WallSide::North: return {d.offset, 0, hz};
-        case WallSide::South: return {d.offset, 0, -hz};
-        case WallSide::East: return {hx, 0, d.offset};
-        case WallSide::West: return {-hx, 0, d.offset};
+        case WallSide::North:
+            return {d.offset, 0, hz};
+        case WallSide::South:
+            return {d.offset, 0, -hz};
+        case WallSide::East:
+            return {hx, 0, d.offset};
+        case WallSide::West:
+            return {-hx, 0, d.offset};
     }
     return {};
 }
@@ -357,7 +367,7 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
 }
 
 GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameSceneOptions& options) {
-    layers::RegisterLayerNames();
+    game::layers::RegisterLayerNames();
     GameScene out;
     eng::Scene::BuildScope build(scene);
     eng::Object& root = scene.CreateObject("Game");
@@ -404,7 +414,8 @@ GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameScen
         floors.push_back(eng::MakeMaterial("EndlessFloor" + std::to_string(i), lookColors[i]));
     }
     eng::ShapeRenderer* endlessFloor = nullptr;
-    if (eng::Transform* f = out.endless->transform().Find("Floor")) endlessFloor = f->gameObject().GetComponent<eng::ShapeRenderer>();
+    if (eng::Transform* f = out.endless->transform().Find("Floor"))
+        endlessFloor = f->gameObject().GetComponent<eng::ShapeRenderer>();
 
     // Its fields are set before it wakes, when the build ends.
     for (auto* m : out.maps) gm.worldsLvl.push_back(m);

@@ -5,8 +5,8 @@
 
 #include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
-#include "content/Layers.h"
 #include "content/WeaponPrefabs.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
@@ -152,7 +152,7 @@ eng::Object& Shield(eng::Object& root) {
 // The close-range detector, on its own kinematic body so its wide volume stays its own.
 void Detector(eng::Object& root, eng::Object& model) {
     eng::Object& detect = Child(root, "ThingsDetect");
-    detect.SetLayer(layers::Player);
+    detect.SetLayer(game::layers::Player);
     detect.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
         rb.useGravity = false;
         rb.SetKinematic(true);
@@ -179,7 +179,7 @@ HeroParts Body(eng::Object& root, bool isAi) {
     HeroParts parts;
     parts.root = &root;
     root.SetTag("Player");
-    root.SetLayer(layers::Player);
+    root.SetLayer(game::layers::Player);
     ContactVolume(root);
 
     GunSpec gunSpec;

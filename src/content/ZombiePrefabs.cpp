@@ -7,7 +7,7 @@
 #include "combat/AnimZombie.h"
 #include "combat/DissolveMatt.h"
 #include "combat/HealthSys.h"
-#include "content/Layers.h"
+#include "core/Layers.h"
 #include "platform/Engine.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
@@ -47,7 +47,7 @@ void ConfigureZombieLayers() {
     uint64_t run = eng::Engine::CurrentRunId();
     if (run == 0 || run == doneForRun) return;
     doneForRun = run;
-    for (int layer = 0; layer < 32; ++layer) eng::Physics::IgnoreLayerCollision(kLaserTargetLayer, layer, true);
+    for (int layer = 0; layer < 32; ++layer) eng::Physics::IgnoreLayerCollision(game::layers::LaserTarget, layer, true);
 }
 
 eng::Object& Child(eng::Object& parent, std::string name, eng::Vec3 localPos = {}) {
@@ -132,8 +132,8 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
     eng::Prefab blue = PickupPrefab(PickupKind::BlueCoin);
     p.build = [spec, skin, dark, freeze, fx, coin, gem, blue](eng::Object& root) {
         ConfigureZombieLayers();
-        root.SetTag("Zombie");
-        root.SetLayer(kZombieLayer);
+        root.SetTag(std::string(game::kZombieTag));
+        root.SetLayer(game::layers::Zombie);
 
         // The contact body: moved by its agent, so kinematic.
         auto& rb = root.AddComponent<eng::Rigidbody>();
@@ -171,7 +171,7 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
         // The zombie restarts it as it comes alive, and may hold it at once (an open store).
         animator.playOnEnable = false;
         eng::Object& laser = Child(body, "LaserTarget", {0, 0.9f, 0});
-        laser.SetLayer(kLaserTargetLayer);
+        laser.SetLayer(game::layers::LaserTarget);
         auto& laserShape = laser.AddComponent<eng::CapsuleCollider>();
         laserShape.isTrigger = true;
         laserShape.radius = 0.45f;
@@ -182,7 +182,7 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
         rag.SetActive(false);
         eng::Object& armature = Child(rag, "Armature");
         eng::Object& hips = Child(armature, "Hips", {0, 0.6f, 0});
-        hips.SetLayer(layers::Ragdoll);
+        hips.SetLayer(game::layers::Ragdoll);
         auto& hipsBody = hips.AddComponent<eng::Rigidbody>();
         hipsBody.mass = 3;
         hipsBody.drag = 0.2f;
@@ -190,7 +190,7 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
         hipsBox.size = {0.6f, 1.0f, 0.4f};
         auto& corpse = Shape(hips, eng::ShapeKind::Capsule, {0.6f, 1.1f, 0.6f}, skin);
         eng::Object& head = Child(armature, "Skull", {0, 1.4f, 0});
-        head.SetLayer(layers::Ragdoll);
+        head.SetLayer(game::layers::Ragdoll);
         auto& headBody = head.AddComponent<eng::Rigidbody>();
         headBody.mass = 1;
         head.AddComponent<eng::SphereCollider>().radius = 0.22f;

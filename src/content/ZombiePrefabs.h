@@ -8,7 +8,7 @@
 // explosion with a box trigger on the root as its volume.
 
 #include "combat/Zombie.h"
-#include "combat/ZombieType.h"
+#include "core/ZombieType.h"
 #include "platform/anim/BakedAnimator.h"
 #include "platform/scene/Scene.h"
 
@@ -20,9 +20,6 @@ struct ZombieTemplateSpec {
     float speed = 2.2f;  // the nav agent's base speed
     int health = 100;    // ignored for the boss, whose health follows the world
 };
-
-inline constexpr int kZombieLayer = 6;        // layers::Zombie
-inline constexpr int kLaserTargetLayer = 12;  // layers::LaserTarget
 
 // The clips every zombie plays: 0 gate blow (with the "HitAnim" event), 1 run, 2 and 4 around the
 // fallen hero (3 is an idle in between).

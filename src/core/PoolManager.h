@@ -1,9 +1,9 @@
 #pragma once
 // One pool per pooled kind of object.
 
-#include "combat/ZombieType.h"
 #include "core/BulletsPool.h"
 #include "core/MonoSingleton.h"
+#include "core/ZombieType.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 // reward screen, the drone, the tank, the templates and the fog settings. Entries made at run time
 // hold whatever registered itself last.
 
-#include "combat/ZombieType.h"
 #include "core/MonoSingleton.h"
-#include "player/WeaponType.h"
+#include "core/WeaponType.h"
+#include "core/ZombieType.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Scene.h"
 

@@ -12,6 +12,7 @@
 #include "combat/Zombie.h"
 #include "combat/ZombieDoor.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/loop/Time.h"
@@ -111,7 +112,7 @@ bool PlayerCollision::LastContact(eng::Collider& other) {
 
 void PlayerCollision::OnTriggerStay(eng::Collider& other) {
     if (isDead || UiManager::instance()->storeOpen) return;
-    if (!other.CompareTag("Zombie") || refresh) return;
+    if (!IsZombie(other.gameObject()) || refresh) return;
     // A tagged body without a zombie component cannot say whether it may hurt: it does not.
     Zombie* zombie = other.gameObject().GetComponent<Zombie>();
     if (!zombie) return;
@@ -146,7 +147,7 @@ void PlayerCollision::OnTriggerEnter(eng::Collider& other) {
     if (!FirstContact(other)) return;
     if (isDead) return;
 
-    if (!isAi && other.CompareTag("Zombie"))
+    if (!isAi && IsZombie(other.gameObject()))
         if (PlayerMovements* pm = Movement(); pm && pm->isShield) {
             if (Zombie* z = other.gameObject().GetComponent<Zombie>()) z->JumpBack();
             if (shieldTotJump == 0) {

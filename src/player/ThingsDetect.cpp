@@ -3,6 +3,7 @@
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Physics.h"
@@ -35,7 +36,7 @@ void ThingsDetect::OnSelectWeapon() { ReadWeapon(); }
 
 void ThingsDetect::OnTriggerStay(eng::Collider& other) {
     eng::Object& o = other.gameObject();
-    if (o.layer() != 6 || !o.CompareTag("Zombie")) return;
+    if (!IsZombie(o)) return;
     const Zombie* z = o.GetComponent<Zombie>();
     if (!z || z->IsDead) return;
     eng::Animator* anim = characterAnims ? characterAnims->GetCurrentAnim() : nullptr;

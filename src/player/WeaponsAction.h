@@ -11,10 +11,10 @@
 #include <array>
 #include <cstdint>
 
+#include "core/BulletProvider.h"
+#include "core/WeaponType.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
-#include "player/BulletProvider.h"
-#include "player/WeaponType.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
-#include "player/WeaponType.h"
+#include "core/WeaponType.h"
 
 namespace eng {
 class Engine;

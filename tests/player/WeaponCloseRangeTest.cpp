@@ -38,7 +38,7 @@ protected:
         hand.transform().SetLocalPosition({0.4f, 1.0f, 0.3f});
         content::BuildHandWeapons(hand, *character);
         eng::Object& d = scene.CreateObject("ThingsDetect", &hero->transform());
-        d.SetLayer(content::layers::Player);
+        d.SetLayer(game::layers::Player);
         d.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
             rb.useGravity = false;
             rb.SetKinematic(true);

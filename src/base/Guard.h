@@ -5,17 +5,18 @@
 
 #include <string>
 
+#include "core/FiringControl.h"
 #include "core/SavedKeys.h"
 #include "platform/scene/Object.h"
 
 namespace game {
 
-class WeaponsAction;
+class FiringControl;
 
 class Guard : public eng::Component {
 public:
     // ---- set in the scene ----
-    eng::Handle<WeaponsAction> weapons;   // the guard's firing component
+    eng::Handle<FiringControl> weapons;   // the guard's firing component
     eng::Handle<eng::Object> spawnPoint;  // its muzzle, turned to look at the target
 
     bool isTarget = false;

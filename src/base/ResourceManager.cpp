@@ -1,6 +1,7 @@
 #include "base/ResourceManager.h"
 
-#include "combat/FightManager.h"
+#include "core/FightControl.h"
+#include "flow/GameManager.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/UiManager.h"
 
@@ -73,13 +74,15 @@ void ResourceManager::Start() {
 }
 
 void ResourceManager::OnEnable() {
-    FightManager::FightStart.Add(this, &ResourceManager::OnFightStart);
-    FightManager::FightEnd.Add(this, &ResourceManager::OnFightEnd);
+    FightControl::FightStart.Add(this, &ResourceManager::OnFightStart);
+    FightControl::FightEnd.Add(this, &ResourceManager::OnFightEnd);
+    GameManager::OnTestResources.Add(this, &ResourceManager::SetTestResource);
 }
 
 void ResourceManager::OnDisable() {
-    FightManager::FightStart.Remove(this, &ResourceManager::OnFightStart);
-    FightManager::FightEnd.Remove(this, &ResourceManager::OnFightEnd);
+    FightControl::FightStart.Remove(this, &ResourceManager::OnFightStart);
+    FightControl::FightEnd.Remove(this, &ResourceManager::OnFightEnd);
+    GameManager::OnTestResources.Remove(this, &ResourceManager::SetTestResource);
 }
 
 void ResourceManager::OnFightStart(bool) {

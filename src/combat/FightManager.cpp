@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/EndlessLevel.h"
+#include "combat/EndlessZombies.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
 #include "core/StaticObjs.h"
@@ -11,12 +12,13 @@
 #include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
-#include "player/PlayerMovements.h"
 #include "store/PacksManager.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
 
 namespace game {
+
+FightManager* FightManager::Current() { return static_cast<FightManager*>(StaticObjs::instance()->fightManager.get()); }
 
 namespace {
 
@@ -423,7 +425,7 @@ eng::Routine FightManager::WaveSpawnEndless() {
     co_await eng::WaitForSeconds(0.5f);
 
     for (const ZombieObj& z : list) {
-        StaticObjs::instance()->InstantiateZombie(z);
+        InstantiateZombie(z);
         co_await eng::WaitForSeconds(eng::Random::Range(0.25f, 0.45f));
     }
     endlessZombieIns = 0;

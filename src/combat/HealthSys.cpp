@@ -8,7 +8,6 @@
 #include "core/ExtensionMethods.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
-#include "player/PlayerMovements.h"
 #include "store/StoreSkin.h"
 #include "ui/UiManager.h"
 
@@ -124,7 +123,7 @@ void HealthSys::TankStartPlay() {
             .SetTarget(*this)
             .OnComplete([this] {
                 tankTime = {};
-                if (PlayerMovements* pm = StaticObjs::instance()->playerMovement.get()) pm->Dead();
+                if (HeroControl* pm = StaticObjs::instance()->playerMovement.get()) pm->Dead();
                 GameManager::instance()->TankDestroy();
                 ExtensionMethods::Wait(
                     *this, [] { UiManager::instance()->PlayerRevive(); }, 0.1f);
@@ -156,7 +155,7 @@ void HealthSys::OnPlayerRevive(bool) {
 void HealthSys::OnSelectTank() {
     isTank = true;
     SetBarFill(1);
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     if (GameManager::instance()->isEndless || (fm && fm->isFight)) TankStartPlay();
 }
 

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "combat/EndlessLevel.h"
+#include "core/HealthControl.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {
 
-class HealthSys : public eng::Component {
+class HealthSys : public HealthControl {
 public:
     // ---- set in the scene ----
     int maxHealth = 100;
@@ -44,7 +45,7 @@ public:
     int TakeDamage(int damage);
     void SetHealth(int h);
     int GetCurrentHealth() const { return currentHealth; }
-    void FullHealth();
+    void FullHealth() override;
     void ShowHideBar(bool show);
     void PlayerHealthBarSet();
     void AiHealthBarSet();

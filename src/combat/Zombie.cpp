@@ -20,8 +20,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
 #include "platform/tween/Tween.h"
-#include "player/PlayerCollision.h"
-#include "player/PlayerMovements.h"
 #include "store/Shop.h"
 #include "ui/UiManager.h"
 
@@ -115,12 +113,12 @@ void Zombie::Subscribe(bool on) {
     if (on == subscribed_) return;
     subscribed_ = on;
     if (on) {
-        PlayerCollision::playerDie.Add(this, &Zombie::OnPlayerDie);
+        HeroControl::playerDie.Add(this, &Zombie::OnPlayerDie);
         GameManager::OnPlayerRevive.Add(this, &Zombie::OnPlayerRevive);
         UiManager::onStoreOpen.Add(this, &Zombie::OnStoreOpen);
         UiManager::onStoreClose.Add(this, &Zombie::OnStoreClose);
     } else {
-        PlayerCollision::playerDie.Remove(this, &Zombie::OnPlayerDie);
+        HeroControl::playerDie.Remove(this, &Zombie::OnPlayerDie);
         GameManager::OnPlayerRevive.Remove(this, &Zombie::OnPlayerRevive);
         UiManager::onStoreOpen.Remove(this, &Zombie::OnStoreOpen);
         UiManager::onStoreClose.Remove(this, &Zombie::OnStoreClose);
@@ -183,7 +181,7 @@ void Zombie::OnInit() {
     float speed = agent ? agent->speed : 0.0f;
     int world = gm->CurrentWorld();
     if (world > 1 && !gm->isEndless) speed += eng::Random::Range(1.0f, 1.27f) * float(std::clamp(world, 0, 11));
-    FightManager* fm = so->fightManager.get();
+    FightManager* fm = FightManager::Current();
     if (fm && fm->isBonusLevel) speed += float(fm->bonusLevelWaveNo - 1) * 0.25f;
     if (gm->isEndless) {
         int wave = fm ? fm->endlessLevelWaveNo : 0;
@@ -201,7 +199,7 @@ void Zombie::OnInit() {
             followAiPlayer = true;
             target = &ai->transform().GetChild(0)->gameObject();
         }
-    if (PlayerMovements* pm = so->playerMovement.get(); pm && pm->isDead) playerDead = true;
+    if (HeroControl* pm = so->playerMovement.get(); pm && pm->isDead) playerDead = true;
 }
 
 void Zombie::Start() {
@@ -404,7 +402,7 @@ void Zombie::Dead(BulletProvider bulletProvider, WeaponType weaponType, bool isE
     if (IsDead) return;
     GameManager* gm = GameManager::instance();
     OnZombieKill.Raise(bulletProvider, weaponType, type, gm->isBonusLevel());
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     bool last = fm ? fm->OnEnemyDead() : false;
 
     IsDead = true;

@@ -17,7 +17,6 @@
 #include "platform/random/Random.h"
 #include "platform/render/Shape.h"
 #include "platform/tween/Tween.h"
-#include "player/PlayerMovements.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
@@ -67,7 +66,7 @@ uint64_t ZombieDoor::IdOf(const eng::Object& o) {
     return (uint64_t(id.version) << 32) | id.index;
 }
 
-FightManager* ZombieDoor::Fight() const { return StaticObjs::instance()->fightManager.get(); }
+FightManager* ZombieDoor::Fight() const { return FightManager::Current(); }
 
 const eng::Prefab* ZombieDoor::GetCurrentZombie(ZombieType type) const {
     const eng::Prefab* p = nullptr;
@@ -108,14 +107,14 @@ void ZombieDoor::Subscribe(bool on) {
         FightManager::FightStart.Add(this, &ZombieDoor::OnFightStart);
         FightManager::FightEnd.Add(this, &ZombieDoor::OnFightEnd);
         FightManager::OnStartBonusLevelWave.Add(this, &ZombieDoor::OnStartBonusLevelWave);
-        PlayerMovements::gateRepair.Add(this, &ZombieDoor::OnGateRepair);
+        HeroControl::gateRepair.Add(this, &ZombieDoor::OnGateRepair);
         UiManager::onDoorRepairByGem.Add(this, &ZombieDoor::OnDoorRepairByGem);
         UpgradeGun::OnDoorsUpgrade.Add(this, &ZombieDoor::OnDoorsUpgrade);
     } else {
         FightManager::FightStart.Remove(this, &ZombieDoor::OnFightStart);
         FightManager::FightEnd.Remove(this, &ZombieDoor::OnFightEnd);
         FightManager::OnStartBonusLevelWave.Remove(this, &ZombieDoor::OnStartBonusLevelWave);
-        PlayerMovements::gateRepair.Remove(this, &ZombieDoor::OnGateRepair);
+        HeroControl::gateRepair.Remove(this, &ZombieDoor::OnGateRepair);
         UiManager::onDoorRepairByGem.Remove(this, &ZombieDoor::OnDoorRepairByGem);
         UpgradeGun::OnDoorsUpgrade.Remove(this, &ZombieDoor::OnDoorsUpgrade);
     }

@@ -30,7 +30,7 @@ using nlohmann::json;
 namespace {
 
 game::FightManager& CurrentFight() {
-    game::FightManager* fm = game::StaticObjs::instance()->fightManager.get();
+    game::FightManager* fm = game::FightManager::Current();
     if (!fm) throw eng::BindingError("no fight controller is active");
     return *fm;
 }
@@ -95,7 +95,7 @@ void InstallState(eng::Engine& engine) {
     });
     s.Set("place", [] { return Place(); });
     s.Set("fight", [] {
-        game::FightManager* fm = game::StaticObjs::instance()->fightManager.get();
+        game::FightManager* fm = game::FightManager::Current();
         if (!fm) return json{{"controller", false}};
         return json{{"controller", true},
                     {"running", fm->isFight},

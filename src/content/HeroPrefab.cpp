@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
 #include "content/WeaponPrefabs.h"
 #include "core/Layers.h"
@@ -16,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
 #include "player/AnimEvents.h"
+#include "player/GetNearEnemy.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerMovements.h"
 #include "player/PlayerSelectCharacter.h"
@@ -320,7 +320,7 @@ nlohmann::json HeroState() {
         j["health"] = h->GetCurrentHealth();
         j["maxHealth"] = h->maxHealth;
     }
-    if (game::PlayerMovements* pm = so->playerMovement.get()) {
+    if (auto* pm = static_cast<game::PlayerMovements*>(so->playerMovement.get())) {
         j["dead"] = pm->isDead;
         j["moving"] = pm->isMove;
         j["shield"] = pm->isShield;

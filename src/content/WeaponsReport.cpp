@@ -21,7 +21,7 @@ using nlohmann::json;
 
 json ZombiesAliveByKind() {
     json j = json::object();
-    game::FightManager* fm = game::StaticObjs::Exists() ? game::StaticObjs::instance()->fightManager.get() : nullptr;
+    game::FightManager* fm = game::StaticObjs::Exists() ? game::FightManager::Current() : nullptr;
     if (!fm) return j;
     std::map<std::string, int> byKind;
     for (const auto& h : fm->currentEnemiesWave) {

@@ -256,7 +256,7 @@ void Bullet::QuadLaunch() {
     BulletActive(2);
     sweeping_ = true;
     lastPos_ = transform().position();
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     std::span<const eng::Handle<eng::Object>> wave;
     if (fm) wave = fm->currentEnemiesWave;
     eng::Transform* target = GetClosestEnemy(wave, transform());

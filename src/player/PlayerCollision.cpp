@@ -131,7 +131,7 @@ void PlayerCollision::OnTriggerStay(eng::Collider& other) {
     isDead = true;
     if (!isAi && GameManager::instance()->isBonusLevel()) {
         // The bonus level has no death: its result shows instead.
-        if (FightManager* fm = StaticObjs::instance()->fightManager.get()) fm->ShowResult();
+        if (FightManager* fm = FightManager::Current()) fm->ShowResult();
         return;
     }
     if (PlayerMovements* pm = Movement()) pm->Dead();
@@ -248,7 +248,7 @@ void PlayerCollision::IntroBomb(eng::Object& bomb) {
     eng::tween::LocalJump(t, kBombJumpTo, kBombJumpPower, 1, kBombJumpSeconds)
         .SetEase(eng::tween::Ease::Linear)
         .OnComplete([self, bombHandle] {
-            FightManager* fm = StaticObjs::instance()->fightManager.get();
+            FightManager* fm = FightManager::Current();
             if (fm)
                 if (IntroBridge* bridge = fm->introBridge.get()) bridge->ExplodeBridge();
             if (fm) fm->KillAllEnemies();

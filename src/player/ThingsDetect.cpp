@@ -45,7 +45,7 @@ void ThingsDetect::OnTriggerStay(eng::Collider& other) {
         return;
     }
     if (isthrowWait) return;
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     if (!fm || !fm->isFight || UiManager::instance()->storeOpen) return;
     if (anim) anim->SetTrigger(kIsThrowHit);
     isthrowWait = true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/BulletProvider.h"
+#include "core/FiringControl.h"
 #include "core/WeaponType.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
@@ -21,7 +22,7 @@ namespace game {
 class WeaponSpec;
 class DroneFollow;
 
-class WeaponsAction : public eng::Component {
+class WeaponsAction : public FiringControl {
 public:
     // The round's interval factor of each weapon, from the hero's base interval.
     static float IntervalFactor(WeaponType w);
@@ -52,9 +53,9 @@ public:
     bool IsHero() const { return !IsAi && !IsGuard && !IsDrone; }
 
     // Starts the firing routine unless one runs.
-    void StartShoot();
+    void StartShoot() override;
     // Stops the routine, its loop sound and the continuous weapons, and hides the flash.
-    void EndShoot();
+    void EndShoot() override;
     // The round's projectiles, from the bullet pool.
     void InstantiateBullets();
     // The weapon's interval from a base interval.

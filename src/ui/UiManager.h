@@ -33,6 +33,10 @@ public:
     static inline eng::Event<> onStoreOpen;
     static inline eng::Event<> onStoreClose;
     static inline eng::Event<> onDoorRepairByGem;
+    // The revive and retry the failed screen asks of the game's flow (Playerrevive(isExplosion),
+    // LevelRetry of GameManager).
+    static inline eng::Event<bool> onRevive;
+    static inline eng::Event<> onRetry;
 
     // ---- calls from the game ----
     void SetCoins(int n) { txtCoins = std::to_string(n); }

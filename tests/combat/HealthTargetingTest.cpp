@@ -2,12 +2,10 @@
 // the search's rhythm through the fight, the hero's death and a revive.
 
 #include <gtest/gtest.h>
-
 #include <cmath>
 
 #include "base/Guard.h"
 #include "combat/FightManager.h"
-#include "combat/GetNearEnemy.h"
 #include "combat/Zombie.h"
 #include "content/ZombiePrefabs.h"
 #include "core/SavedKeys.h"
@@ -15,6 +13,7 @@
 #include "flow/GameManager.h"
 #include "platform/ui/Services.h"
 #include "player/DroneFollow.h"
+#include "player/GetNearEnemy.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerMovements.h"
 #include "player/WeaponsManager.h"

@@ -4,12 +4,12 @@
 
 #include "WeaponFixture.h"
 #include "base/Guard.h"
-#include "combat/GetNearEnemy.h"
 #include "content/HeroPrefab.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
 #include "player/AnimEvents.h"
 #include "player/Explosion.h"
+#include "player/GetNearEnemy.h"
 #include "player/PlayerSelectCharacter.h"
 #include "player/ThingsDetect.h"
 #include "player/ThrowExplodeObj.h"

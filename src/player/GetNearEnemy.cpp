@@ -1,4 +1,4 @@
-#include "combat/GetNearEnemy.h"
+#include "player/GetNearEnemy.h"
 
 #include "base/Guard.h"
 #include "combat/FightManager.h"
@@ -70,7 +70,7 @@ void GetNearEnemy::SetTargetToWeapon(eng::Transform* t) {
 eng::Routine GetNearEnemy::CheckNearEnemy() {
     for (;;) {
         eng::Transform* origin = Origin();
-        FightManager* fm = StaticObjs::instance()->fightManager.get();
+        FightManager* fm = FightManager::Current();
         eng::Transform* t = nullptr;
         if (origin && fm) t = GetClosestEnemy(fm->currentEnemiesWave, *origin);
         if (t) {
@@ -118,7 +118,7 @@ void GetNearEnemy::OnPlayerRevive(bool) {
         ExtensionMethods::Wait(
             *this,
             [this] {
-                FightManager* fm = StaticObjs::instance()->fightManager.get();
+                FightManager* fm = FightManager::Current();
                 if (fm && fm->isFight) StartFight();
             },
             0.5f);
@@ -130,7 +130,7 @@ void GetNearEnemy::OnEnable() {
     PlayerCollision::playerDie.Add(this, &GetNearEnemy::OnPlayerDie);
     GameManager::OnPlayerRevive.Add(this, &GetNearEnemy::OnPlayerRevive);
     if (isGuard || isDrone || isAi) {
-        FightManager* fm = StaticObjs::instance()->fightManager.get();
+        FightManager* fm = FightManager::Current();
         if (fm && fm->isFight) StartFight();
     }
 }

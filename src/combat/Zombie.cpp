@@ -27,18 +27,6 @@ namespace game {
 
 namespace {
 
-constexpr Zombie::KindInfo kKinds[] = {
-    // animation speed, scale range, drop on a kill, drop when last
-    /* Normal     */ {0.85f, 0.75f, 0.95f, {PickupKind::Coin, 1, 1, true}, {PickupKind::Gem, 3, 4}},
-    /* Big        */ {0.75f, 1.375f, 1.41f, {PickupKind::Coin, 9, 10}, {PickupKind::Gem, 3, 4}},
-    /* Boss       */ {0.45f, 2.45f, 2.5f, {PickupKind::Gem, 19, 20}, {PickupKind::Gem, 19, 20}},
-    /* YellowCoin */ {0.75f, 1.0f, 1.15f, {PickupKind::Coin, 19, 20}, {PickupKind::Coin, 19, 20}},
-    /* LightGreen */ {0.85f, 0.75f, 0.95f, {PickupKind::Coin, 5, 6}, {PickupKind::Gem, 3, 4}},
-    /* Gem        */ {0.85f, 0.0f, 0.0f, {PickupKind::Coin, 0, 0}, {PickupKind::Gem, 3, 4}},
-    /* Red        */ {0.85f, 1.25f, 1.3f, {PickupKind::Coin, 19, 20}, {PickupKind::Coin, 19, 20}},
-    /* Pink       */ {0.85f, 1.25f, 1.3f, {PickupKind::Gem, 19, 20}, {PickupKind::Gem, 19, 20}},
-};
-
 // A uniform integer with both ends included, as the game's ranges are written.
 int Between(eng::Rng& rng, int a, int b) { return rng.Range(a, b + 1); }
 int Between(int a, int b) { return Between(eng::Random::Generator(), a, b); }
@@ -46,12 +34,6 @@ int Between(int a, int b) { return Between(eng::Random::Generator(), a, b); }
 float YawOf(eng::Vec3 dir) { return std::atan2(dir.x, dir.z) * eng::kRad2Deg; }
 
 }  // namespace
-
-const Zombie::KindInfo& Zombie::Kind(ZombieType type) {
-    int i = int(type);
-    if (i < 0 || i >= int(std::size(kKinds))) i = 0;
-    return kKinds[i];
-}
 
 int Zombie::BossHealth(int world) { return 3700 * std::clamp(world, 1, 3); }
 

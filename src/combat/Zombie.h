@@ -16,6 +16,7 @@
 #include "core/BulletProvider.h"
 #include "core/PickupKind.h"
 #include "core/WeaponType.h"
+#include "core/ZombieKinds.h"
 #include "core/ZombieType.h"
 #include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
@@ -40,19 +41,10 @@ class BulletsPool;
 
 class Zombie : public eng::Component {
 public:
-    // What one kind looks like and pays.
-    struct Drop {
-        PickupKind kind = PickupKind::Coin;
-        int min = 0, max = 0;     // pickups, both included; 0..0 drops nothing
-        bool singleCopy = false;  // one copy of the coinBonus object instead of pooled pickups
-    };
-    struct KindInfo {
-        float animSpeed;
-        float scaleMin, scaleMax;
-        Drop onKill;
-        Drop onLast;  // when it is the wave's last zombie
-    };
-    static const KindInfo& Kind(ZombieType type);
+    // What one kind looks like and pays: its entry in the zombie table.
+    using Drop = ZombieDrop;
+    using KindInfo = ZombieKind;
+    static const KindInfo& Kind(ZombieType type) { return ZombieKinds::Get()[type]; }
     // The boss's health: 3700 × the world clamped to 1..3.
     static int BossHealth(int world);
     // The damage of one hit (see Hit). L is the gun damage level; endlessDamage the endless

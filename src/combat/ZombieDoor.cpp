@@ -69,33 +69,9 @@ uint64_t ZombieDoor::IdOf(const eng::Object& o) {
 FightManager* ZombieDoor::Fight() const { return FightManager::Current(); }
 
 const eng::Prefab* ZombieDoor::GetCurrentZombie(ZombieType type) const {
-    const eng::Prefab* p = nullptr;
-    switch (type) {
-        case ZombieType::Normal:
-            p = &zombie;
-            break;
-        case ZombieType::Big:
-            p = &zombieBig;
-            break;
-        case ZombieType::Boss:
-            p = &zombieBoss;
-            break;
-        case ZombieType::YellowCoin:
-            p = &zombieYellow;
-            break;
-        case ZombieType::LightGreen:
-            p = &zombieLightGreen;
-            break;
-        case ZombieType::Red:
-            p = &zombieRed;
-            break;
-        case ZombieType::Pink:
-            p = &zombiePink;
-            break;
-        default:
-            return nullptr;
-    }
-    return *p ? p : nullptr;
+    size_t i = size_t(type);
+    if (i >= zombieTemplates.size() || !zombieTemplates[i]) return nullptr;
+    return &zombieTemplates[i];
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -122,13 +98,7 @@ void ZombieDoor::Subscribe(bool on) {
 
 void ZombieDoor::Start() {
     StaticObjs* so = StaticObjs::instance();
-    zombie = so->zombie_1;
-    zombieBig = so->zombie_Big;
-    zombieYellow = so->zombie_Yellow;
-    zombieBoss = so->zombie_Boss;
-    zombieLightGreen = so->zombie_LightGreen;
-    zombieRed = so->zombie_Red;
-    zombiePink = so->zombie_Pink;
+    zombieTemplates = so->zombies;
     if (eng::Object* f = floor.get())
         if (auto* r = f->GetComponent<eng::ShapeRenderer>()) r->SetEnabled(false);
     ExtensionMethods::Wait(

@@ -217,13 +217,8 @@ eng::AudioSource& Source(eng::Scene& scene, eng::Transform* parent, const std::s
 void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
     eng::Transform* t = &managers.transform();
     game::StaticObjs& registry = managers.AddComponentWith<game::StaticObjs>([&](game::StaticObjs& so) {
-        so.zombie_1 = ZombiePrefab(data.Zombie(game::ZombieType::Normal));
-        so.zombie_LightGreen = ZombiePrefab(data.Zombie(game::ZombieType::LightGreen));
-        so.zombie_Big = ZombiePrefab(data.Zombie(game::ZombieType::Big));
-        so.zombie_Yellow = ZombiePrefab(data.Zombie(game::ZombieType::YellowCoin));
-        so.zombie_Boss = ZombiePrefab(data.Zombie(game::ZombieType::Boss));
-        so.zombie_Red = ZombiePrefab(data.Zombie(game::ZombieType::Red));
-        so.zombie_Pink = ZombiePrefab(data.Zombie(game::ZombieType::Pink));
+        for (const game::ZombieKind& kind : data.zombies.kinds)
+            if (kind.spawned) so.zombies[size_t(kind.type)] = ZombiePrefab(kind);
     });
     managers.AddComponent<game::BrioGameEvents>();
 
@@ -277,27 +272,16 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
 
     eng::Object& pools = scene.CreateObject("Pools", t);
     eng::Transform* pt = &pools.transform();
-    auto zombiePool = [&](game::ZombieType k) {
-        return &Pool(scene, pt, "Pool" + std::string(game::ToString(k)), ZombiePrefab(data.Zombie(k)));
-    };
-    game::BulletsPool* normal = zombiePool(game::ZombieType::Normal);
-    game::BulletsPool* lightGreen = zombiePool(game::ZombieType::LightGreen);
-    game::BulletsPool* big = zombiePool(game::ZombieType::Big);
-    game::BulletsPool* yellow = zombiePool(game::ZombieType::YellowCoin);
-    game::BulletsPool* boss = zombiePool(game::ZombieType::Boss);
-    game::BulletsPool* red = zombiePool(game::ZombieType::Red);
-    game::BulletsPool* pink = zombiePool(game::ZombieType::Pink);
+    std::array<game::BulletsPool*, game::kZombieTypeCount> zombiePools{};
+    for (const game::ZombieKind& kind : data.zombies.kinds)
+        if (kind.spawned)
+            zombiePools[size_t(kind.type)] =
+                &Pool(scene, pt, "Pool" + std::string(game::ToString(kind.type)), ZombiePrefab(kind));
     game::BulletsPool* coin = &Pool(scene, pt, "PoolCoin", PickupPrefab(game::PickupKind::Coin));
     game::BulletsPool* gem = &Pool(scene, pt, "PoolGem", PickupPrefab(game::PickupKind::Gem));
     game::BulletsPool* blue = &Pool(scene, pt, "PoolBlueCoin", PickupPrefab(game::PickupKind::BlueCoin));
     game::PoolManager& poolManager = pools.AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
-        pm.zombieNormal = normal;
-        pm.zombieLightGreen = lightGreen;
-        pm.zombieBig = big;
-        pm.zombieYellow = yellow;
-        pm.zombieBoss = boss;
-        pm.zombieRed = red;
-        pm.zombiePink = pink;
+        for (size_t i = 0; i < zombiePools.size(); ++i) pm.zombiePools[i] = zombiePools[i];
         pm.coinCoin = coin;
         pm.coinGem = gem;
         pm.coinBlue = blue;
@@ -368,6 +352,7 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
 
 GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameSceneOptions& options) {
     game::layers::RegisterLayerNames();
+    game::ZombieKinds::Install(data.zombies);
     GameScene out;
     eng::Scene::BuildScope build(scene);
     eng::Object& root = scene.CreateObject("Game");

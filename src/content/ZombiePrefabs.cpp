@@ -20,27 +20,6 @@ using game::ZombieType;
 
 namespace {
 
-eng::Color KindColor(ZombieType t) {
-    switch (t) {
-        case ZombieType::Normal:
-            return eng::Color::Rgb8(96, 150, 80);
-        case ZombieType::Big:
-            return eng::Color::Rgb8(60, 100, 55);
-        case ZombieType::Boss:
-            return eng::Color::Rgb8(110, 60, 140);
-        case ZombieType::YellowCoin:
-            return eng::Color::Rgb8(225, 190, 40);
-        case ZombieType::LightGreen:
-            return eng::Color::Rgb8(150, 230, 120);
-        case ZombieType::Red:
-            return eng::Color::Rgb8(200, 45, 35);
-        case ZombieType::Pink:
-            return eng::Color::Rgb8(235, 120, 190);
-        default:
-            return eng::Color::White();
-    }
-}
-
 // The laser's target colliders only answer its ray: they touch nothing, so a crowd costs no pairs.
 void ConfigureZombieLayers() {
     static uint64_t doneForRun = 0;
@@ -99,31 +78,12 @@ eng::Prefab PickupPrefab(PickupKind kind) {
     return p;
 }
 
-ZombieTemplateSpec DefaultZombieSpec(ZombieType type) {
-    switch (type) {
-        case ZombieType::Big:
-            return {type, 1.9f, 260};
-        case ZombieType::Boss:
-            return {type, 1.5f, 3700};
-        case ZombieType::YellowCoin:
-            return {type, 2.1f, 180};
-        case ZombieType::LightGreen:
-            return {type, 2.7f, 70};
-        case ZombieType::Red:
-            return {type, 2.0f, 140};
-        case ZombieType::Pink:
-            return {type, 2.0f, 220};
-        default:
-            return {ZombieType::Normal, 2.2f, 100};
-    }
-}
-
-eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
+eng::Prefab ZombiePrefab(const game::ZombieKind& spec) {
     eng::Prefab p;
     p.name = "Zombie" + std::string(game::ToString(spec.type));
-    eng::MaterialRef skin = eng::MakeMaterial(p.name, KindColor(spec.type));
+    eng::MaterialRef skin = eng::MakeMaterial(p.name, spec.color);
     eng::MaterialRef dark =
-        eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(KindColor(spec.type), eng::Color::Black(), 0.35f));
+        eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(spec.color, eng::Color::Black(), 0.35f));
     eng::MaterialRef freeze = eng::MakeMaterial("Freeze", eng::Color::Rgb8(150, 210, 255));
     eng::MaterialRef fx = eng::MakeMaterial("ZombieFx", eng::Color::Rgb8(120, 20, 20, 200));
     fx->glow = 0.8f;

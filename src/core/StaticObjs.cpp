@@ -22,33 +22,9 @@ eng::Object* StaticObjs::InstantiateGrenade(eng::Vec3 position, eng::Quat rotati
 }
 
 const eng::Prefab* StaticObjs::GetCurrentZombie(ZombieType type) const {
-    const eng::Prefab* p = nullptr;
-    switch (type) {
-        case ZombieType::Normal:
-            p = &zombie_1;
-            break;
-        case ZombieType::Big:
-            p = &zombie_Big;
-            break;
-        case ZombieType::Boss:
-            p = &zombie_Boss;
-            break;
-        case ZombieType::YellowCoin:
-            p = &zombie_Yellow;
-            break;
-        case ZombieType::LightGreen:
-            p = &zombie_LightGreen;
-            break;
-        case ZombieType::Red:
-            p = &zombie_Red;
-            break;
-        case ZombieType::Pink:
-            p = &zombie_Pink;
-            break;
-        default:
-            return nullptr;
-    }
-    return *p ? p : nullptr;
+    size_t i = size_t(type);
+    if (i >= zombies.size() || !zombies[i]) return nullptr;
+    return &zombies[i];
 }
 
 void Tank::OnEnable() { StaticObjs::instance()->tank = this; }

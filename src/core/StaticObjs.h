@@ -3,11 +3,13 @@
 // reward screen, the drone, the tank, the templates and the fog settings. Entries made at run time
 // hold whatever registered itself last.
 
+#include <array>
+
 #include "core/FightControl.h"
 #include "core/HeroControl.h"
 #include "core/MonoSingleton.h"
 #include "core/WeaponType.h"
-#include "core/ZombieType.h"
+#include "core/ZombieKinds.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Scene.h"
 
@@ -29,7 +31,7 @@ public:
     eng::Handle<eng::Object> ikRightHandTarget, ikLeftHandTarget, ikRightHandTargetAi, ikLeftHandTargetAi;
 
     // ---- set by the designer ----
-    eng::Prefab zombie_1, zombie_LightGreen, zombie_Big, zombie_Yellow, zombie_Boss, zombie_Red, zombie_Pink;
+    std::array<eng::Prefab, kZombieTypeCount> zombies;  // the template of each kind, by ZombieType; none for Gem
     eng::Prefab explosion, explosionThor, Grenade;
     eng::Handle<UiReward> uiReward;
     eng::Handle<NotifyTabTasks> notifyTabs;

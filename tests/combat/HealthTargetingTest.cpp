@@ -7,6 +7,7 @@
 #include "base/Guard.h"
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
+#include "content/GameData.h"
 #include "content/ZombiePrefabs.h"
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
@@ -109,8 +110,9 @@ TEST_F(Targeting, HiddenDeadAndDestroyedZombiesAreNeverTargeted) {
     eng::Object& hidden = Enemy({1, 0, 0});
     hidden.SetActive(false);
     eng::Object& gone = Enemy({2, 0, 0});
-    eng::Object& dead = scene.Instantiate(content::ZombiePrefab(content::DefaultZombieSpec(ZombieType::Normal)),
-                                          {3, 0, 0}, eng::Quat::Identity());
+    eng::Object& dead =
+        scene.Instantiate(content::ZombiePrefab(content::InstallShippedZombieKinds()[ZombieType::Normal]), {3, 0, 0},
+                          eng::Quat::Identity());
     Frames(1);
     fight->AddEnemy(&dead);
     dead.GetComponent<Zombie>()->IsDead = true;

@@ -74,16 +74,12 @@ void ResourceManager::Start() {
 }
 
 void ResourceManager::OnEnable() {
-    FightControl::FightStart.Add(this, &ResourceManager::OnFightStart);
-    FightControl::FightEnd.Add(this, &ResourceManager::OnFightEnd);
-    GameManager::OnTestResources.Add(this, &ResourceManager::SetTestResource);
+    listening_.Add(FightControl::FightStart, this, &ResourceManager::OnFightStart);
+    listening_.Add(FightControl::FightEnd, this, &ResourceManager::OnFightEnd);
+    listening_.Add(GameManager::OnTestResources, this, &ResourceManager::SetTestResource);
 }
 
-void ResourceManager::OnDisable() {
-    FightControl::FightStart.Remove(this, &ResourceManager::OnFightStart);
-    FightControl::FightEnd.Remove(this, &ResourceManager::OnFightEnd);
-    GameManager::OnTestResources.Remove(this, &ResourceManager::SetTestResource);
-}
+void ResourceManager::OnDisable() { listening_.Clear(); }
 
 void ResourceManager::OnFightStart(bool) {
     currentLevelCoin = 0;

@@ -49,22 +49,16 @@ void FightManager::OnEnable() {
         // The count-down lets the hero move again.
         if (auto* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(false);
     }
-    if (isBonusLevel && !subscribedStore_) {
-        UiManager::onStoreOpen.Add(this, &FightManager::OnStoreOpen);
-        UiManager::onStoreClose.Add(this, &FightManager::OnStoreClose);
-        subscribedStore_ = true;
+    if (isBonusLevel) {
+        listening_.Add(UiManager::onStoreOpen, this, &FightManager::OnStoreOpen);
+        listening_.Add(UiManager::onStoreClose, this, &FightManager::OnStoreClose);
     }
     for (auto& c : countStart) Show(c, false);
-    GameManager::OnWorldFinish.Add(this, &FightManager::OnWorldFinish);
+    listening_.Add(GameManager::OnWorldFinish, this, &FightManager::OnWorldFinish);
 }
 
 void FightManager::OnDisable() {
-    GameManager::OnWorldFinish.Remove(this, &FightManager::OnWorldFinish);
-    if (subscribedStore_) {
-        UiManager::onStoreOpen.Remove(this, &FightManager::OnStoreOpen);
-        UiManager::onStoreClose.Remove(this, &FightManager::OnStoreClose);
-        subscribedStore_ = false;
-    }
+    listening_.Clear();
     if (!isQuit) ClearZombieCurrentArray(true);
 }
 

@@ -136,7 +136,7 @@ private:
     void OnWorldFinish(int world);
     void OnStoreOpen();
     void OnStoreClose();
-    bool subscribedStore_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

@@ -182,13 +182,12 @@ void HealthSys::Start() {
 
 void HealthSys::OnEnable() {
     if (isPlayer) {
-        UpgradeGun::OnHealthUpgrade.Add(this, &HealthSys::OnHealthUpgrade);
-        EndlessLevel::OnEndlessLevelPowerup.Add(this, &HealthSys::OnEndlessLevelPowerup);
-        GameManager::OnPlayerRevive.Add(this, &HealthSys::OnPlayerRevive);
-        StoreSkin::OnSelectTank.Add(this, &HealthSys::OnSelectTank);
-        StoreSkin::OnUnSelectTank.Add(this, &HealthSys::OnUnSelectTank);
-        FightManager::FightStart.Add(this, &HealthSys::OnFightStart);
-        subscribed_ = true;
+        listening_.Add(UpgradeGun::OnHealthUpgrade, this, &HealthSys::OnHealthUpgrade);
+        listening_.Add(EndlessLevel::OnEndlessLevelPowerup, this, &HealthSys::OnEndlessLevelPowerup);
+        listening_.Add(GameManager::OnPlayerRevive, this, &HealthSys::OnPlayerRevive);
+        listening_.Add(StoreSkin::OnSelectTank, this, &HealthSys::OnSelectTank);
+        listening_.Add(StoreSkin::OnUnSelectTank, this, &HealthSys::OnUnSelectTank);
+        listening_.Add(FightManager::FightStart, this, &HealthSys::OnFightStart);
         PlayerHealthBarSet();
         if (!GameManager::instance()->isTank) OnUnSelectTank();
         if (GameManager::instance()->isBonusLevel()) FullHealth();
@@ -197,15 +196,6 @@ void HealthSys::OnEnable() {
     }
 }
 
-void HealthSys::OnDisable() {
-    if (!subscribed_) return;
-    UpgradeGun::OnHealthUpgrade.Remove(this, &HealthSys::OnHealthUpgrade);
-    EndlessLevel::OnEndlessLevelPowerup.Remove(this, &HealthSys::OnEndlessLevelPowerup);
-    GameManager::OnPlayerRevive.Remove(this, &HealthSys::OnPlayerRevive);
-    StoreSkin::OnSelectTank.Remove(this, &HealthSys::OnSelectTank);
-    StoreSkin::OnUnSelectTank.Remove(this, &HealthSys::OnUnSelectTank);
-    FightManager::FightStart.Remove(this, &HealthSys::OnFightStart);
-    subscribed_ = false;
-}
+void HealthSys::OnDisable() { listening_.Clear(); }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 
 #include "combat/EndlessLevel.h"
 #include "core/HealthControl.h"
+#include "platform/events/Event.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
@@ -75,7 +76,7 @@ private:
     void OnFightStart(bool start);
 
     float barFill_ = 1;
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

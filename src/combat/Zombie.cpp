@@ -91,27 +91,19 @@ void Zombie::Awake() {
     if (defaultSpeedOnInit < 0 && agent) defaultSpeedOnInit = agent->speed;
 }
 
-void Zombie::Subscribe(bool on) {
-    if (on == subscribed_) return;
-    subscribed_ = on;
-    if (on) {
-        HeroControl::playerDie.Add(this, &Zombie::OnPlayerDie);
-        GameManager::OnPlayerRevive.Add(this, &Zombie::OnPlayerRevive);
-        UiManager::onStoreOpen.Add(this, &Zombie::OnStoreOpen);
-        UiManager::onStoreClose.Add(this, &Zombie::OnStoreClose);
-    } else {
-        HeroControl::playerDie.Remove(this, &Zombie::OnPlayerDie);
-        GameManager::OnPlayerRevive.Remove(this, &Zombie::OnPlayerRevive);
-        UiManager::onStoreOpen.Remove(this, &Zombie::OnStoreOpen);
-        UiManager::onStoreClose.Remove(this, &Zombie::OnStoreClose);
-    }
+void Zombie::Listen() {
+    if (!listening_.Empty()) return;
+    listening_.Add(HeroControl::playerDie, this, &Zombie::OnPlayerDie);
+    listening_.Add(GameManager::OnPlayerRevive, this, &Zombie::OnPlayerRevive);
+    listening_.Add(UiManager::onStoreOpen, this, &Zombie::OnStoreOpen);
+    listening_.Add(UiManager::onStoreClose, this, &Zombie::OnStoreClose);
 }
 
 void Zombie::OnEnable() {
     if (corReturnPool) StopCoroutine(corReturnPool);
     corReturnPool = 0;
     OnInit();
-    Subscribe(true);
+    Listen();
     if (UiManager::instance()->storeOpen) {
         isStoreOpen = true;
         if (anim) anim->Pause();
@@ -124,7 +116,7 @@ void Zombie::OnEnable() {
 void Zombie::OnDisable() {
     if (corReturnPool) StopCoroutine(corReturnPool);
     corReturnPool = 0;
-    Subscribe(false);
+    listening_.Clear();
 }
 
 void Zombie::Alive() {

@@ -144,12 +144,12 @@ private:
     void OnPlayerRevive(bool isExplosion);
     void OnStoreOpen();
     void OnStoreClose();
-    void Subscribe(bool on);
+    void Listen();
 
     eng::Handle<HealthSys> health_;
     eng::Handle<eng::CapsuleCollider> capsule_;
     eng::Handle<eng::BoxCollider> blastBox_;
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
     bool movedLastFrame_ = false;
 };
 

@@ -76,24 +76,14 @@ const eng::Prefab* ZombieDoor::GetCurrentZombie(ZombieType type) const {
 
 // ---------------------------------------------------------------- lifecycle
 
-void ZombieDoor::Subscribe(bool on) {
-    if (on == subscribed_) return;
-    subscribed_ = on;
-    if (on) {
-        FightManager::FightStart.Add(this, &ZombieDoor::OnFightStart);
-        FightManager::FightEnd.Add(this, &ZombieDoor::OnFightEnd);
-        FightManager::OnStartBonusLevelWave.Add(this, &ZombieDoor::OnStartBonusLevelWave);
-        HeroControl::gateRepair.Add(this, &ZombieDoor::OnGateRepair);
-        UiManager::onDoorRepairByGem.Add(this, &ZombieDoor::OnDoorRepairByGem);
-        UpgradeGun::OnDoorsUpgrade.Add(this, &ZombieDoor::OnDoorsUpgrade);
-    } else {
-        FightManager::FightStart.Remove(this, &ZombieDoor::OnFightStart);
-        FightManager::FightEnd.Remove(this, &ZombieDoor::OnFightEnd);
-        FightManager::OnStartBonusLevelWave.Remove(this, &ZombieDoor::OnStartBonusLevelWave);
-        HeroControl::gateRepair.Remove(this, &ZombieDoor::OnGateRepair);
-        UiManager::onDoorRepairByGem.Remove(this, &ZombieDoor::OnDoorRepairByGem);
-        UpgradeGun::OnDoorsUpgrade.Remove(this, &ZombieDoor::OnDoorsUpgrade);
-    }
+void ZombieDoor::Listen() {
+    if (!listening_.Empty()) return;
+    listening_.Add(FightManager::FightStart, this, &ZombieDoor::OnFightStart);
+    listening_.Add(FightManager::FightEnd, this, &ZombieDoor::OnFightEnd);
+    listening_.Add(FightManager::OnStartBonusLevelWave, this, &ZombieDoor::OnStartBonusLevelWave);
+    listening_.Add(HeroControl::gateRepair, this, &ZombieDoor::OnGateRepair);
+    listening_.Add(UiManager::onDoorRepairByGem, this, &ZombieDoor::OnDoorRepairByGem);
+    listening_.Add(UpgradeGun::OnDoorsUpgrade, this, &ZombieDoor::OnDoorsUpgrade);
 }
 
 void ZombieDoor::Start() {
@@ -113,7 +103,7 @@ void ZombieDoor::Start() {
 }
 
 void ZombieDoor::OnEnable() {
-    Subscribe(true);
+    Listen();
     currentHealth = GateHealth();
     SetDoorLevelDesigns();
     repairActive = true;
@@ -155,7 +145,7 @@ void ZombieDoor::OnDisable() {
     }
     zombies.clear();
     zombiesOut.clear();
-    Subscribe(false);
+    listening_.Clear();
 }
 
 void ZombieDoor::Release(eng::Object& z) {

@@ -94,9 +94,9 @@ private:
     void OnGateRepair();
     void OnDoorRepairByGem();
     void OnDoorsUpgrade();
-    void Subscribe(bool on);
+    void Listen();
     FightManager* Fight() const;
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
     std::vector<eng::Vec3> plankScales_;  // each plank's own scale, for the regrowth
 };
 

@@ -125,10 +125,10 @@ void GetNearEnemy::OnPlayerRevive(bool) {
 }
 
 void GetNearEnemy::OnEnable() {
-    FightManager::FightStart.Add(this, &GetNearEnemy::OnFightStart);
-    FightManager::FightEnd.Add(this, &GetNearEnemy::OnFightEnd);
-    PlayerCollision::playerDie.Add(this, &GetNearEnemy::OnPlayerDie);
-    GameManager::OnPlayerRevive.Add(this, &GetNearEnemy::OnPlayerRevive);
+    listening_.Add(FightManager::FightStart, this, &GetNearEnemy::OnFightStart);
+    listening_.Add(FightManager::FightEnd, this, &GetNearEnemy::OnFightEnd);
+    listening_.Add(PlayerCollision::playerDie, this, &GetNearEnemy::OnPlayerDie);
+    listening_.Add(GameManager::OnPlayerRevive, this, &GetNearEnemy::OnPlayerRevive);
     if (isGuard || isDrone || isAi) {
         FightManager* fm = FightManager::Current();
         if (fm && fm->isFight) StartFight();
@@ -137,10 +137,7 @@ void GetNearEnemy::OnEnable() {
 
 void GetNearEnemy::OnDisable() {
     // Listeners hold this component, so they go even after Quit(); only the clean-up is skipped.
-    FightManager::FightStart.Remove(this, &GetNearEnemy::OnFightStart);
-    FightManager::FightEnd.Remove(this, &GetNearEnemy::OnFightEnd);
-    PlayerCollision::playerDie.Remove(this, &GetNearEnemy::OnPlayerDie);
-    GameManager::OnPlayerRevive.Remove(this, &GetNearEnemy::OnPlayerRevive);
+    listening_.Clear();
     if (isQuit) return;
     StopSearch();
     SetTargetToWeapon(nullptr);

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/WeaponType.h"
+#include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
 
@@ -57,6 +58,7 @@ public:
     std::string_view TypeName() const override { return "GetNearEnemy"; }
 
 private:
+    eng::Subscriptions listening_;
     eng::Routine CheckNearEnemy();
     void OnFightStart(bool start);
     void OnFightEnd(bool won);

@@ -69,18 +69,10 @@ void PlayerCollision::OnPlayerRevive(bool) { Revive(); }
 void PlayerCollision::OnEnable() {
     touching_.clear();
     if (!isAi) Revive();
-    if (!subscribed_) {
-        GameManager::OnPlayerRevive.Add(this, &PlayerCollision::OnPlayerRevive);
-        subscribed_ = true;
-    }
+    listening_.Add(GameManager::OnPlayerRevive, this, &PlayerCollision::OnPlayerRevive);
 }
 
-void PlayerCollision::OnDisable() {
-    if (subscribed_) {
-        GameManager::OnPlayerRevive.Remove(this, &PlayerCollision::OnPlayerRevive);
-        subscribed_ = false;
-    }
-}
+void PlayerCollision::OnDisable() { listening_.Clear(); }
 
 // ---------------------------------------------------------------- contact bookkeeping
 

@@ -72,7 +72,7 @@ private:
     };
     std::vector<Touch> touching_;
     double refreshUntil_ = 0;  // scaled time at which the cooldown may end
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

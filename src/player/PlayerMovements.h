@@ -130,7 +130,7 @@ private:
     void PrepareIntro();
     bool IntroCompleted() const;
     void ZeroVelocity();
-    void Subscribe(bool on);
+    void Listen();
 
     void OnFightEnd(bool won);
     void OnSpeedUpgrade();
@@ -138,7 +138,7 @@ private:
     void OnSelectWeapon();
     void OnPlayerRevive(bool isExplosion);
 
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

@@ -27,10 +27,10 @@ void ThingsDetect::ReadWeapon() {
 void ThingsDetect::OnEnable() {
     ReadWeapon();
     isthrowWait = false;
-    StoreWeapons::OnSelectWeapon.Add(this, &ThingsDetect::OnSelectWeapon);
+    listening_.Add(StoreWeapons::OnSelectWeapon, this, &ThingsDetect::OnSelectWeapon);
 }
 
-void ThingsDetect::OnDisable() { StoreWeapons::OnSelectWeapon.Remove(this, &ThingsDetect::OnSelectWeapon); }
+void ThingsDetect::OnDisable() { listening_.Clear(); }
 
 void ThingsDetect::OnSelectWeapon() { ReadWeapon(); }
 

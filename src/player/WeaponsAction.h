@@ -14,6 +14,7 @@
 #include "core/BulletProvider.h"
 #include "core/FiringControl.h"
 #include "core/WeaponType.h"
+#include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
 
@@ -89,7 +90,7 @@ private:
     DroneFollow* Drone() const;
     void FireBullet(eng::Transform* at, WeaponType type, BulletProvider provider);
     void TakeRegistryObjects(bool hide);
-    void Subscribe(bool on);
+    void Listen();
 
     void OnCharacterChange();
     void OnSelectWeapon();
@@ -106,8 +107,7 @@ private:
     int quadCount_ = 0;
     double muzzleStopAt_ = -1;  // scaled time the flash's particles stop, -1 for none
     double muzzleHideAt_ = -1;
-    bool subscribed_ = false;
-    bool storeSubscribed_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

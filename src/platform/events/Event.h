@@ -152,6 +152,9 @@ public:
         if (event_) remove_(event_, id_);
         event_ = nullptr;
     }
+    // Lets go without removing: for an event that no longer exists (a member event of a component
+    // already destroyed).
+    void Forget() { event_ = nullptr; }
     bool Active() const { return event_ != nullptr; }
 
 private:
@@ -173,6 +176,11 @@ public:
         list_.emplace_back(event, obj, method);
     }
     void Clear() { list_.clear(); }
+    // Drops every subscription without removing it, for events that no longer exist.
+    void Forget() {
+        for (Subscription& s : list_) s.Forget();
+        list_.clear();
+    }
     bool Empty() const { return list_.empty(); }
     size_t Count() const { return list_.size(); }
 

@@ -396,10 +396,25 @@ std::string ReadFile(const std::string& dir, const std::string& file) {
     return text;
 }
 
+// Runs one load; false with the reason in `error` when it throws.
+template <class Load>
+bool Loading(std::string& error, Load&& load) {
+    try {
+        load();
+        return true;
+    } catch (const DataError& e) {
+        error = e.message;
+        return false;
+    } catch (const std::exception& e) {
+        error = std::string("data: ") + e.what();
+        return false;
+    }
+}
+
 }  // namespace
 
 bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error) {
-    try {
+    return Loading(error, [&] {
         GameData data;
         ParseZombies(ParseText(ReadFile(dataDir, "zombies.json"), "zombies.json"), "zombies.json", data.zombies);
         for (int m = 1; m <= 5; ++m) {
@@ -411,29 +426,15 @@ bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error)
         ParsePlace(ParseText(ReadFile(dataDir, "arenas/endless.json"), "arenas/endless.json"), "arenas/endless.json",
                    PlaceKind::EndlessArena, 0, data.endless);
         out = std::move(data);
-        return true;
-    } catch (const DataError& e) {
-        error = e.message;
-        return false;
-    } catch (const std::exception& e) {
-        error = std::string("data: ") + e.what();
-        return false;
-    }
+    });
 }
 
 bool LoadZombieKinds(const std::string& dataDir, game::ZombieKinds& out, std::string& error) {
-    try {
+    return Loading(error, [&] {
         game::ZombieKinds kinds;
         ParseZombies(ParseText(ReadFile(dataDir, "zombies.json"), "zombies.json"), "zombies.json", kinds);
         out = kinds;
-        return true;
-    } catch (const DataError& e) {
-        error = e.message;
-        return false;
-    } catch (const std::exception& e) {
-        error = std::string("data: ") + e.what();
-        return false;
-    }
+    });
 }
 
 const game::ZombieKinds& InstallShippedZombieKinds() {

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "base/BaseInstall.h"
 #include "base/Guard.h"
-#include "base/MoneyManager.h"
-#include "base/ResourceManager.h"
 #include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
-#include "combat/EndlessLevel.h"
+#include "combat/CombatInstall.h"
 #include "combat/FightManager.h"
 #include "combat/HealthSys.h"
 #include "content/CameraRig.h"
@@ -22,21 +21,23 @@
 #include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
+#include "flow/FlowInstall.h"
 #include "flow/GameManager.h"
+#include "platform/Engine.h"
 #include "platform/audio/Audio.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
 #include "player/GetNearEnemy.h"
 #include "player/PlayerCollision.h"
+#include "player/PlayerInstall.h"
 #include "player/PlayerMovements.h"
 #include "player/WeaponsManager.h"
-#include "store/PacksManager.h"
-#include "store/Shop.h"
+#include "store/StoreInstall.h"
 #include "store/StoreSkin.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
-#include "ui/UiManager.h"
+#include "ui/UiInstall.h"
 
 namespace content {
 
@@ -214,7 +215,8 @@ eng::AudioSource& Source(eng::Scene& scene, eng::Transform* parent, const std::s
     return s;
 }
 
-void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
+void Managers(eng::Engine& engine, eng::Object& managers, const GameData& data) {
+    eng::Scene& scene = engine.scene();
     eng::Transform* t = &managers.transform();
     game::StaticObjs& registry = managers.AddComponentWith<game::StaticObjs>([&](game::StaticObjs& so) {
         for (const game::ZombieKind& kind : data.zombies.kinds)
@@ -261,14 +263,12 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
         music.clip = s.bg_Normal;
     });
 
-    managers.AddComponent<game::UiManager>();
-    managers.AddComponent<game::Shop>();
-    managers.AddComponent<game::PacksManager>();
-    managers.AddComponent<game::UpgradeGun>();
-    managers.AddComponent<game::WeaponsManager>();
-    managers.AddComponent<game::EndlessLevel>();
-    managers.AddComponent<game::ResourceManager>();
-    managers.AddComponent<game::MoneyManager>();
+    // Each subsystem adds its managers, binds its operations and sets its sections of the state.
+    game::InstallUi(engine, managers);
+    game::InstallStore(managers);
+    game::InstallBase(engine, managers);
+    game::InstallCombat(engine, managers);
+    game::InstallPlayer(engine, managers);
 
     eng::Object& pools = scene.CreateObject("Pools", t);
     eng::Transform* pt = &pools.transform();
@@ -350,7 +350,8 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
     return root;
 }
 
-GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameSceneOptions& options) {
+GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSceneOptions& options) {
+    eng::Scene& scene = engine.scene();
     game::layers::RegisterLayerNames();
     game::ZombieKinds::Install(data.zombies);
     GameScene out;
@@ -363,7 +364,8 @@ GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameScen
     gmObject.AddComponent<game::StoreSkin>();
     game::GameManager& gm = gmObject.AddComponent<game::GameManager>();
     eng::Object& managers = scene.CreateObject("Managers", &root.transform());
-    Managers(scene, managers, data);
+    Managers(engine, managers, data);
+    game::InstallFlow(engine);
     BuildCameraRig(scene, &root.transform());
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());

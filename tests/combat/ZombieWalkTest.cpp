@@ -26,7 +26,7 @@ protected:
         content::GameData data;
         std::string error;
         ASSERT_TRUE(content::LoadGameData(content::DataDir(), data, error)) << error;
-        content::BuildGameScene(scene, data, {});
+        content::BuildGameScene(engine, data, {});
         Frames(3);
         // The map's nav mesh is built from its floor and walls.
         eng::NavWorld* nav = eng::NavWorld::Current();

@@ -1,7 +1,7 @@
 #pragma once
 // A guard of the base: shoots the target its finder hands it, and keeps its upgrade level in the
-// store under the name of its third ancestor object. For now the target, the firing and the level;
-// the guard's upgrades and panel come with the base.
+// store under the name of its third ancestor object. It has no upgrades of its own; its panel is a
+// shown state.
 
 #include <string>
 
@@ -30,8 +30,7 @@ public:
     int CurrentLevel() const { return LevelKey().Get(); }
     void SetCurrentLevel(int v) const { LevelKey().Set(v); }
 
-    // The hero stepped on the guard's spot / off it. For now only the state; the panel comes
-    // with the base.
+    // The hero stepped on the guard's spot / off it: the panel's shown state.
     bool panelShown = false;
     void ShowPanel() { panelShown = true; }
     void HidePanel() { panelShown = false; }

@@ -47,7 +47,8 @@ void UiManager::AllDoorsRepaired() {
 }
 
 void UiManager::BtnPlayerRevive() {
-    // No advert service yet: the revive goes ahead after its second, as it does when none is ready.
+    // The advert is not requested: the revive goes ahead after its second, as it does when none is
+    // ready.
     ExtensionMethods::Wait(
         *this, [this] { PlayerRevive(); }, 1, true);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The head-up interface of the world map, as the game's flow and fight call it. For now this holds
-// the states the interface shows (counters, the start-fight button, the repair button, the store
-// cover) and raises its events; the panels, their layout and animations come with the interface.
+// The head-up interface of the world map, as the game's flow and fight call it: the states the
+// interface shows (counters, the start-fight button, the repair button, the store cover) and its
+// events. It holds states only; no panel, layout or animation is drawn from them.
 
 #include <string>
 

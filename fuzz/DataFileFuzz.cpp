@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     }
     try {
-        std::array<content::ZombieTemplateSpec, 8> zombies{};
+        game::ZombieKinds zombies;
         content::ParseZombies(doc, "zombies.json", zombies);
     } catch (const content::DataError& e) {
         CheckMessage(e, "zombies.json");

@@ -1,8 +1,8 @@
 #include "base/Pickup.h"
 
 #include "base/ResourceManager.h"
-#include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
+#include "core/FightControl.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -24,7 +24,7 @@ void CoinBonus::Collect() {
         rm->AddBlueCoin(1);
     else
         rm->AddCoin(1);
-    if (FightManager* fm = StaticObjs::instance()->fightManager.get()) {
+    if (FightControl* fm = StaticObjs::instance()->fightManager.get()) {
         if (fm->isBonusLevel)
             fm->SetBonusLevelUI(isGem ? 0 : 1, isGem ? 1 : 0);
         else if (GameManager::instance()->isEndless)

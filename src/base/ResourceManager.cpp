@@ -1,6 +1,7 @@
 #include "base/ResourceManager.h"
 
-#include "combat/FightManager.h"
+#include "core/FightControl.h"
+#include "flow/GameManager.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/UiManager.h"
 
@@ -73,14 +74,12 @@ void ResourceManager::Start() {
 }
 
 void ResourceManager::OnEnable() {
-    FightManager::FightStart.Add(this, &ResourceManager::OnFightStart);
-    FightManager::FightEnd.Add(this, &ResourceManager::OnFightEnd);
+    listening_.Add(FightControl::FightStart, this, &ResourceManager::OnFightStart);
+    listening_.Add(FightControl::FightEnd, this, &ResourceManager::OnFightEnd);
+    listening_.Add(GameManager::OnTestResources, this, &ResourceManager::SetTestResource);
 }
 
-void ResourceManager::OnDisable() {
-    FightManager::FightStart.Remove(this, &ResourceManager::OnFightStart);
-    FightManager::FightEnd.Remove(this, &ResourceManager::OnFightEnd);
-}
+void ResourceManager::OnDisable() { listening_.Clear(); }
 
 void ResourceManager::OnFightStart(bool) {
     currentLevelCoin = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/EndlessLevel.h"
+#include "combat/EndlessZombies.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
 #include "core/StaticObjs.h"
@@ -11,12 +12,13 @@
 #include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
-#include "player/PlayerMovements.h"
 #include "store/PacksManager.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
 
 namespace game {
+
+FightManager* FightManager::Current() { return static_cast<FightManager*>(StaticObjs::instance()->fightManager.get()); }
 
 namespace {
 
@@ -47,22 +49,16 @@ void FightManager::OnEnable() {
         // The count-down lets the hero move again.
         if (auto* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(false);
     }
-    if (isBonusLevel && !subscribedStore_) {
-        UiManager::onStoreOpen.Add(this, &FightManager::OnStoreOpen);
-        UiManager::onStoreClose.Add(this, &FightManager::OnStoreClose);
-        subscribedStore_ = true;
+    if (isBonusLevel) {
+        listening_.Add(UiManager::onStoreOpen, this, &FightManager::OnStoreOpen);
+        listening_.Add(UiManager::onStoreClose, this, &FightManager::OnStoreClose);
     }
     for (auto& c : countStart) Show(c, false);
-    GameManager::OnWorldFinish.Add(this, &FightManager::OnWorldFinish);
+    listening_.Add(GameManager::OnWorldFinish, this, &FightManager::OnWorldFinish);
 }
 
 void FightManager::OnDisable() {
-    GameManager::OnWorldFinish.Remove(this, &FightManager::OnWorldFinish);
-    if (subscribedStore_) {
-        UiManager::onStoreOpen.Remove(this, &FightManager::OnStoreOpen);
-        UiManager::onStoreClose.Remove(this, &FightManager::OnStoreClose);
-        subscribedStore_ = false;
-    }
+    listening_.Clear();
     if (!isQuit) ClearZombieCurrentArray(true);
 }
 
@@ -423,7 +419,7 @@ eng::Routine FightManager::WaveSpawnEndless() {
     co_await eng::WaitForSeconds(0.5f);
 
     for (const ZombieObj& z : list) {
-        StaticObjs::instance()->InstantiateZombie(z);
+        InstantiateZombie(z);
         co_await eng::WaitForSeconds(eng::Random::Range(0.25f, 0.45f));
     }
     endlessZombieIns = 0;

@@ -1,9 +1,14 @@
 #include "content/GameData.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "content/DataPath.h"
+#include "platform/log/Log.h"
 
 namespace content {
 
@@ -81,20 +86,62 @@ int MinimumDoors(const PlaceData& place) {
     return 0;
 }
 
-void ParseZombies(const json& doc, const std::string& file, std::array<ZombieTemplateSpec, 8>& out) {
+static game::ZombieDrop Drop(const json& j, const At& at) {
+    ObjectWithOnly(j, at, {"pickup", "min", "max", "single"});
+    game::ZombieDrop d;
+    const json& pickup = Member(j, "pickup", at);
+    if (pickup == "coin")
+        d.kind = game::PickupKind::Coin;
+    else if (pickup == "gem")
+        d.kind = game::PickupKind::Gem;
+    else if (pickup == "blueCoin")
+        d.kind = game::PickupKind::BlueCoin;
+    else
+        (at / "pickup").Fail(Shown(pickup) + " is not coin, gem or blueCoin");
+    d.min = Whole(Member(j, "min", at), at / "min", 0, 100);
+    d.max = Whole(Member(j, "max", at), at / "max", 0, 100);
+    if (d.max < d.min) (at / "max").Fail("is less than min");
+    if (auto it = j.find("single"); it != j.end()) {
+        if (!it->is_boolean()) (at / "single").Fail(Shown(*it) + " is not true or false");
+        d.singleCopy = it->get<bool>();
+    }
+    return d;
+}
+
+void ParseZombies(const json& doc, const std::string& file, game::ZombieKinds& out) {
     At root{file, ""};
-    ObjectWithOnly(doc, root, {"Normal", "Big", "Boss", "YellowCoin", "LightGreen", "Red", "Pink"});
+    ObjectWithOnly(doc, root, {"Normal", "Big", "Boss", "YellowCoin", "LightGreen", "Gem", "Red", "Pink"});
     for (game::ZombieType t : game::kAllZombieTypes) {
-        if (t == game::ZombieType::Gem) continue;
-        std::string kind(game::ToString(t));
-        const json& k = Member(doc, kind, root);
-        At at = root / kind;
-        ObjectWithOnly(k, at, {"speed", "health"});
-        ZombieTemplateSpec spec;
-        spec.type = t;
-        spec.speed = Number(Member(k, "speed", at), at / "speed", 0.1, 20);
-        spec.health = Whole(Member(k, "health", at), at / "health", 1, 1000000);
-        out[size_t(t)] = spec;
+        std::string name(game::ToString(t));
+        const json& k = Member(doc, name, root);
+        At at = root / name;
+        ObjectWithOnly(k, at, {"spawned", "speed", "health", "animSpeed", "scale", "color", "kill", "last"});
+        game::ZombieKind kind;
+        kind.type = t;
+        if (auto it = k.find("spawned"); it != k.end()) {
+            if (!it->is_boolean()) (at / "spawned").Fail(Shown(*it) + " is not true or false");
+            kind.spawned = it->get<bool>();
+        }
+        if (kind.spawned) {
+            kind.speed = Number(Member(k, "speed", at), at / "speed", 0.1, 20);
+            kind.health = Whole(Member(k, "health", at), at / "health", 1, 1000000);
+            const json& c = Member(k, "color", at);
+            if (!c.is_array() || c.size() != 3) (at / "color").Fail(Shown(c) + " is not a colour [r, g, b]");
+            kind.color = eng::Color::Rgb8(uint8_t(Whole(c[0], (at / "color")[0], 0, 255)),
+                                          uint8_t(Whole(c[1], (at / "color")[1], 0, 255)),
+                                          uint8_t(Whole(c[2], (at / "color")[2], 0, 255)));
+        }
+        kind.animSpeed = Number(Member(k, "animSpeed", at), at / "animSpeed", 0.05, 10);
+        const json& s = Member(k, "scale", at);
+        if (!s.is_array() || s.size() != 2) (at / "scale").Fail(Shown(s) + " is not a size range [min, max]");
+        eng::Vec2 scale{Number(s[0], (at / "scale")[0], 0, 10), Number(s[1], (at / "scale")[1], 0, 10)};
+        if (scale.y < scale.x) (at / "scale").Fail("the largest size is less than the smallest");
+        if (kind.spawned && scale.x <= 0) (at / "scale").Fail("a spawned kind needs a size above 0");
+        kind.scaleMin = scale.x;
+        kind.scaleMax = scale.y;
+        kind.onKill = Drop(Member(k, "kill", at), at / "kill");
+        kind.onLast = Drop(Member(k, "last", at), at / "last");
+        out.kinds[size_t(t)] = kind;
     }
 }
 
@@ -231,8 +278,27 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
     out = std::move(p);
 }
 
-bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error) {
+namespace {
+
+// Runs one load; false with the reason in `error` when it throws.
+template <class Load>
+bool Loading(std::string& error, Load&& load) {
     try {
+        load();
+        return true;
+    } catch (const DataError& e) {
+        error = e.message;
+        return false;
+    } catch (const std::exception& e) {
+        error = std::string("data: ") + e.what();
+        return false;
+    }
+}
+
+}  // namespace
+
+bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error) {
+    return Loading(error, [&] {
         GameData data;
         LoadDataFile(dataDir, "zombies.json",
                      [&](const json& doc) { ParseZombies(doc, "zombies.json", data.zombies); });
@@ -248,11 +314,29 @@ bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error)
             ParsePlace(doc, "arenas/endless.json", PlaceKind::EndlessArena, 0, data.endless);
         });
         out = std::move(data);
-        return true;
-    } catch (const DataError& e) {
-        error = e.message;
-        return false;
-    }
+    });
+}
+
+bool LoadZombieKinds(const std::string& dataDir, game::ZombieKinds& out, std::string& error) {
+    return Loading(error, [&] {
+        game::ZombieKinds kinds;
+        LoadDataFile(dataDir, "zombies.json", [&](const json& doc) { ParseZombies(doc, "zombies.json", kinds); });
+        out = kinds;
+    });
+}
+
+const game::ZombieKinds& InstallShippedZombieKinds() {
+    static const game::ZombieKinds shipped = [] {
+        game::ZombieKinds kinds;
+        std::string error;
+        if (!LoadZombieKinds(DataDir(), kinds, error)) {
+            eng::Log::Error("data: " + error);
+            std::abort();
+        }
+        return kinds;
+    }();
+    game::ZombieKinds::Install(shipped);
+    return shipped;
 }
 
 }  // namespace content

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "base/ResourceManager.h"
-#include "combat/FightManager.h"
-#include "combat/HealthSys.h"
 #include "core/ExtensionMethods.h"
+#include "core/FightControl.h"
+#include "core/HealthControl.h"
 #include "core/StaticObjs.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -14,7 +13,6 @@
 #include "platform/render/Shape.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Controls.h"
-#include "player/PlayerMovements.h"
 #include "store/StoreSkin.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
@@ -26,12 +24,12 @@ namespace {
 
 bool IsBonusOfferLevel(int level) { return level == 5 || level == 15 || level == 25; }
 
-FightManager* CurrentFight() { return StaticObjs::instance()->fightManager.get(); }
+FightControl* CurrentFight() { return StaticObjs::instance()->fightManager.get(); }
 
 // The fight controller of an arena object, or the current one when the arena carries none.
-FightManager* FightOf(const eng::Handle<eng::Object>& place) {
+FightControl* FightOf(const eng::Handle<eng::Object>& place) {
     if (place)
-        if (auto* fm = place->GetComponentInChildren<FightManager>()) return fm;
+        if (auto* fm = place->GetComponentInChildren<FightControl>()) return fm;
     return CurrentFight();
 }
 
@@ -89,9 +87,13 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
+    listening_.Add(UiManager::onRevive, this, &GameManager::Playerrevive);
+    listening_.Add(UiManager::onRetry, this, &GameManager::LevelRetry);
     TankDestroy();
     eng::tween::SetTweensCapacity(777, 100);
 }
+
+void GameManager::OnDisable() { listening_.Clear(); }
 
 void GameManager::Start() {
     SetFog(false, false);
@@ -145,7 +147,7 @@ eng::Object* GameManager::ActivePlace() const {
 }
 
 void GameManager::ClearZombies(bool isForceClear) {
-    if (FightManager* fm = CurrentFight()) fm->ClearZombieCurrentArray(isForceClear);
+    if (FightControl* fm = CurrentFight()) fm->ClearZombieCurrentArray(isForceClear);
 }
 
 // ---- levels ----
@@ -161,7 +163,7 @@ void GameManager::OnLevelCompleted() {
         SetCurrentLevelTotal(CurrentLevelTotal() + 1);
         SetIsBonusLevel(IsBonusOfferLevel(CurrentLevel()) && CurrentWorld() > 1);
     }
-    if (isDebug && CurrentWorld() == 1 && CurrentLevelTotal() == 5) ResourceManager::instance()->SetTestResource();
+    if (isDebug && CurrentWorld() == 1 && CurrentLevelTotal() == 5) OnTestResources.Raise();
     OnLevelFinish.Raise();
     SoundManager::instance()->Victory();
     NextWorld(false);
@@ -171,7 +173,7 @@ void GameManager::OnLevelFailed() {}
 
 void GameManager::LevelRetry() {
     ClearZombies(true);
-    if (FightManager* fm = CurrentFight()) fm->StopFightAfterFail();
+    if (FightControl* fm = CurrentFight()) fm->StopFightAfterFail();
     Playerrevive(false);
 }
 
@@ -275,7 +277,7 @@ void GameManager::StartBonusLevel() {
     ExtensionMethods::Wait(
         *this,
         [this] {
-            if (FightManager* fm = FightOf(bonusLvl)) fm->StartFight();
+            if (FightControl* fm = FightOf(bonusLvl)) fm->StartFight();
         },
         0.5f);
 }
@@ -296,7 +298,7 @@ void GameManager::ReturnAfterArena() {
     ui->SetStartingBtns();
     ui->HideShowBtnStartFight(true);
     ClearMemory();
-    if (PlayerMovements* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(true);
+    if (HeroControl* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(true);
 }
 
 // ---- endless arena ----
@@ -325,7 +327,7 @@ void GameManager::StartEndless() {
             ExtensionMethods::Wait(
                 *this,
                 [this] {
-                    if (FightManager* fm = FightOf(endlessLvl)) fm->StartFight();
+                    if (FightControl* fm = FightOf(endlessLvl)) fm->StartFight();
                 },
                 0.5f);
         },
@@ -378,7 +380,7 @@ void GameManager::TankSelect() {
     isTank = true;
     StoreSkin::instance()->SelectTank();
     if (eng::Object* hero = StaticObjs::instance()->player.get())
-        if (auto* health = hero->GetComponent<HealthSys>()) health->FullHealth();
+        if (auto* health = hero->GetComponent<HealthControl>()) health->FullHealth();
     UiManager::instance()->Blinker();
 }
 
@@ -424,7 +426,7 @@ void GameManager::ClearMemory() {
 // ---- debug controls ----
 
 void GameManager::DebugNextWorld() {
-    FightManager* fm = CurrentFight();
+    FightControl* fm = CurrentFight();
     if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
     if (isEndless || UiManager::instance()->storeOpen) return;
     if (CurrentWorld() == 1 && CurrentLevelTotal() <= 3) return;
@@ -442,7 +444,7 @@ void GameManager::DebugNextWorld() {
 }
 
 void GameManager::DebugKillThemAll() {
-    FightManager* fm = CurrentFight();
+    FightControl* fm = CurrentFight();
     if (!fm || fm->isBonusLevel || fm->isEndless || isEndless) return;
     if (UiManager::instance()->storeOpen) return;
     if (!fm->isFight) return;

@@ -66,6 +66,7 @@ public:
 
     // ---- events ----
     static inline eng::Event<> OnLevelFinish;
+    static inline eng::Event<> OnTestResources;     // debug: the test balances are due (world 1, level 5)
     static inline eng::Event<int> OnWorldFinish;    // the new CurrentWorld
     static inline eng::Event<bool> OnPlayerRevive;  // isExplosion
 
@@ -101,10 +102,12 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     std::string_view TypeName() const override { return "GameManager"; }
 
 private:
+    eng::Subscriptions listening_;
     eng::Object* Map(int index) const;  // map `index` (1..5), or none
     void DeactivateAllMaps();
     void ActivateMap(int index);

@@ -6,6 +6,7 @@
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "platform/loop/Time.h"
@@ -18,7 +19,6 @@
 namespace game {
 
 namespace {
-constexpr int kZombieLayer = 6;
 constexpr float kShellGravity = 12;
 }  // namespace
 
@@ -160,7 +160,7 @@ void Bullet::ReturnToPool() {
 void Bullet::OnTriggerEnter(eng::Collider& other) {
     if (isFxShell || isHit) return;
     eng::Object& o = other.gameObject();
-    if (o.layer() != kZombieLayer || !o.CompareTag("Zombie")) return;
+    if (!IsZombie(o)) return;
     Zombie* z = o.GetComponent<Zombie>();
     if (!z) z = o.GetComponentInParent<Zombie>();
     if (!z) return;
@@ -197,7 +197,7 @@ void Bullet::RocketBack() {
 void Bullet::Sweep() {
     eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
     if (!world) return;
-    const eng::LayerMask zombies = eng::LayerMask::Of(kZombieLayer);
+    const eng::LayerMask zombies = eng::LayerMask::Of(layers::Zombie);
     const float r = bulletType == WeaponType::RocketLauncher ? rocketHitRadius : hitRadius;
     const eng::Vec3 now = transform().position();
     // Scratch for the overlap tests, kept between calls so a warm game allocates nothing here.
@@ -256,7 +256,7 @@ void Bullet::QuadLaunch() {
     BulletActive(2);
     sweeping_ = true;
     lastPos_ = transform().position();
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     std::span<const eng::Handle<eng::Object>> wave;
     if (fm) wave = fm->currentEnemiesWave;
     eng::Transform* target = GetClosestEnemy(wave, transform());

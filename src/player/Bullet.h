@@ -22,9 +22,9 @@
 
 #include <span>
 
+#include "core/BulletProvider.h"
+#include "core/WeaponType.h"
 #include "platform/scene/Object.h"
-#include "player/BulletProvider.h"
-#include "player/WeaponType.h"
 
 namespace eng {
 class Rigidbody;

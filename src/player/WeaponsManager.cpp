@@ -70,11 +70,11 @@ void WeaponsManager::Awake() {
 
 void WeaponsManager::OnEnable() {
     CheckBonusWeapon();
-    FightManager::FightStart.Add(this, &WeaponsManager::OnFightStart);
+    listening_.Add(FightManager::FightStart, this, &WeaponsManager::OnFightStart);
 }
 
 void WeaponsManager::OnDisable() {
-    FightManager::FightStart.Remove(this, &WeaponsManager::OnFightStart);
+    listening_.Clear();
     if (BonusWeaponLvlNo() != -1) SetOldWeapon();
 }
 

@@ -8,7 +8,8 @@
 
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
-#include "player/WeaponType.h"
+#include "core/WeaponType.h"
+#include "platform/events/Event.h"
 
 namespace eng {
 class Engine;
@@ -50,6 +51,7 @@ public:
     std::string_view TypeName() const override { return "WeaponsManager"; }
 
 private:
+    eng::Subscriptions listening_;
     void OnFightStart(bool start);
 };
 

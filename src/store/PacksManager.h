@@ -12,7 +12,7 @@ public:
     // Adds the gems of a level to the piggy bank's saved total.
     void AddPiggyBank(int gems) const { keys::TotGemsPiggy.Set(keys::TotGemsPiggy.Get() + gems); }
 
-    // The pack pop-ups opened from the base's spots. For now only whether they are shown.
+    // The pack pop-ups opened from the base's spots: whether they are shown.
     bool premiumPanelShown = false;
     bool vipPanelShown = false;
     void OpenPremiumPackPanel() { premiumPanelShown = true; }

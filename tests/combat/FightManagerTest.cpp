@@ -2,7 +2,6 @@
 // after the last kill, the bonus waves, the endless waves and spawner, game over and results.
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 
@@ -11,6 +10,7 @@
 #include "core/SavedKeys.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Widgets.h"
+#include "player/PlayerMovements.h"
 
 namespace {
 
@@ -424,7 +424,7 @@ protected:
 };
 
 TEST_F(EndlessTest, TheCountDownThenOneZombieAtATimeAndThePanelWhenTheWaveIsDead) {
-    auto* pm = so->playerMovement.get();
+    auto* pm = static_cast<game::PlayerMovements*>(so->playerMovement.get());
     ASSERT_TRUE(pm);
     EXPECT_FALSE(pm->isMove);  // held until the count-down ends
     fight->StartFight();

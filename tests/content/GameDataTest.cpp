@@ -267,37 +267,67 @@ TEST(DataText, ErrorsQuoteOnlyAShortPieceOfTheFile) {
     }
 }
 
-TEST(ZombieFile, EveryKindNeedsASpeedAndHealthInRange) {
-    json good = json::parse(R"({"Normal": {"speed": 1.8, "health": 100}, "Big": {"speed": 1.4, "health": 420},
-        "Boss": {"speed": 1.1, "health": 3700}, "YellowCoin": {"speed": 2, "health": 180},
-        "LightGreen": {"speed": 2.5, "health": 80}, "Red": {"speed": 1.9, "health": 160},
-        "Pink": {"speed": 2.1, "health": 260}})");
-    std::array<ZombieTemplateSpec, 8> out{};
-    ParseZombies(good, "zombies.json", out);
-    EXPECT_FLOAT_EQ(out[size_t(game::ZombieType::LightGreen)].speed, 2.5f);
-    EXPECT_EQ(out[size_t(game::ZombieType::Big)].health, 420);
-    EXPECT_EQ(out[size_t(game::ZombieType::Pink)].type, game::ZombieType::Pink);
+TEST(ZombieFile, TheShippedTableHoldsEveryKindByItsType) {
+    game::ZombieKinds kinds;
+    std::string error;
+    ASSERT_TRUE(LoadZombieKinds(DataDir(), kinds, error)) << error;
+    for (game::ZombieType t : game::kAllZombieTypes) {
+        const game::ZombieKind& k = kinds[t];
+        SCOPED_TRACE(game::ToString(t));
+        EXPECT_EQ(k.type, t);
+        EXPECT_EQ(k.spawned, t != game::ZombieType::Gem);
+        EXPECT_LE(k.scaleMin, k.scaleMax);
+        EXPECT_LE(k.onKill.min, k.onKill.max);
+        if (k.spawned) {
+            EXPECT_GT(k.speed * float(k.health) * k.scaleMin, 0);
+        }
+    }
+    // A normal zombie pays one large coin; the boss pays gems either way.
+    EXPECT_TRUE(kinds[game::ZombieType::Normal].onKill.singleCopy);
+    EXPECT_EQ(kinds[game::ZombieType::Boss].onKill.kind, game::PickupKind::Gem);
+}
 
-    auto error = [&](json doc) {
+TEST(ZombieFile, MalformedKindsAreRefusedWithTheirPlaceAndReason) {
+    std::ifstream in(DataDir() + "/zombies.json");
+    const json shipped = json::parse(in);
+    struct Case {
+        std::string pointer;  // the member changed; erased when `value` is null and `erase` is set
+        json value;
+        bool erase;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/Red", nullptr, true, "zombies.json: 'Red' is missing"},
+        {"/Ghost", json::object(), false, "zombies.json: Ghost: is not a known member"},
+        {"/Boss/speed", 0, false, "zombies.json: Boss.speed: 0 is not from 0.1 to 20"},
+        {"/Normal/health", "lots", false,
+         "zombies.json: Normal.health: \"lots\" is not a whole number from 1 to 1000000"},
+        {"/Big/scale", json::array({1.5, 1.2}), false,
+         "zombies.json: Big.scale: the largest size is less than the smallest"},
+        {"/Big/scale", json::array({1}), false, "zombies.json: Big.scale: [1] is not a size range [min, max]"},
+        {"/Pink/color/1", 300, false, "zombies.json: Pink.color[1]: 300 is not a whole number from 0 to 255"},
+        {"/Red/kill/pickup", "ruby", false, "zombies.json: Red.kill.pickup: \"ruby\" is not coin, gem or blueCoin"},
+        {"/Red/kill/max", 2, false, "zombies.json: Red.kill.max: is less than min"},
+        {"/Normal/last", nullptr, true, "zombies.json: Normal: 'last' is missing"},
+        {"/Gem/spawned", true, false, "zombies.json: Gem: 'speed' is missing"},
+        {"/LightGreen/animSpeed", -1, false, "zombies.json: LightGreen.animSpeed: -1 is not from 0.05 to 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        json doc = shipped;
+        json::json_pointer at(c.pointer);
+        if (c.erase)
+            doc[at.parent_pointer()].erase(at.back());
+        else
+            doc[at] = c.value;
+        game::ZombieKinds out;
         try {
             ParseZombies(doc, "zombies.json", out);
-            return std::string();
+            ADD_FAILURE() << "accepted";
         } catch (const DataError& e) {
-            return e.message;
+            EXPECT_EQ(e.message, c.message);
         }
-    };
-    json missing = good;
-    missing.erase("Red");
-    EXPECT_EQ(error(missing), "zombies.json: 'Red' is missing");
-    json gem = good;
-    gem["Gem"] = json{{"speed", 1}, {"health", 1}};
-    EXPECT_EQ(error(gem), "zombies.json: Gem: is not a known member");
-    json slow = good;
-    slow["Boss"]["speed"] = 0;
-    EXPECT_EQ(error(slow), "zombies.json: Boss.speed: 0 is not from 0.1 to 20");
-    json weak = good;
-    weak["Normal"]["health"] = "lots";
-    EXPECT_EQ(error(weak), "zombies.json: Normal.health: \"lots\" is not a whole number from 1 to 1000000");
+    }
 }
 
 TEST(DataFolder, AMissingOrBrokenFileStopsTheLoadAndNamesIt) {

@@ -2,7 +2,6 @@
 // stand, who is registered, and the state line and bound operations the scripts use.
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "combat/FightManager.h"
@@ -39,7 +38,7 @@ TEST_F(GameSceneTest, StartsOnMapOneWithItsHeroAndFightControllerRegistered) {
     EXPECT_TRUE(so->player->transform().IsChildOf(gm()->worldsLvl[0]->transform()));
     ASSERT_TRUE(so->fightManager);
     EXPECT_TRUE(so->fightManager->transform().IsChildOf(gm()->worldsLvl[0]->transform()));
-    EXPECT_EQ(so->fightManager->zombiesPerlevel.size(), 10u);
+    EXPECT_EQ(game::FightManager::Current()->zombiesPerlevel.size(), 10u);
     EXPECT_TRUE(PoolManager::instance()->GetZombie(ZombieType::Boss));
     EXPECT_FALSE(PoolManager::instance()->GetZombie(ZombieType::Gem));
     EXPECT_TRUE(gm()->worldsLvl[0]->GetComponent<eng::NavMeshSurface>());

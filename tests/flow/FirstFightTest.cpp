@@ -3,7 +3,6 @@
 // the last kill.
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 #include "combat/FightManager.h"
@@ -25,7 +24,7 @@ protected:
         // A sword only reaches zombies at the hero's feet: the gates are left to the zombies.
         ASSERT_TRUE(engine.bindings().Call("WeaponsManager.SetCurrentWeapon", {"Katana"}).ok);
         Frames(1);
-        fight = StaticObjs::instance()->fightManager.get();
+        fight = FightManager::Current();
         ASSERT_TRUE(fight);
         doors = GameManager::instance()->worldsLvl[0]->GetComponentsInChildren<ZombieDoor>();
         ASSERT_EQ(doors.size(), 2u);

@@ -16,6 +16,7 @@
 #include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
 #include "content/DoorPrefab.h"
+#include "content/EndlessCountdown.h"
 #include "content/HeroPrefab.h"
 #include "content/Layers.h"
 #include "content/WeaponPrefabs.h"
@@ -191,12 +192,15 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
         }
         bossEnv->SetActive(false);
     }
+    std::vector<eng::Handle<eng::Object>> countStart;
+    if (p.kind == PlaceKind::EndlessArena) countStart = BuildEndlessCountStart(scene);
     return holder.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
         f.isBonusLevel = p.kind == PlaceKind::BonusArena;
         f.isEndless = p.kind == PlaceKind::EndlessArena;
         f.zombiesPerlevel = p.zombiesPerlevel;
         f.bossEnv = bossEnv;
         f.AiPlayer = AiPartnerPrefab(p.heroPosition + Vec3{2.5f, 0, -2.5f});
+        f.countStart = countStart;
     });
 }
 

@@ -15,6 +15,7 @@
 #include "flow/GameManager.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/nav/Navigation.h"
+#include "player/PlayerMovements.h"
 #include "support/EngineFixture.h"
 
 using namespace game;
@@ -105,6 +106,35 @@ TEST_F(GameSceneTest, BoundOperationsReachTheCurrentPlace) {
     EXPECT_EQ(s["place"]["kind"], "bonus");
     EXPECT_EQ(s["fight"]["running"], true);
     EXPECT_EQ(s["doors"].size(), 3u);
+}
+
+TEST_F(GameSceneTest, TheEndlessArenaCountsDownBeforeTheHeroMovesAndTheFirstZombieComes) {
+    Frames(1);
+    keys::CurrentWorld.Set(2);
+    ASSERT_TRUE(engine.bindings().Call("GameManager.StartEndless").ok);
+    // The fight starts 1 s after the button; the count-down's four images take 0.57 s each (each
+    // wait ends on the frame after it, so 0.583 s at 60 frames a second).
+    Seconds(0.9f);
+    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    ASSERT_TRUE(fm && fm->isEndless);
+    ASSERT_EQ(fm->countStart.size(), 4u);
+    double started = -1, moved = -1, firstZombie = -1;
+    std::vector<int> shown;  // which image shows, frame by frame, when it changes
+    for (int i = 0; i < 60 * 5; ++i) {
+        int now = -1;
+        for (int k = 0; k < 4; ++k)
+            if (fm->countStart[size_t(k)]->activeInHierarchy()) now = k;
+        if (shown.empty() || shown.back() != now) shown.push_back(now);
+        if (started < 0 && fm->isFight) started = engine.time().time;
+        auto* pm = StaticObjs::instance()->playerMovement.get();
+        if (moved < 0 && started >= 0 && pm && pm->isMove) moved = engine.time().time;
+        if (firstZombie < 0 && !fm->currentEnemiesWave.empty()) firstZombie = engine.time().time;
+        Frames(1);
+    }
+    ASSERT_GE(started, 0);
+    EXPECT_EQ(shown, (std::vector<int>{-1, 0, 1, 2, 3, -1}));
+    EXPECT_NEAR(moved - started, 2.28, 0.08) << "the hero moves once the count-down is over";
+    EXPECT_NEAR(firstZombie - started, 3.28, 0.08);
 }
 
 TEST(GameSceneData, BadDataBuildsNothingAndSaysWhy) {

@@ -93,31 +93,36 @@ TEST(FightDeal, EveryZombieReachesSomeDoorInRunsOfZeroToSix) {
     EXPECT_EQ(one[0].size(), 40u);
 }
 
-TEST(FightDeal, RunsAreDrawnFromZeroToSixAndALaterWaveMirrorsTheDeal) {
-    // A rigged draw shows the deal's shape: each turn takes min(run, left) for the current door.
-    ZombiesLevel l;
-    l.normal = 10;
-    auto list = FightManager::GenerateZombieList(l);
-    for (uint64_t seed = 1; seed <= 50; ++seed) {
-        eng::Rng draw(seed), replay(seed);
-        FightManager::ZombieBatches batches(3), wave(3);
-        FightManager::Deal(list, batches, &wave, draw);
-        std::vector<size_t> expected(3, 0);
-        size_t left = 10, door = 0;
-        while (left > 0) {
-            int run = replay.Range(0, 7);
-            ASSERT_GE(run, 0);
-            ASSERT_LE(run, 6);
-            size_t take = std::min<size_t>(size_t(run), left);
-            expected[door] += take;
-            left -= take;
-            door = (door + 1) % 3;
+TEST(FightDeal, RunsAreDrawnEvenlyFromZeroToSixInOrderAndALaterWaveMirrorsTheDeal) {
+    // Twenty zombies of mixed kinds over fifty doors: the first turn round deals them all, so each
+    // batch holds one run and the batches, door after door, are the list in its order. The doors
+    // already hold an earlier wave's zombie, as zList does when a later bonus wave is dealt.
+    const ZombieType kinds[] = {ZombieType::Big, ZombieType::Normal, ZombieType::Red, ZombieType::LightGreen,
+                                ZombieType::Pink};
+    FightManager::ZombieBatch list;
+    for (int i = 0; i < 20; ++i) list.push_back(ZombieObj{1, kinds[i % 5]});
+    const ZombieObj earlier{1, ZombieType::Boss};
+    std::map<size_t, int> firstRun;
+    for (uint64_t seed = 1; seed <= 700; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        eng::Rng rng(seed);
+        FightManager::ZombieBatches batches(50, FightManager::ZombieBatch{earlier}), wave(50);
+        FightManager::Deal(list, batches, &wave, rng);
+        FightManager::ZombieBatch dealt;
+        for (size_t d = 0; d < 50; ++d) {
+            ASSERT_LE(wave[d].size(), 6u) << "door " << d;
+            FightManager::ZombieBatch expected{earlier};
+            expected.insert(expected.end(), wave[d].begin(), wave[d].end());
+            ASSERT_EQ(batches[d], expected) << "door " << d << ": the wave mirrors what the door got";
+            dealt.insert(dealt.end(), wave[d].begin(), wave[d].end());
         }
-        for (size_t d = 0; d < 3; ++d) {
-            EXPECT_EQ(batches[d].size(), expected[d]);
-            EXPECT_EQ(wave[d], batches[d]);
-        }
+        ASSERT_EQ(dealt, list);
+        ++firstRun[wave[0].size()];
     }
+    // Door 0's run is the first draw: each of 0 to 6 about a seventh of the time (100 of 700).
+    for (size_t n = 0; n <= 6; ++n) EXPECT_GT(firstRun[n], 60) << "a first run of " << n;
+    EXPECT_EQ(firstRun.size(), 7u);
+
     eng::Rng rng(1);
     FightManager::ZombieBatches none;
     FightManager::Deal(list, none, nullptr, rng);  // no door: nothing dealt, and no endless loop

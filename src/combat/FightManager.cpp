@@ -329,12 +329,24 @@ void FightManager::ClearZombieCurrentArray(bool isForceClear) {
 
 void FightManager::KillAllEnemies() {
     // Dead() takes each zombie out of the registry, so walk a copy.
-    std::vector<eng::Handle<eng::Object>> all = currentEnemiesWave;
-    for (auto& h : all)
+    std::vector<eng::Handle<eng::Object>> killed = currentEnemiesWave;
+    for (const auto& h : killed)
         if (eng::Object* o = h.get())
             if (Zombie* z = o->GetComponent<Zombie>()) z->Dead(BulletProvider::Traps, WeaponType::RocketLauncher, true);
+    // Only what was registered now leaves the registry later: a fight started in between keeps
+    // its own zombies.
     ExtensionMethods::Wait(
-        *this, [this] { ClearZombieCurrentArray(false); }, 7.0f);
+        *this,
+        [this, killed = std::move(killed)] {
+            eng::Scene& scene = gameObject().scene();
+            for (const auto& h : killed) {
+                eng::Object* o = h.get();
+                if (!o) continue;
+                RemoveEnemy(o);
+                if (Zombie* z = o->GetComponent<Zombie>(); z && z->IsDead) scene.Destroy(o);
+            }
+        },
+        kKillAllClearDelay);
 }
 
 void FightManager::AddAi() {

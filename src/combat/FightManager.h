@@ -37,6 +37,9 @@ public:
     static constexpr int kBonusLastWave = 9;         // the bonus arena's tenth wave
     static constexpr int kMaxRun = 6;                // a door gets 0 to 6 zombies per turn of the deal
 
+    // The kill-all's zombies leave the registry this long after it.
+    static constexpr float kKillAllClearDelay = 7.0f;
+
     // ---- set by the designer ----
     bool isBonusLevel = false;
     bool isEndless = false;
@@ -92,6 +95,8 @@ public:
     bool OnEnemyDead();
     // 1 - registry size / zombies dealt (0 before anything was dealt).
     float GetLevelProgress() const;
+    // Every registered zombie dies as blown up by a trap rocket; 7 s later what was registered at
+    // the call (and only that) leaves the registry.
     void KillAllEnemies();
     void ClearZombieCurrentArray(bool isForceClear);
     void AddAi();

@@ -242,6 +242,27 @@ TEST_F(FightTest, KillAllBlowsUpEveryRegisteredZombieAndTheFightIsWon) {
     game::Zombie::OnZombieKill.Remove(l);
 }
 
+TEST_F(FightTest, AFightStartedAfterAKillAllKeepsItsZombiesAndIsWon) {
+    Build({.levels = {Normals(3), Normals(2)}, .doors = 1});
+    Frames(2);
+    StartAndLetOut();
+    fight->KillAllEnemies();
+    Seconds(1.1);
+    ASSERT_FALSE(fight->isFight);
+    ASSERT_EQ(game::keys::CurrentLevel.Get(), 2);
+
+    // Two seconds after the kill-all the next fight starts; its 7 s mark passes during it.
+    Seconds(0.9);
+    StartAndLetOut();
+    ASSERT_EQ(LiveZombies().size(), 2u);
+    Seconds(2.5);
+    EXPECT_EQ(fight->currentEnemiesWave.size(), 2u) << "the kill-all's clear leaves this fight's zombies";
+    KillAll();
+    Seconds(1.1);
+    EXPECT_FALSE(fight->isFight);
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 3) << "the second fight is won";
+}
+
 TEST_F(FightTest, ClearingDestroysTheDeadAndForceClearingEveryActiveZombie) {
     Build({.levels = {Normals(4)}, .doors = 1});
     Frames(2);

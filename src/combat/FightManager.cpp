@@ -283,12 +283,11 @@ void FightManager::StopFight(bool isSuccess) {
     if (!isFight) return;
     if (isEndless) ClearZombieCurrentArray(true);
     if (!isBonusLevel && !isEndless) {
-        // Owned by the pack manager, which outlives this map: a world change 1 s after the win
-        // deactivates the map before the gems would be paid. The count is the one at the stop.
-        int gems = CurrentLvlTotGems;
-        PacksManager* packs = PacksManager::instance();
-        ExtensionMethods::Wait(
-            *packs, [gems] { PacksManager::instance()->AddPiggyBank(gems); }, kPiggyBankDelay);
+        // Held by the pack manager, which outlives this map (a world change deactivates it 1 s
+        // after the win). The last zombie's gems are still on their way: those picked up before
+        // the deposit is paid count too (CoinBonus).
+        PacksManager::instance()->OpenPiggyDeposit(CurrentLvlTotGems, kPiggyBankDelay);
+        CurrentLvlTotGems = 0;
     }
     zList.clear();
     ClearZombieCurrentArray(false);

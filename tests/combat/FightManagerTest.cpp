@@ -303,6 +303,43 @@ TEST_F(FightTest, TheLevelsGemsReachThePiggyBankAfterAFailedFightToo) {
     EXPECT_EQ(game::keys::CurrentLevel.Get(), 1);
 }
 
+TEST_F(FightTest, TheLastZombiesGemsReachThePiggyBankUpToTheMark) {
+    Build({.levels = {Normals(1)}, .doors = 1});
+    Frames(2);
+    StartAndLetOut();
+    const int gemsBefore = game::keys::CurrentGem.Get();
+    auto live = LiveZombies();
+    ASSERT_EQ(live.size(), 1u);
+    // The last zombie drops its gems; they are picked up about when the win comes, 1 s later.
+    live[0]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Seconds(1.1);
+    ASSERT_FALSE(fight->isFight);
+    Seconds(2.237 - 0.2);  // 0.1 s before the mark
+    const int picked = game::keys::CurrentGem.Get() - gemsBefore;
+    ASSERT_GE(picked, 3);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), 0) << "paid at the mark, not before";
+    Seconds(0.15);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), picked) << "every gem of the level";
+
+    // A gem picked up after the mark belongs to no level.
+    eng::Object* gem = pools->coinGem->GetBullet(true, true);
+    gem->transform().SetPosition({0, 0, 0});
+    Seconds(1.5);
+    EXPECT_EQ(game::keys::CurrentGem.Get() - gemsBefore, picked + 1);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), picked);
+}
+
+TEST_F(FightTest, ThePiggyBankHoldsAtMostThreeHundredGems) {
+    Build({.levels = {Normals(1)}, .doors = 1});
+    Frames(2);
+    game::keys::TotGemsPiggy.Set(298);
+    StartAndLetOut();
+    fight->CurrentLvlTotGems = 5;
+    fight->StopFight(false);
+    Seconds(2.3);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), 300);
+}
+
 TEST_F(FightTest, AFailedFightLetsNoHiddenZombieLooseAfterwards) {
     Build({.levels = {Normals(12)}, .doors = 1});
     Frames(2);

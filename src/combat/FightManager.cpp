@@ -82,6 +82,14 @@ void FightManager::OnStoreClose() { Show(canvas, true); }
 // ---------------------------------------------------------------- the fight
 
 void FightManager::StartFight() {
+    GameManager* gm = GameManager::instance();
+    if (gm->IsPlaceChanging()) {
+        // The start-fight button is hidden then: the zombies of a fight started now would be
+        // cleared by the change.
+        eng::Log::Warning("FightManager " + gameObject().name() +
+                          ": no fight starts while the world changes or an arena is left");
+        return;
+    }
     CurrentLvlTotGems = 0;
     doorIndex = 0;
     currentEnemies = 0;
@@ -92,7 +100,6 @@ void FightManager::StartFight() {
 
     // The doors register themselves while this is raised.
     FightStart.Raise(true);
-    GameManager* gm = GameManager::instance();
     gm->OnLevelStart();
 
     if (isEndless) {

@@ -82,6 +82,7 @@ public:
     static inline eng::Event<const ZombieBatches&> OnStartBonusLevelWave;
 
     // ---- operations ----
+    // Refused, with a log line, while the world changes or an arena is left (GameManager).
     void StartFight();
     void StopFight(bool isSuccess);
     void StopFightAfterFail() { StopFight(false); }

@@ -107,6 +107,7 @@ void GameManager::Start() {
         ActivateMap(CurrentWorldIndex());
     }
     if (isTesting) SetCurrentLevel(testingLevelNo);
+    RepairStoredLevel();
     // Every button of the interface, shown or not, clicks and pulses when pressed.
     ExtensionMethods::Wait(
         *this,
@@ -118,6 +119,23 @@ void GameManager::Start() {
                 });
         },
         3);
+}
+
+// A win stores the next level at once but runs its world change a second or more later; a program
+// that ended in between left the level past the map's last, which no fight table has. The change is
+// carried out now; a level below 1 (an edited save) starts the map again.
+void GameManager::RepairStoredLevel() {
+    const int map = CurrentWorldIndex();
+    const int level = CurrentLevel();
+    const int last = LastLevelOfMap(map);
+    if (level < 1) {
+        eng::Log::Warning("CurrentLevel " + std::to_string(level) + " is below 1; level 1 is used");
+        SetCurrentLevel(1);
+    } else if (level > last) {
+        eng::Log::Warning("CurrentLevel " + std::to_string(level) + " is past map " + std::to_string(map) +
+                          "'s last level " + std::to_string(last) + "; the world change is carried out");
+        NextWorld(false);
+    }
 }
 
 // ---- maps ----
@@ -179,62 +197,52 @@ void GameManager::Playerrevive(bool isExplosion) { OnPlayerRevive.Raise(isExplos
 
 // ---- worlds ----
 
+void GameManager::ScheduleWorldChange(float delay, std::function<void()> change) {
+    ClearZombies(true);
+    UiManager::instance()->HideShowBtnStartFight(false);
+    isWorldChanging_ = true;
+    ExtensionMethods::Wait(*this, std::move(change), delay);
+}
+
 void GameManager::NextWorld(bool isDebugStep) {
     const int map = CurrentWorldIndex();
     const int level = CurrentLevel();
-    UiManager* ui = UiManager::instance();
     if (level > 10 && map == 1) {
-        ClearZombies(true);
-        ui->HideShowBtnStartFight(false);
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                RemoveAiPlayer();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorldIndex(CurrentWorldIndex() + 1);
-                SetCurrentLevel(1);
-                CleanAndActiveNewWorld();
-            },
-            1);
+        ScheduleWorldChange(1, [this] {
+            DeactivateAllMaps();
+            RemoveAiPlayer();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorldIndex(CurrentWorldIndex() + 1);
+            SetCurrentLevel(1);
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 20 && map >= 2 && map <= 4) {
-        ClearZombies(true);
-        ui->HideShowBtnStartFight(false);
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorldIndex(CurrentWorldIndex() + 1);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorldIndex(CurrentWorldIndex() + 1);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 30 && map == 5 && !isDebugStep) {
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorld(std::clamp(CurrentWorld(), 1, 11));
-                SetCurrentWorldIndex(4);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorld(std::clamp(CurrentWorld(), 1, 11));
+            SetCurrentWorldIndex(4);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 20 && map == 5 && isDebugStep) {
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorldIndex(1);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorldIndex(1);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     }
 }
 
@@ -257,6 +265,7 @@ void GameManager::CleanAndActiveNewWorld() {
         *this,
         [this] {
             ClearZombies(true);
+            isWorldChanging_ = false;
             if (CurrentWorld() != 2) UiManager::instance()->HideShowBtnStartFight(true);
         },
         3);
@@ -286,11 +295,13 @@ void GameManager::EndBonusLevel() {
     if (bonusLvl) bonusLvl->SetActive(false);
     ActivateMap(CurrentWorldIndex());
     RemoveAiPlayer();
+    isArenaReturning_ = true;
     ExtensionMethods::Wait(
         *this, [this] { ReturnAfterArena(); }, 0.15f);
 }
 
 void GameManager::ReturnAfterArena() {
+    isArenaReturning_ = false;
     UiManager* ui = UiManager::instance();
     ui->ActiveUiAfterFight(false);
     ui->SetStartingBtns();
@@ -339,6 +350,7 @@ void GameManager::EndEndlessLevel() {
     ActivateMap(CurrentWorldIndex());
     RemoveAiPlayer();
     SetFog(false, false);
+    isArenaReturning_ = true;
     ExtensionMethods::Wait(
         *this, [this] { ReturnAfterArena(); }, 0.15f);
 }

@@ -172,15 +172,22 @@ void FightManager::Deal(const ZombieBatch& list, ZombieBatches& batches, ZombieB
 void FightManager::ManageZombiesCountFromDoors() {
     if (!isFight) return;
     const ZombiesLevel* entry = CurrentLevelEntry();
-    ZombieBatch list;
-    if (entry) {
-        list = GenerateZombieList(*entry);
-    } else {
+    if (!entry) {
+        // No zombie would ever come and no kill would ever end the fight, so it ends at once: as
+        // failed on a map (the level does not advance), with its result in the bonus arena (whose
+        // result panel leads out of it).
         eng::Log::Error("FightManager " + gameObject().name() + ": no zombie table entry for " +
                         ((isBonusLevel || isEndless)
                              ? "wave " + std::to_string(bonusLevelWaveNo)
-                             : "level " + std::to_string(GameManager::instance()->CurrentLevel())));
+                             : "level " + std::to_string(GameManager::instance()->CurrentLevel())) +
+                        "; the fight ends");
+        if (isBonusLevel)
+            ShowResult();
+        else
+            StopFight(false);
+        return;
     }
+    ZombieBatch list = GenerateZombieList(*entry);
     ExtensionMethods::Random(list);
     bonusEnemyCount = currentEnemies = int(list.size());
 
@@ -430,11 +437,16 @@ eng::Routine FightManager::WaveSpawnEndless() {
     }
 
     ZombieBatch list;
-    if (const ZombiesLevel* entry = CurrentLevelEntry())
-        list = GenerateZombieList(*entry);
-    else
-        eng::Log::Error("FightManager " + gameObject().name() + ": no endless wave " +
-                        std::to_string(bonusLevelWaveNo));
+    if (const ZombiesLevel* entry = CurrentLevelEntry()) list = GenerateZombieList(*entry);
+    if (list.empty()) {
+        // No kill would ever finish this wave: it is complete at once.
+        eng::Log::Error("FightManager " + gameObject().name() + ": endless wave " + std::to_string(bonusLevelWaveNo) +
+                        " deals no zombie; the wave is complete");
+        bonusEnemyCount = 0;
+        endlessZombieIns = 0;
+        EndlessWaveFinish();
+        co_return;
+    }
     ExtensionMethods::Random(list);
     bonusEnemyCount = int(list.size());
     EndlessStats();

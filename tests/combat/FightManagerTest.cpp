@@ -373,16 +373,27 @@ TEST_F(FightTest, ABossLevelShowsItsDecorationAndTheEnemyFog) {
     EXPECT_FALSE(eng::RenderSettings::fog());
 }
 
-TEST_F(FightTest, ALevelMissingFromTheTableDealsNothingAndSaysSo) {
+TEST_F(FightTest, ALevelMissingFromTheTableEndsItsFightAsFailedAndSaysSo) {
     Build({.levels = {Normals(2)}, .doors = 2});
     Frames(2);
     game::keys::CurrentLevel.Set(7);
+    std::vector<bool> ends;
+    uint64_t l = FightManager::FightEnd.Add([&](bool won) { ends.push_back(won); });
     eng::LogCapture log;
     fight->StartFight();
-    Seconds(2);
-    EXPECT_EQ(fight->currentEnemies, 0);
-    EXPECT_TRUE(AllZombies().empty());
+    Frames(1);
+    FightManager::FightEnd.Remove(l);
+    EXPECT_FALSE(fight->isFight) << "no zombie would ever come to end it";
+    EXPECT_EQ(ends, std::vector<bool>{false});
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 7) << "the level does not advance";
     EXPECT_TRUE(log.Contains("no zombie table entry for level 7"));
+    Seconds(2);
+    EXPECT_TRUE(AllZombies().empty());
+    // A level the table has is fought as usual afterwards.
+    game::keys::CurrentLevel.Set(1);
+    StartAndLetOut();
+    EXPECT_EQ(LiveZombies().size(), 2u);
+    EXPECT_TRUE(fight->isFight);
 }
 
 class BonusWaveTest : public CombatTest {

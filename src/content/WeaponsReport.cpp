@@ -3,10 +3,12 @@
 #include <map>
 #include <string>
 
+#include "base/Guard.h"
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
+#include "flow/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
 #include "player/Bullet.h"
@@ -61,10 +63,45 @@ json WeaponsState() {
     return j;
 }
 
+// The tank: whether one is registered, shown, and the shells the hero fired from it.
+json TankState() {
+    game::StaticObjs* so = game::StaticObjs::instance();
+    game::Tank* tank = so->tank.get();
+    json j{{"registered", tank != nullptr}};
+    j["isTank"] = game::GameManager::Exists() && game::GameManager::instance()->isTank;
+    bool shown = false;
+    if (tank && tank->transform().childCount() > 0)
+        shown = tank->transform().GetChild(0)->gameObject().activeInHierarchy();
+    j["shown"] = shown;
+    eng::Object* hero = so->player.get();
+    game::WeaponsAction* gun = hero ? hero->GetComponent<game::WeaponsAction>() : nullptr;
+    j["shells"] = gun ? gun->TankShellsFired() : 0;
+    return j;
+}
+
+// The guards of the place shown now: their post, whether they have a target, the rounds fired.
+json GuardsState() {
+    json list = json::array();
+    game::GameManager* gm = game::GameManager::Exists() ? game::GameManager::instance() : nullptr;
+    eng::Object* place = gm ? gm->ActivePlace() : nullptr;
+    if (!place) return list;
+    for (game::Guard* g : place->GetComponentsInChildren<game::Guard>()) {
+        const eng::Transform* post = &g->transform();
+        for (int i = 0; i < 3 && post; ++i) post = post->parent();
+        game::WeaponsAction* w = g->weapons.get();
+        list.push_back(json{{"post", post ? post->gameObject().name() : std::string()},
+                            {"target", g->isTarget},
+                            {"rounds", w ? w->RoundsFired() : 0}});
+    }
+    return list;
+}
+
 void InstallWeaponsReport(eng::Engine& engine) {
     game::WeaponsManager::RegisterBindings(engine);
     engine.stateReport().Set("zombies", [] { return ZombiesAliveByKind(); });
     engine.stateReport().Set("weapons", [] { return WeaponsState(); });
+    engine.stateReport().Set("tank", [] { return TankState(); });
+    engine.stateReport().Set("guards", [] { return GuardsState(); });
 }
 
 }  // namespace content

@@ -216,6 +216,7 @@ void WeaponsAction::FireBullet(eng::Transform* at, WeaponType type, BulletProvid
 }
 
 void WeaponsAction::InstantiateBullets() {
+    ++roundsFired_;
     const bool hero = IsHero();
     eng::Transform* sp = spawnPoint ? &spawnPoint->transform() : nullptr;
     if (IsDrone) {
@@ -225,8 +226,10 @@ void WeaponsAction::InstantiateBullets() {
     }
     if (hero && GameManager::instance()->isTank) {
         Tank* tank = StaticObjs::instance()->tank.get();
-        if (tank && tank->spawnPoint)
+        if (tank && tank->spawnPoint) {
             FireBullet(&tank->spawnPoint->transform(), WeaponType::RocketLauncher, BulletProvider::Player);
+            ++tankShells_;
+        }
         return;
     }
     const BulletProvider who = IsAi ? BulletProvider::Ai : BulletProvider::Player;

@@ -70,6 +70,9 @@ public:
     // How many quad missiles of this shooter wait to be made.
     int PendingMissiles() const { return quadCount_; }
     bool IsShooting() const { return cStartShooting != 0; }
+    // Rounds made since this shooter was built, and of them the tank's shells (the hero's).
+    int RoundsFired() const { return roundsFired_; }
+    int TankShellsFired() const { return tankShells_; }
 
     void Awake() override;
     void Start() override;
@@ -107,6 +110,8 @@ private:
     double muzzleHideAt_ = -1;
     bool subscribed_ = false;
     bool storeSubscribed_ = false;
+    int roundsFired_ = 0;
+    int tankShells_ = 0;
 };
 
 }  // namespace game

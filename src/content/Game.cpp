@@ -95,7 +95,8 @@ void InstallState(eng::Engine& engine) {
                     {"isEndless", gm.isEndless},
                     {"isTank", gm.isTank},
                     {"isAiPlayer", gm.isAiPlayer},
-                    {"isDebug", gm.isDebug}};
+                    {"isDebug", gm.isDebug},
+                    {"placeChanging", gm.IsPlaceChanging()}};
     });
     s.Set("place", [] { return Place(); });
     s.Set("fight", [] {

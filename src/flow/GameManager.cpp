@@ -5,6 +5,7 @@
 #include "base/ResourceManager.h"
 #include "combat/FightManager.h"
 #include "combat/HealthSys.h"
+#include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
 #include "core/StaticObjs.h"
 #include "platform/log/Log.h"
@@ -428,9 +429,17 @@ int GameManager::GetRandomIndex(const std::string& categoryName, int childCount,
 
 void GameManager::ClearMemory() {
     if (!IsBonusOfferLevel(CurrentLevel())) return;
-    // Nothing is garbage collected here; the step is kept so its timing can be seen and tested.
+    // There is no collector to run; what the scene holds and no longer needs is the zombies that
+    // died hidden (killed behind their doors): their own removal, a routine, never started there.
     ExtensionMethods::Wait(
-        *this, [this] { ++memoryClears_; }, 1);
+        *this,
+        [this] {
+            ++memoryClears_;
+            eng::Scene& scene = gameObject().scene();
+            for (Zombie* z : scene.FindObjectsOfType<Zombie>(true))
+                if (z->IsDead && !z->gameObject().activeInHierarchy()) scene.Destroy(&z->gameObject());
+        },
+        1);
 }
 
 // ---- debug controls ----

@@ -100,7 +100,7 @@ public:
     // A world change (from the win that starts it to its three-second clear) or a return from an
     // arena (until the map's interface is back) is under way: no fight may start.
     bool IsPlaceChanging() const { return isWorldChanging_ || isArenaReturning_; }
-    // How many times resources were freed (ClearMemory's delayed step ran).
+    // How many times ClearMemory's delayed step ran (it destroys the zombies that died hidden).
     int memoryClears() const { return memoryClears_; }
 
     void Awake() override;

@@ -270,14 +270,34 @@ TEST_F(Progression, TankSwitchesTheSkinAndBack) {
 }
 
 TEST_F(Progression, MemoryIsFreedOneSecondAfterLevelsFiveFifteenAndTwentyFive) {
+    // A zombie killed while still hidden behind its door never removes itself: it is what the
+    // clear frees. A hidden living one (a pool's) and a dead one still lying in view stay.
+    auto zombie = [&](const char* name, bool dead, bool shown) {
+        eng::Object& o = scene.CreateObject(name);
+        o.AddComponent<Zombie>().IsDead = dead;
+        o.SetActive(shown);
+        return eng::Handle<eng::Object>(&o);
+    };
     for (int level : {4, 5, 6, 15, 25}) {
+        SCOPED_TRACE("level " + std::to_string(level));
         Store(1, 5, level, 1);
+        eng::Handle<eng::Object> hiddenDead = zombie("ZombieHiddenDead", true, false);
+        eng::Handle<eng::Object> pooled = zombie("ZombiePooled", false, false);
+        eng::Handle<eng::Object> lying = zombie("ZombieLying", true, true);
+        const bool clears = level % 10 == 5;
         int before = gm->memoryClears();
         gm->OnLevelCompleted();
         Seconds(0.9f);
         EXPECT_EQ(gm->memoryClears(), before);
+        EXPECT_TRUE(hiddenDead) << "nothing before the second";
         Seconds(0.2f);
-        EXPECT_EQ(gm->memoryClears(), before + (level % 10 == 5 ? 1 : 0)) << "level " << level;
+        EXPECT_EQ(gm->memoryClears(), before + (clears ? 1 : 0));
+        EXPECT_EQ(bool(hiddenDead), !clears);
+        EXPECT_TRUE(pooled);
+        EXPECT_TRUE(lying);
+        for (auto* h : {&hiddenDead, &pooled, &lying})
+            if (eng::Object* o = h->get()) scene.Destroy(o);
+        Frames(1);
     }
 }
 

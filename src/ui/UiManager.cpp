@@ -22,6 +22,8 @@ void UiManager::HideShowBtnStartFight(bool val) {
     if (val) {
         FightManager* fm = StaticObjs::instance()->fightManager.get();
         if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
+        // The world change shows it again once it is over.
+        if (GameManager::Exists() && GameManager::instance()->IsPlaceChanging()) return;
     }
     btnStartFightShown = val;
 }

@@ -431,9 +431,12 @@ TEST_F(Progression, NoFightStartsWhileTheWorldChangesAndEveryStepClearsAlike) {
         Frames(1);
         EXPECT_TRUE(scene.FindObjectsOfType<Zombie>().empty()) << "every step clears the zombies";
 
-        // Before the change, after it, and just before its three-second clear: refused.
+        // Before the change, after it, and just before its three-second clear: refused, and the
+        // button stays hidden (a store closing asks for it).
         for (float wait : {0.5f, c.delay - 0.5f + 1.0f, 1.9f}) {
             Seconds(wait);
+            ui->HideShowBtnStartFight(true);
+            EXPECT_FALSE(ui->btnStartFightShown);
             eng::LogCapture log;
             CurrentFight()->StartFight();
             EXPECT_FALSE(CurrentFight()->isFight);
@@ -442,6 +445,7 @@ TEST_F(Progression, NoFightStartsWhileTheWorldChangesAndEveryStepClearsAlike) {
         Seconds(0.2f);
         EXPECT_EQ(gm->CurrentWorldIndex(), c.newMap);
         EXPECT_FALSE(gm->IsPlaceChanging());
+        EXPECT_EQ(ui->btnStartFightShown, gm->CurrentWorld() != 2) << "in world 2 it waits for another call";
         EXPECT_EQ(CurrentFight(), Fight(maps[size_t(c.newMap - 1)]));
         CurrentFight()->StartFight();
         EXPECT_TRUE(CurrentFight()->isFight) << "the new map's first fight";

@@ -6,6 +6,7 @@
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
+#include "store/PacksManager.h"
 
 namespace game {
 
@@ -29,8 +30,10 @@ void CoinBonus::Collect() {
             fm->SetBonusLevelUI(isGem ? 0 : 1, isGem ? 1 : 0);
         else if (GameManager::instance()->isEndless)
             fm->SetEndlessLevelUI(isBlueCoin ? 1 : 0, isGem ? 1 : 0);
-        else if (isGem)
+        else if (isGem && fm->isFight)
             fm->CurrentLvlTotGems += 1;
+        else if (isGem)
+            PacksManager::instance()->AddToPiggyDeposit(1);  // the last zombie's, after the stop
     }
     PoolManager* pools = PoolManager::instance();
     BulletsPool* pool = isGem ? pools->coinGem.get() : isBlueCoin ? pools->coinBlue.get() : pools->coinCoin.get();

@@ -38,6 +38,9 @@ public:
     static constexpr int kBonusLastWave = 9;          // the bonus arena's tenth wave
     static constexpr int kMaxRun = 6;                 // a door gets 0 to 6 zombies per turn of the deal
 
+    // The kill-all's zombies leave the registry this long after it.
+    static constexpr float kKillAllClearDelay = 7.0f;
+
     // ---- set by the designer (and isBonusLevel, isEndless of FightControl) ----
     std::vector<ZombiesLevel> zombiesPerlevel;         // by CurrentLevel - 1 on a map, by bonusLevelWaveNo in an arena
     eng::Handle<eng::Object> bossEnv;                  // shown during boss levels (optional)
@@ -77,6 +80,7 @@ public:
     // The current fight controller, if one is enabled.
     static FightManager* Current();
 
+    // Refused, with a log line, while the world changes or an arena is left (GameManager).
     void StartFight() override;
     void StopFight(bool isSuccess);
     void StopFightAfterFail() override { StopFight(false); }
@@ -90,8 +94,11 @@ public:
     bool OnEnemyDead();
     // 1 - registry size / zombies dealt (0 before anything was dealt).
     float GetLevelProgress() const;
+    // Every registered zombie dies as blown up by a trap rocket; 7 s later what was registered at
+    // the call (and only that) leaves the registry.
     void KillAllEnemies() override;
     void ClearZombieCurrentArray(bool isForceClear) override;
+    void DestroyHiddenDead() override;
     void AddAi();
     void SetBonusLevelUI(int coins, int gems) override;
     void SetEndlessLevelUI(int blueCoin, int gems) override;

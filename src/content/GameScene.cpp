@@ -13,6 +13,8 @@
 #include "combat/HealthSys.h"
 #include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
+#include "content/EndlessCountdown.h"
+#include "content/GuardPrefab.h"
 #include "content/HeroPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
@@ -159,19 +161,7 @@ void AreasAndGuards(eng::Scene& scene, eng::Transform* parent, const PlaceData& 
     }
     if (!p.guards.empty()) {
         eng::Object& guards = scene.CreateObject("Guards", parent);
-        for (const GuardData& g : p.guards) {
-            eng::Object& post = scene.CreateObject(g.name, &guards.transform());
-            post.transform().SetLocalPosition({g.position.x, 0, g.position.y});
-            eng::Object& stand = scene.CreateObject("Stand", &post.transform());
-            eng::Object& model = scene.CreateObject("Model", &stand.transform());
-            eng::Object& guard = scene.CreateObject("Guard", &model.transform());
-            auto& shape = guard.AddComponent<eng::ShapeRenderer>();
-            shape.shape = eng::ShapeKind::Capsule;
-            shape.size = {0.8f, 1.7f, 0.8f};
-            shape.offset = {0, 0.85f, 0};
-            shape.color = eng::Color::Rgb8(70, 160, 90);
-            guard.AddComponent<game::Guard>();
-        }
+        for (const GuardData& g : p.guards) BuildGuardPost(scene, &guards.transform(), g);
     }
 }
 
@@ -194,12 +184,15 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
         }
         bossEnv->SetActive(false);
     }
+    std::vector<eng::Handle<eng::Object>> countStart;
+    if (p.kind == PlaceKind::EndlessArena) countStart = BuildEndlessCountStart(scene);
     return holder.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
         f.isBonusLevel = p.kind == PlaceKind::BonusArena;
         f.isEndless = p.kind == PlaceKind::EndlessArena;
         f.zombiesPerlevel = p.zombiesPerlevel;
         f.bossEnv = bossEnv;
         f.AiPlayer = AiPartnerPrefab(p.heroPosition + Vec3{2.5f, 0, -2.5f});
+        f.countStart = countStart;
     });
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/HealthSys.h"
+#include "content/TankPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "core/Layers.h"
 #include "core/StaticObjs.h"
@@ -265,6 +266,7 @@ HeroParts BuildHero(eng::Scene& scene, eng::Transform* parent, Vec3 position) {
         c.height = 1.9f;
         c.center = {0, 0.95f, 0};
     });
+    BuildTank(root);  // first, so its turret sits where hero movement looks for it
     HeroParts parts = Body(root, false);
     parts.movement->playerRigid = &body;
     return parts;

@@ -27,6 +27,9 @@ public:
     virtual void StopFightAfterFail() = 0;
     virtual void KillAllEnemies() = 0;
     virtual void ClearZombieCurrentArray(bool isForceClear) = 0;
+    // Destroys the zombies of the scene that died hidden (killed behind their doors), whose own
+    // removal never started.
+    virtual void DestroyHiddenDead() = 0;
     virtual void SetBonusLevelUI(int coins, int gems) = 0;
     virtual void SetEndlessLevelUI(int blueCoin, int gems) = 0;
 };

@@ -57,7 +57,7 @@ void InstallFlow(eng::Engine& engine) {
                     {"level", gm.CurrentLevel()},    {"totalLevel", gm.CurrentLevelTotal()},
                     {"bonusDue", gm.isBonusLevel()}, {"isEndless", gm.isEndless},
                     {"isTank", gm.isTank},           {"isAiPlayer", gm.isAiPlayer},
-                    {"isDebug", gm.isDebug}};
+                    {"isDebug", gm.isDebug},         {"placeChanging", gm.IsPlaceChanging()}};
     });
     s.Set("place", [] { return Place(); });
 }

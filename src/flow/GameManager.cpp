@@ -109,6 +109,7 @@ void GameManager::Start() {
         ActivateMap(CurrentWorldIndex());
     }
     if (isTesting) SetCurrentLevel(testingLevelNo);
+    RepairStoredLevel();
     // Every button of the interface, shown or not, clicks and pulses when pressed.
     ExtensionMethods::Wait(
         *this,
@@ -120,6 +121,23 @@ void GameManager::Start() {
                 });
         },
         3);
+}
+
+// A win stores the next level at once but runs its world change a second or more later; a program
+// that ended in between left the level past the map's last, which no fight table has. The change is
+// carried out now; a level below 1 (an edited save) starts the map again.
+void GameManager::RepairStoredLevel() {
+    const int map = CurrentWorldIndex();
+    const int level = CurrentLevel();
+    const int last = LastLevelOfMap(map);
+    if (level < 1) {
+        eng::Log::Warning("CurrentLevel " + std::to_string(level) + " is below 1; level 1 is used");
+        SetCurrentLevel(1);
+    } else if (level > last) {
+        eng::Log::Warning("CurrentLevel " + std::to_string(level) + " is past map " + std::to_string(map) +
+                          "'s last level " + std::to_string(last) + "; the world change is carried out");
+        NextWorld(false);
+    }
 }
 
 // ---- maps ----
@@ -181,62 +199,53 @@ void GameManager::Playerrevive(bool isExplosion) { OnPlayerRevive.Raise(isExplos
 
 // ---- worlds ----
 
+void GameManager::ScheduleWorldChange(float delay, std::function<void()> change) {
+    ClearZombies(true);
+    UiManager::instance()->HideShowBtnStartFight(false);
+    isWorldChanging_ = true;
+    UiManager::instance()->placeChanging = IsPlaceChanging();
+    ExtensionMethods::Wait(*this, std::move(change), delay);
+}
+
 void GameManager::NextWorld(bool isDebugStep) {
     const int map = CurrentWorldIndex();
     const int level = CurrentLevel();
-    UiManager* ui = UiManager::instance();
     if (level > 10 && map == 1) {
-        ClearZombies(true);
-        ui->HideShowBtnStartFight(false);
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                RemoveAiPlayer();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorldIndex(CurrentWorldIndex() + 1);
-                SetCurrentLevel(1);
-                CleanAndActiveNewWorld();
-            },
-            1);
+        ScheduleWorldChange(1, [this] {
+            DeactivateAllMaps();
+            RemoveAiPlayer();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorldIndex(CurrentWorldIndex() + 1);
+            SetCurrentLevel(1);
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 20 && map >= 2 && map <= 4) {
-        ClearZombies(true);
-        ui->HideShowBtnStartFight(false);
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorldIndex(CurrentWorldIndex() + 1);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorldIndex(CurrentWorldIndex() + 1);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 30 && map == 5 && !isDebugStep) {
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorld(std::clamp(CurrentWorld(), 1, 11));
-                SetCurrentWorldIndex(4);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorld(std::clamp(CurrentWorld(), 1, 11));
+            SetCurrentWorldIndex(4);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 20 && map == 5 && isDebugStep) {
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorldIndex(1);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorldIndex(1);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     }
 }
 
@@ -259,6 +268,8 @@ void GameManager::CleanAndActiveNewWorld() {
         *this,
         [this] {
             ClearZombies(true);
+            isWorldChanging_ = false;
+            UiManager::instance()->placeChanging = IsPlaceChanging();
             if (CurrentWorld() != 2) UiManager::instance()->HideShowBtnStartFight(true);
         },
         3);
@@ -288,11 +299,15 @@ void GameManager::EndBonusLevel() {
     if (bonusLvl) bonusLvl->SetActive(false);
     ActivateMap(CurrentWorldIndex());
     RemoveAiPlayer();
+    isArenaReturning_ = true;
+    UiManager::instance()->placeChanging = IsPlaceChanging();
     ExtensionMethods::Wait(
         *this, [this] { ReturnAfterArena(); }, 0.15f);
 }
 
 void GameManager::ReturnAfterArena() {
+    isArenaReturning_ = false;
+    UiManager::instance()->placeChanging = IsPlaceChanging();
     UiManager* ui = UiManager::instance();
     ui->ActiveUiAfterFight(false);
     ui->SetStartingBtns();
@@ -341,6 +356,8 @@ void GameManager::EndEndlessLevel() {
     ActivateMap(CurrentWorldIndex());
     RemoveAiPlayer();
     SetFog(false, false);
+    isArenaReturning_ = true;
+    UiManager::instance()->placeChanging = IsPlaceChanging();
     ExtensionMethods::Wait(
         *this, [this] { ReturnAfterArena(); }, 0.15f);
 }
@@ -418,9 +435,15 @@ int GameManager::GetRandomIndex(const std::string& categoryName, int childCount,
 
 void GameManager::ClearMemory() {
     if (!IsBonusOfferLevel(CurrentLevel())) return;
-    // Nothing is garbage collected here; the step is kept so its timing can be seen and tested.
+    // There is no collector to run; what the scene holds and no longer needs is the zombies that
+    // died hidden (killed behind their doors): their own removal, a routine, never started there.
     ExtensionMethods::Wait(
-        *this, [this] { ++memoryClears_; }, 1);
+        *this,
+        [this] {
+            ++memoryClears_;
+            if (FightControl* fight = StaticObjs::instance()->fightManager.get()) fight->DestroyHiddenDead();
+        },
+        1);
 }
 
 // ---- debug controls ----

@@ -56,7 +56,7 @@ void Bullet::OnEnable() {
         shellVelocity_ = t.right() * 2.5f + eng::Vec3::Up() * 3.0f;
         return;
     }
-    // The kind it carries now: the one of its previous use.
+    // The kind it carries from its previous use, until init arms it with its new one.
     returnAt_ = now + GetFinishTime();
 }
 
@@ -71,6 +71,7 @@ void Bullet::init(WeaponType type, BulletProvider provider) {
     bulletProvider = provider;
     bulletType = type;
     isHit = false;
+    if (!isFxShell) returnAt_ = eng::Time::timeAsDouble() + FinishTime(type);
     lastPos_ = transform().position();
     firstSweep_ = true;
     if (type == WeaponType::Quad) {

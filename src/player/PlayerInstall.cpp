@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Guard.h"
 #include "combat/HealthSys.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
+#include "flow/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/input/Input.h"
@@ -86,6 +88,39 @@ json WeaponsState() {
     return j;
 }
 
+// The tank: whether one is registered, shown, and the shells the hero fired from it.
+json TankState() {
+    StaticObjs* so = StaticObjs::instance();
+    Tank* tank = so->tank.get();
+    json j{{"registered", tank != nullptr}};
+    j["isTank"] = GameManager::Exists() && GameManager::instance()->isTank;
+    bool shown = false;
+    if (tank && tank->transform().childCount() > 0)
+        shown = tank->transform().GetChild(0)->gameObject().activeInHierarchy();
+    j["shown"] = shown;
+    eng::Object* hero = so->player.get();
+    WeaponsAction* gun = hero ? hero->GetComponent<WeaponsAction>() : nullptr;
+    j["shells"] = gun ? gun->TankShellsFired() : 0;
+    return j;
+}
+
+// The guards of the place shown now: their post, whether they have a target, the rounds fired.
+json GuardsState() {
+    json list = json::array();
+    GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
+    eng::Object* place = gm ? gm->ActivePlace() : nullptr;
+    if (!place) return list;
+    for (Guard* g : place->GetComponentsInChildren<Guard>()) {
+        const eng::Transform* post = &g->transform();
+        for (int i = 0; i < 3 && post; ++i) post = post->parent();
+        auto* w = dynamic_cast<WeaponsAction*>(g->weapons.get());
+        list.push_back(json{{"post", post ? post->gameObject().name() : std::string()},
+                            {"target", g->isTarget},
+                            {"rounds", w ? w->RoundsFired() : 0}});
+    }
+    return list;
+}
+
 }  // namespace
 
 void BindHeroInput(eng::Engine& engine) {
@@ -108,6 +143,8 @@ void InstallPlayer(eng::Engine& engine, eng::Object& managers) {
     eng::StateReport& s = engine.stateReport();
     s.Set("hero", [] { return HeroState(); });
     s.Set("weapons", [] { return WeaponsState(); });
+    s.Set("tank", [] { return TankState(); });
+    s.Set("guards", [] { return GuardsState(); });
 }
 
 }  // namespace game

@@ -208,7 +208,7 @@ void WeaponsAction::FireBullet(eng::Transform* at, WeaponType type, BulletProvid
     BulletsPool* pool = PoolManager::instance()->riflePool.get();
     if (!pool || !at) return;
     // Placed before it wakes, so its trigger starts at the muzzle instead of sweeping there from
-    // where it last stopped; it still wakes before it is armed (see Bullet: the lifetime rule).
+    // where it last stopped; init then gives it the lifetime of its new kind.
     eng::Object* b = pool->GetBullet(false, false);
     b->transform().SetPositionAndRotation(at->position(), at->rotation());
     b->SetActive(true);
@@ -216,6 +216,7 @@ void WeaponsAction::FireBullet(eng::Transform* at, WeaponType type, BulletProvid
 }
 
 void WeaponsAction::InstantiateBullets() {
+    ++roundsFired_;
     const bool hero = IsHero();
     eng::Transform* sp = spawnPoint ? &spawnPoint->transform() : nullptr;
     if (IsDrone) {
@@ -225,8 +226,10 @@ void WeaponsAction::InstantiateBullets() {
     }
     if (hero && GameManager::instance()->isTank) {
         Tank* tank = StaticObjs::instance()->tank.get();
-        if (tank && tank->spawnPoint)
+        if (tank && tank->spawnPoint) {
             FireBullet(&tank->spawnPoint->transform(), WeaponType::RocketLauncher, BulletProvider::Player);
+            ++tankShells_;
+        }
         return;
     }
     const BulletProvider who = IsAi ? BulletProvider::Ai : BulletProvider::Player;

@@ -72,6 +72,9 @@ public:
     // How many quad missiles of this shooter wait to be made.
     int PendingMissiles() const { return quadCount_; }
     bool IsShooting() const { return cStartShooting != 0; }
+    // Rounds made since this shooter was built, and of them the tank's shells (the hero's).
+    int RoundsFired() const { return roundsFired_; }
+    int TankShellsFired() const { return tankShells_; }
 
     void Awake() override;
     void Start() override;
@@ -108,6 +111,8 @@ private:
     double muzzleStopAt_ = -1;  // scaled time the flash's particles stop, -1 for none
     double muzzleHideAt_ = -1;
     eng::Subscriptions listening_;
+    int roundsFired_ = 0;
+    int tankShells_ = 0;
 };
 
 }  // namespace game

@@ -21,6 +21,8 @@ void UiManager::HideShowBtnStartFight(bool val) {
     if (val) {
         FightControl* fm = StaticObjs::instance()->fightManager.get();
         if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
+        // The world change shows it again once it is over.
+        if (placeChanging) return;
     }
     btnStartFightShown = val;
 }

@@ -20,6 +20,9 @@ public:
     // What the interface shows now.
     std::string txtCoins = "0", txtGem = "0", txtBlueCoin = "0", txtTotMoney;
     bool btnStartFightShown = false;
+    // Set by the game's flow while a world change or an arena return is under way: the start
+    // button stays hidden until it is over.
+    bool placeChanging = false;
     bool btnRepairDoorsShown = false;
     bool btnAiPlayerShown = false;
     bool panelEndlessLevelShown = false;

@@ -21,8 +21,12 @@ class FirstFight : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(content::InstallGame(engine, {}));
-        // A sword only reaches zombies at the hero's feet: the gates are left to the zombies.
+        // A sword only reaches zombies at the hero's feet, and the map's guard post is taken away
+        // (its gun reaches the north gate): the gates are left to the zombies.
         ASSERT_TRUE(engine.bindings().Call("WeaponsManager.SetCurrentWeapon", {"Katana"}).ok);
+        eng::Transform* guards = GameManager::instance()->worldsLvl[0]->transform().Find("Guards");
+        ASSERT_TRUE(guards);
+        guards->gameObject().SetActive(false);
         Frames(1);
         fight = FightManager::Current();
         ASSERT_TRUE(fight);

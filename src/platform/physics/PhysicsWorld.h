@@ -78,6 +78,8 @@ public:
         int bodies = 0;         // rigid bodies, kinematic ones included
         int touchingPairs = 0;  // after the last step
         int steps = 0;
+        // Manifolds that name an object no longer in the world: always 0 (a check for tests).
+        int strayManifolds = 0;
     };
     Stats stats() const;
 

@@ -354,3 +354,59 @@ TEST_F(PhysicsTest, BrokenPosesAreKeptFromBulletWithOneLogLine) {
 }
 
 }  // namespace
+
+// Whatever takes a collider or body out of the world, at whatever moment, the world keeps no pair
+// or manifold that names it: a fast body's predicted contacts included, which Bullet makes outside
+// its pair cache and keeps until the next step. Run under the sanitizers this also catches the read
+// of the freed object in the next step.
+struct LeaveCase {
+    const char* name;
+    bool removeMover;  // else the obstacle leaves
+    int how;           // 0 destroyed at the end of the frame, 1 deactivated, 2 collider disabled, 3 from a contact
+};
+
+class LeavingTheWorld : public PhysicsTest, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheWorld, TakesItsPairsAndManifoldsWithIt) {
+    struct LeaveOnTouch : Component {
+        Object* target = nullptr;
+        void OnTriggerStay(Collider&) override {
+            if (target) target->SetActive(false);
+            target = nullptr;
+        }
+    };
+    const LeaveCase& k = GetParam();
+    Object& wall = Make("Wall", {0, 0, 0}, Body::Kinematic);
+    Box(wall, {0.5f, 4, 4});
+    Object& sensor = Make("Sensor", {0, 0, 0});
+    Sphere(sensor, 0.3f, true);
+    // A small, fast debris piece that Bullet's continuous collision follows with predicted contacts.
+    Object& debris = Make("Debris", {-1, 0, 0}, Body::Dynamic);
+    Sphere(debris, 0.1f);
+    debris.GetComponent<Rigidbody>()->SetVelocity({60, 0, 0});
+    Object& leaver = k.removeMover ? debris : wall;
+
+    if (k.how == 3) {
+        Object& toucher = Make("Toucher", {0, 0, 0}, Body::Kinematic);
+        Sphere(toucher, 0.2f);
+        toucher.AddComponentWith<LeaveOnTouch>([&](LeaveOnTouch& l) { l.target = &leaver; });
+    }
+    Step();
+    if (k.how == 0) scene.Destroy(&leaver);
+    if (k.how == 1) leaver.SetActive(false);
+    if (k.how == 2) leaver.GetComponent<Collider>()->SetEnabled(false);
+    engine.Step(0.001);  // the end of a frame without a step: a destruction happens here
+    EXPECT_EQ(World().stats().strayManifolds, 0) << "a manifold names what left";
+    Step(3);
+    EXPECT_EQ(World().stats().strayManifolds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheWorld,
+                         testing::Values(LeaveCase{"DestroyedObstacle", false, 0},
+                                         LeaveCase{"DestroyedDebris", true, 0},
+                                         LeaveCase{"DeactivatedObstacle", false, 1},
+                                         LeaveCase{"DeactivatedDebris", true, 1},
+                                         LeaveCase{"DisabledObstacleCollider", false, 2},
+                                         LeaveCase{"ObstacleLeavesInsideContacts", false, 3},
+                                         LeaveCase{"DebrisLeavesInsideContacts", true, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -88,9 +88,45 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a && b && PhysicsWorld::Impl::PairAllowed(*a, *b);
 }
 
+void DynamicsWorld::ReleasePredictedContactsOf(const btCollisionObject* o) {
+    for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+        btPersistentManifold* m = m_predictiveManifolds[i];
+        if (m->getBody0() != o && m->getBody1() != o) continue;
+        m_dispatcher1->releaseManifold(m);
+        m_predictiveManifolds.swap(i, m_predictiveManifolds.size() - 1);
+        m_predictiveManifolds.pop_back();
+    }
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
+    ReleasePredictedContactsOf(o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    ReleasePredictedContactsOf(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 }  // namespace physics
 
 using namespace physics;
+
+int PhysicsWorld::Impl::CountStrayManifolds() const {
+    std::vector<const btCollisionObject*> live;
+    for (const auto& r : colliders)
+        if (r->object && r->object->getBroadphaseHandle()) live.push_back(r->object.get());
+    for (const auto& b : bodies)
+        if (b->body && b->body->isInWorld()) live.push_back(b->body.get());
+    std::sort(live.begin(), live.end());
+    auto isLive = [&](const btCollisionObject* o) { return std::binary_search(live.begin(), live.end(), o); };
+    int stray = 0;
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (!isLive(m->getBody0()) || !isLive(m->getBody1())) ++stray;
+    }
+    return stray;
+}
 
 bool PhysicsWorld::Impl::PairAllowed(const ObjInfo& a, const ObjInfo& b) {
     if (a.owner == b.owner) return false;
@@ -105,7 +141,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
     dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>();
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static objects sleep and are updated here when they move; Bullet updates the rest.
@@ -537,6 +573,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.bodies = int(impl_->bodies.size());
     s.touchingPairs = int(impl_->active.size());
     s.steps = impl_->steps;
+    s.strayManifolds = impl_->CountStrayManifolds();
     return s;
 }
 

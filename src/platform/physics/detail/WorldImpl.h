@@ -116,6 +116,21 @@ struct PendingExit {
 class Dispatcher;
 class PairFilter;
 
+// Bullet's world, with removals that take every manifold naming the object with them. Bullet's own
+// removal cleans the object's pairs from the pair cache (and so their manifolds), but the contacts
+// it predicts for fast bodies (continuous collision) live outside the pair cache until the start of
+// the next step; an object removed between two steps would leave them pointing at freed memory,
+// read by the next step's trigger clearing. Every removal, from whatever caller, comes through here.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+private:
+    void ReleasePredictedContactsOf(const btCollisionObject* o);
+};
+
 }  // namespace eng::physics
 
 namespace eng {
@@ -130,7 +145,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<physics::Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<physics::DynamicsWorld> world;
     std::unique_ptr<physics::PairFilter> filter;
 
     std::vector<std::unique_ptr<physics::ColliderRec>> colliders;
@@ -185,6 +200,8 @@ struct PhysicsWorld::Impl {
 
     bool LayersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
     static bool PairAllowed(const physics::ObjInfo& a, const physics::ObjInfo& b);
+    // Manifolds naming an object that is not in the world (Stats::strayManifolds).
+    int CountStrayManifolds() const;
 };
 
 namespace physics {

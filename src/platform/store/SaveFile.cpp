@@ -297,6 +297,8 @@ OpenedSave OpenSave(const std::string& path, int backups) {
     fs::create_directories(folder, ec);
     if (ec) throw SaveStoreError(path, fmt::format("cannot create the folder {}: {}", folder, ec.message()));
     if (Exists(path) && fs::is_directory(path, ec)) throw SaveStoreError(path, "the path is a folder");
+    if (Exists(path) && !fs::is_regular_file(path, ec))
+        throw SaveStoreError(path, "the path is not a regular file (a device, a pipe or a socket)");
 
     // Journal files without their save would be replayed into a new one: keep them out of the way.
     if (!Exists(path) && (Exists(path + "-wal") || Exists(path + "-journal"))) {

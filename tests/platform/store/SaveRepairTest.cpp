@@ -346,6 +346,7 @@ TEST_F(SaveRepair, UnusableLocationsAreClearErrors) {
     std::vector<Case> cases = {
         {dir.File("file/save.db"), "cannot create the folder"},
         {dir.File("folder.db"), "folder"},
+        {"/dev/null", "not a regular file"},
     };
     if (geteuid() != 0) {  // permissions do not stop root
         WriteBytes(dir.File("ro.db"), "");

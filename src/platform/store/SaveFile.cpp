@@ -363,9 +363,14 @@ OpenedSave OpenSave(const std::string& path, int backups) {
         std::string error;
         SqliteStore::OpenReport report = out.report;
         report.restoredFrom = bak;
+        // A good backup that cannot be copied (disk full, no permission) says nothing against the
+        // backup: an older one or a new game in its place would hide the player's progress. The
+        // next start, with the location mended, restores it.
         if (!CopyIntoPlace(bak, path, report, error)) {
-            warn(fmt::format("store: cannot restore backup {}: {}", bak, error));
-            continue;
+            std::string kept = out.report.movedAside.empty()
+                                   ? ""
+                                   : fmt::format("; the damaged save is kept at {}", out.report.movedAside);
+            throw SaveStoreError(path, fmt::format("cannot restore the backup {}: {}{}", bak, error, kept));
         }
         Look restored;
         Db rdb = OpenExisting(path, true, restored);

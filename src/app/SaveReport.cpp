@@ -1,5 +1,6 @@
 #include "app/SaveReport.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,8 @@ private:
 void ReportSaveNotices(eng::Engine& engine, std::ostream& terminal) {
     auto* board = eng::ui::NoticeBoard::Of(engine);
     for (auto& line : engine.store().TakeNotices()) {
+        // One line each, even when a path or an error brings its own line breaks.
+        std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         terminal << line << std::endl;
         if (board) board->Show(line);
     }

@@ -85,4 +85,23 @@ TEST_F(SaveReport, ARestoredSaveAndFailedWritesAreSaidOnTheTerminalTheBoardAndIn
     EXPECT_TRUE(AnyContains(printed, "1 writes could not be saved to " + path + ": disk I/O error")) << terminal.str();
 }
 
+// A save in a folder whose name holds a line break still makes one line per notice.
+TEST_F(SaveReport, ANoticeIsOneLineWhateverThePathHolds) {
+    std::string odd = dir.File("two\nlines") + "/save.db";
+    for (int32_t coins : {100, 200}) {
+        eng::SqliteStore s(odd);
+        s.SetInt("CurrentCoin", coins);
+    }
+    store_test::WriteBytes(odd, "not a save");
+    eng::Engine engine;
+    engine.SetStore(std::make_unique<eng::SqliteStore>(odd));
+    eng::InstallHeadlessServices(engine);
+    app::InstallSaveReport(engine, terminal);
+    auto printed = Printed();
+    ASSERT_EQ(printed.size(), 1u) << terminal.str();
+    EXPECT_NE(printed[0].find("restored from its backup"), std::string::npos) << printed[0];
+    engine.StepFrames(1);
+    EXPECT_EQ(eng::ui::NoticeBoard::Of(engine)->Lines(), printed);
+}
+
 }  // namespace

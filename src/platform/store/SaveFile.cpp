@@ -297,6 +297,8 @@ OpenedSave OpenSave(const std::string& path, int backups) {
     fs::create_directories(folder, ec);
     if (ec) throw SaveStoreError(path, fmt::format("cannot create the folder {}: {}", folder, ec.message()));
     if (Exists(path) && fs::is_directory(path, ec)) throw SaveStoreError(path, "the path is a folder");
+    if (Exists(path) && !fs::is_regular_file(path, ec))
+        throw SaveStoreError(path, "the path is not a regular file (a device, a pipe or a socket)");
 
     // Journal files without their save would be replayed into a new one: keep them out of the way.
     if (!Exists(path) && (Exists(path + "-wal") || Exists(path + "-journal"))) {
@@ -361,9 +363,14 @@ OpenedSave OpenSave(const std::string& path, int backups) {
         std::string error;
         SqliteStore::OpenReport report = out.report;
         report.restoredFrom = bak;
+        // A good backup that cannot be copied (disk full, no permission) says nothing against the
+        // backup: an older one or a new game in its place would hide the player's progress. The
+        // next start, with the location mended, restores it.
         if (!CopyIntoPlace(bak, path, report, error)) {
-            warn(fmt::format("store: cannot restore backup {}: {}", bak, error));
-            continue;
+            std::string kept = out.report.movedAside.empty()
+                                   ? ""
+                                   : fmt::format("; the damaged save is kept at {}", out.report.movedAside);
+            throw SaveStoreError(path, fmt::format("cannot restore the backup {}: {}{}", bak, error, kept));
         }
         Look restored;
         Db rdb = OpenExisting(path, true, restored);

@@ -48,7 +48,8 @@ struct OpenedSave {
 // that is not our save, is renamed aside and replaced by the newest good backup, else by a fresh
 // save; a missing save with backups beside it is restored from the newest good one. A restore is
 // safe against a kill at any point: the next start finishes it or does it again, and reports it.
-// Throws SaveStoreError when the location cannot be used (no permission, read-only, in use, ...).
+// Throws SaveStoreError when the location cannot be used (no permission, read-only, in use, not a
+// regular file, ...) or a good backup cannot be copied into place (the backups stay as they are).
 OpenedSave OpenSave(const std::string& path, int backups);
 // Marks the restore reported by OpenSave as told to the player, so the next start does not
 // report it again.

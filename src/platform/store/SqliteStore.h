@@ -25,9 +25,9 @@
 //    every `retrySeconds`, and at Close); Sync() then returns false;
 //  - the player is told what matters (a restore, a failed write, writes lost at Close) through
 //    TakeNotices(); Health() sums it up; the log has the details.
-// A location that cannot be used at all (no permission, read-only file, the save open in another
-// copy of the game) throws SaveStoreError, naming the path and the reason: the program decides
-// whether to stop or to play without saving.
+// A location that cannot be used at all (no permission, read-only file, a device, the save open in
+// another copy of the game, a good backup that cannot be copied into place) throws SaveStoreError,
+// naming the path and the reason: the program decides whether to stop or to play without saving.
 
 #include <chrono>
 #include <cstdint>

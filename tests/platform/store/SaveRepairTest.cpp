@@ -229,6 +229,35 @@ TEST_F(SaveRepair, FallsBackToOlderBackupsThenToANewSave) {
     EXPECT_EQ(dir.Matching("save.db.corrupt-").size(), 2u);  // the second move got a name of its own
 }
 
+// A good backup that cannot be copied into place stops the start with the reason; neither an
+// older backup nor a new game takes its place, and once the location is mended it is restored.
+TEST_F(SaveRepair, AGoodBackupThatCannotBeCopiedStopsTheStartAndIsRestoredLater) {
+    Run(100);
+    Run(200);  // bak1 = 200, bak2 = 100
+    WriteBytes(path, Garbage(4096));
+    std::string obstacle = path + ".restoring";  // the copy's temporary file cannot be made
+    std::filesystem::create_directories(obstacle);
+    WriteBytes(obstacle + "/x", "x");
+    try {
+        SqliteStore s(path);
+        ADD_FAILURE() << "opened as " << s.Health().opening << " with " << s.GetInt("CurrentCoin");
+    } catch (const SaveStoreError& e) {
+        EXPECT_EQ(e.path(), path);
+        EXPECT_NE(e.reason().find("cannot restore the backup " + path + ".bak1"), std::string::npos) << e.reason();
+        EXPECT_NE(e.reason().find("save.db.corrupt-"), std::string::npos) << e.reason();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no new save in the backup's place";
+    EXPECT_EQ(ReadDisk(path + ".bak1").Int("CurrentCoin"), 200);
+    EXPECT_EQ(ReadDisk(path + ".bak2").Int("CurrentCoin"), 100);
+
+    std::filesystem::remove_all(obstacle);
+    SqliteStore s(path);
+    EXPECT_EQ(s.Report().opening, Opening::Restored);
+    EXPECT_EQ(s.Report().restoredFrom, path + ".bak1");
+    EXPECT_EQ(s.GetInt("CurrentCoin"), 200);
+    EXPECT_EQ(dir.Matching("save.db.corrupt-").size(), 1u);
+}
+
 TEST_F(SaveRepair, FirstRunsAndLeftoversOfKilledOnes) {
     {
         LogCapture log;
@@ -346,6 +375,7 @@ TEST_F(SaveRepair, UnusableLocationsAreClearErrors) {
     std::vector<Case> cases = {
         {dir.File("file/save.db"), "cannot create the folder"},
         {dir.File("folder.db"), "folder"},
+        {"/dev/null", "not a regular file"},
     };
     if (geteuid() != 0) {  // permissions do not stop root
         WriteBytes(dir.File("ro.db"), "");

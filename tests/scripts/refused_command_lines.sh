@@ -32,7 +32,7 @@ check() {
   fi
 }
 
-check '' '--save: the path is empty' --headless --save ''
+check '' '--save: the path is empty' --headless --frames 1 --save ''
 check '' '--script: the path is empty' --headless --fresh --script ''
 check '' '--seed: must be 0 or more' --headless --fresh --frames 1 --seed -1
 check '' "--seed: '18446744073709551616' is not a whole number" --headless --fresh --frames 1 --seed 18446744073709551616

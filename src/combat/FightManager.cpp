@@ -7,6 +7,7 @@
 #include "combat/EndlessZombies.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Invariant.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/log/Log.h"
@@ -310,6 +311,7 @@ void FightManager::ClearZombieCurrentArray(bool isForceClear) {
             try {
                 scene.Destroy(&z->gameObject());
             } catch (...) {
+                Ignored("FightManager.ClearZombieCurrentArray");
             }
         }
     }
@@ -318,6 +320,7 @@ void FightManager::ClearZombieCurrentArray(bool isForceClear) {
             if (eng::Object* o = h.get())
                 if (Zombie* z = o->GetComponent<Zombie>(); z && z->IsDead) scene.Destroy(o);
         } catch (...) {
+            Ignored("FightManager.ClearZombieCurrentArray");
         }
     }
     currentEnemiesWave = {};

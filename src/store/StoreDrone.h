@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/Invariant.h"
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
 #include "platform/events/Event.h"
@@ -48,6 +49,7 @@ public:
         try {
             OnSelectDroneWeapon.Raise();
         } catch (...) {
+            Ignored("StoreDrone.SelectedWeapon");
         }
     }
 

@@ -1,5 +1,7 @@
 #include "store/StoreSkin.h"
 
+#include "core/Invariant.h"
+
 namespace game {
 
 namespace {
@@ -9,6 +11,7 @@ void RaiseGuarded(E& e) {
     try {
         e.Raise();
     } catch (...) {
+        Ignored("StoreSkin.RaiseGuarded");
     }
 }
 }  // namespace

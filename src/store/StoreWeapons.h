@@ -3,6 +3,7 @@
 // equipped weapon may have changed. The store's screen, its entries, prices and upgrades come with
 // the stores.
 
+#include "core/Invariant.h"
 #include "core/MonoSingleton.h"
 #include "platform/events/Event.h"
 
@@ -18,6 +19,7 @@ public:
         try {
             OnSelectWeapon.Raise();
         } catch (...) {
+            Ignored("StoreWeapons.SelectedWeapon");
         }
     }
 

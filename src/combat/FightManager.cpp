@@ -136,13 +136,8 @@ FightManager::ZombieBatch FightManager::GenerateZombieList(const ZombiesLevel& l
     auto add = [&](int count, ZombieType type) {
         for (int i = 0; i < count; ++i) list.push_back(ZombieObj{1, type});
     };
-    add(level.big, ZombieType::Big);
-    add(level.lightGreen, ZombieType::LightGreen);
-    add(level.normal, ZombieType::Normal);
-    add(level.yellowCoin, ZombieType::YellowCoin);
-    add(level.boss, ZombieType::Boss);
-    add(level.Red, ZombieType::Red);
-    add(level.Pink, ZombieType::Pink);
+    for (const ZombieCount& c : kZombieCounts)
+        if (c.sent) add(level.*c.member, c.type);
     return list;
 }
 

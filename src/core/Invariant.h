@@ -4,9 +4,11 @@
 // build goes on. A test that provokes one on purpose puts its own handler in place to check the
 // report instead of stopping.
 //
-//     try { OnSelectWeapon.Raise(); } catch (...) { Ignored("StoreWeapons.SelectedWeapon"); }
+//     try { scene.Destroy(o); } catch (...) { Ignored("FightManager.ClearZombieCurrentArray"); }
+//     RaiseReported(OnSelectWeapon, "StoreWeapons.SelectedWeapon");
 
 #include <string_view>
+#include <utility>
 
 namespace game {
 
@@ -24,5 +26,15 @@ void Broken(std::string_view where, std::string_view what) noexcept;
 // game's rules let it go on (a listener that throws while an event is raised, an object that
 // cannot be destroyed while a fight is cleared).
 void Ignored(std::string_view where) noexcept;
+
+// Raises `event`; a listener that throws is reported as ignored at `where`, and the raise ends there.
+template <class Event, class... Args>
+void RaiseReported(Event& event, std::string_view where, Args&&... args) noexcept {
+    try {
+        event.Raise(std::forward<Args>(args)...);
+    } catch (...) {
+        Ignored(where);
+    }
+}
 
 }  // namespace game

@@ -44,14 +44,8 @@ public:
     // The drone's weapon may have changed.
     static inline eng::Event<> OnSelectDroneWeapon;
 
-    // Marks the current drone weapon and announces it; a failing listener is ignored.
-    void SelectedWeapon() {
-        try {
-            OnSelectDroneWeapon.Raise();
-        } catch (...) {
-            Ignored("StoreDrone.SelectedWeapon");
-        }
-    }
+    // Marks the current drone weapon and announces it; a failing listener is reported.
+    void SelectedWeapon() { RaiseReported(OnSelectDroneWeapon, "StoreDrone.SelectedWeapon"); }
 
     std::string_view TypeName() const override { return "StoreDrone"; }
 };

@@ -14,14 +14,8 @@ public:
     // The equipped weapon (CurrentWeapon of WeaponsManager) may have changed.
     static inline eng::Event<> OnSelectWeapon;
 
-    // Marks the equipped weapon in the store and announces it; a failing listener is ignored.
-    void SelectedWeapon() {
-        try {
-            OnSelectWeapon.Raise();
-        } catch (...) {
-            Ignored("StoreWeapons.SelectedWeapon");
-        }
-    }
+    // Marks the equipped weapon in the store and announces it; a failing listener is reported.
+    void SelectedWeapon() { RaiseReported(OnSelectWeapon, "StoreWeapons.SelectedWeapon"); }
 
     std::string_view TypeName() const override { return "StoreWeapons"; }
 };

@@ -101,7 +101,7 @@ TEST_F(SkinChange, AFailingListenerIsReportedAndTheChangeCompletes) {
     EXPECT_EQ(store.CurrentSkin(), game::StoreSkin::kTankSkin);
     EXPECT_EQ(changes, 1) << "the next event is still raised";
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "StoreSkin.RaiseGuarded: hero missing (ignored)");
+    EXPECT_EQ(lines[0], "StoreSkin.SelectTank: hero missing (ignored)");
     store.UnSelectTank();
     EXPECT_EQ(store.CurrentSkin(), 3);
 }

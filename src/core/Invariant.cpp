@@ -23,6 +23,17 @@ InvariantHandler& Handler() {
     return h;
 }
 
+// The message of the exception being handled.
+std::string WhatIsHandled() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
 }  // namespace
 
 InvariantHandler SetInvariantHandler(InvariantHandler handler) noexcept {
@@ -38,24 +49,19 @@ void Broken(std::string_view where, std::string_view what) noexcept {
         eng::Log::Error(line);
     } catch (...) {
         // Out of memory or a failing log sink: the handler still hears of it, with the place alone.
-        line.assign(where);
+        line.clear();
+        line.append(where);
     }
     Handler()(line);
 }
 
 void Ignored(std::string_view where) noexcept {
-    std::string what = "an exception of unknown type";
+    std::string what;
     try {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-            // Not a std::exception: the message above names it.
-        }
-        what += " (ignored)";
+        what = WhatIsHandled() + " (ignored)";
     } catch (...) {
-        // Copying the message failed; the place is reported all the same.
+        // Copying the message failed (out of memory): the place is reported all the same.
+        what.clear();
     }
     Broken(where, what);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Saved values: a key in the store with its kind and default, one template for every kind. Reading reads the store every time
-// (the default when the key is absent); writing writes and, as a rule, flushes at once, so every
-// reader sees the latest value and a flushed write survives a crash.
+// Saved values: a key in the store with its kind and default, one template for every kind. Reading reads the store
+// every time (the default when the key is absent); writing writes and, as a rule, flushes at once, so every reader sees
+// the latest value and a flushed write survives a crash.
 
 #include <cstdint>
 #include <string>
@@ -51,24 +51,12 @@ public:
         SavedKind<T>::Write(key_, v);
         if (flush_) eng::Prefs::Save();
     }
-    void Add(T delta) const
-        requires std::is_same_v<T, int32_t>
-    {
-        Set(Get() + delta);
-    }
+    void Add(T delta) const requires std::is_same_v<T, int32_t> { Set(Get() + delta); }
     // Only exactly 1 reads as true (the interface's sound and vibration switches read it so).
-    bool GetStrict() const
-        requires std::is_same_v<T, bool>
-    {
-        return eng::Prefs::GetInt(key_, def_ ? 1 : 0) == 1;
-    }
+    bool GetStrict() const requires std::is_same_v<T, bool> { return eng::Prefs::GetInt(key_, def_ ? 1 : 0) == 1; }
     const std::string& key() const { return key_; }
     const T& defaultValue() const { return def_; }
-    operator T() const
-        requires(!std::is_same_v<T, std::string>)
-    {
-        return Get();
-    }
+    operator T() const requires(!std::is_same_v<T, std::string>) { return Get(); }
 
 private:
     std::string key_;

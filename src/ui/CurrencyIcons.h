@@ -16,9 +16,12 @@ struct CurrencyIcon {
 
 constexpr CurrencyIcon IconOf(PickupKind kind) {
     switch (kind) {
-        case PickupKind::Gem: return {"crystal", eng::Color::Rgb8(40, 200, 120)};
-        case PickupKind::BlueCoin: return {"disc", eng::Color::Rgb8(80, 160, 255)};
-        case PickupKind::Coin: break;
+        case PickupKind::Gem:
+            return {"crystal", eng::Color::Rgb8(40, 200, 120)};
+        case PickupKind::BlueCoin:
+            return {"disc", eng::Color::Rgb8(80, 160, 255)};
+        case PickupKind::Coin:
+            break;
     }
     return {"disc", eng::Color::Rgb8(250, 200, 50)};
 }

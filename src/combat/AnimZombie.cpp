@@ -8,13 +8,15 @@ namespace game {
 
 void AnimZombie::OnEnable() {
     animator_ = GetComponent<eng::BakedAnimator>();
-    if (eng::BakedAnimator* a = animator_.get())
-        listener_ = a->onEvent.Add([this](const std::string& name, float value) { OnAnimEvent(name, value); });
+    if (eng::BakedAnimator* a = animator_.get()) listening_.Add(a->onEvent, this, &AnimZombie::OnAnimEvent);
 }
 
 void AnimZombie::OnDisable() {
-    if (eng::BakedAnimator* a = animator_.get(); a && listener_) a->onEvent.Remove(listener_);
-    listener_ = 0;
+    // The clip player's event goes with it: when it is already gone there is nothing to remove.
+    if (animator_)
+        listening_.Clear();
+    else
+        listening_.Forget();
 }
 
 void AnimZombie::OnAnimEvent(const std::string& name, float value) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/events/Event.h"
 #include "platform/scene/Object.h"
 
 namespace eng {
@@ -30,7 +31,7 @@ public:
 private:
     void OnAnimEvent(const std::string& name, float value);
     eng::Handle<eng::BakedAnimator> animator_;
-    uint64_t listener_ = 0;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "combat/EndlessZombies.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Invariant.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/log/Log.h"
@@ -142,13 +143,8 @@ FightManager::ZombieBatch FightManager::GenerateZombieList(const ZombiesLevel& l
     auto add = [&](int count, ZombieType type) {
         for (int i = 0; i < count; ++i) list.push_back(ZombieObj{1, type});
     };
-    add(level.big, ZombieType::Big);
-    add(level.lightGreen, ZombieType::LightGreen);
-    add(level.normal, ZombieType::Normal);
-    add(level.yellowCoin, ZombieType::YellowCoin);
-    add(level.boss, ZombieType::Boss);
-    add(level.Red, ZombieType::Red);
-    add(level.Pink, ZombieType::Pink);
+    for (const ZombieCount& c : kZombieCounts)
+        if (c.sent) add(level.*c.member, c.type);
     return list;
 }
 
@@ -323,6 +319,7 @@ void FightManager::ClearZombieCurrentArray(bool isForceClear) {
             try {
                 scene.Destroy(&z->gameObject());
             } catch (...) {
+                Ignored("FightManager.ClearZombieCurrentArray");
             }
         }
     }
@@ -331,6 +328,7 @@ void FightManager::ClearZombieCurrentArray(bool isForceClear) {
             if (eng::Object* o = h.get())
                 if (Zombie* z = o->GetComponent<Zombie>(); z && z->IsDead) scene.Destroy(o);
         } catch (...) {
+            Ignored("FightManager.ClearZombieCurrentArray");
         }
     }
     currentEnemiesWave = {};

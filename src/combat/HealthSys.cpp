@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "base/UpgradeGun.h"
+#include "combat/EndlessLevel.h"
 #include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Widgets.h"
 #include "store/StoreSkin.h"
 #include "ui/UiManager.h"
 
@@ -112,22 +115,25 @@ void HealthSys::AiHealthBarSet() {
     if (playerHealthBars.size() > 1 && playerHealthBars[1]) playerHealthBars[1]->SetActive(true);
 }
 
+bool HealthSys::TankCounting() const { return eng::tween::Tween(tankTime_).IsActive(); }
+
 void HealthSys::TankStartPlay() {
-    if (tankTime.IsActive()) return;
+    if (TankCounting()) return;
     for (auto& bar : playerHealthBars)
         if (bar) bar->SetActive(false);
-    tankTime =
+    tankTime_ =
         eng::tween::FillAmount([this] { return barFill_; }, [this](float f) { SetBarFill(f); }, 0.0f, kTankSeconds)
             .SetEase(eng::tween::Ease::Linear)
             .SetDelay(kTankDelay)
             .SetTarget(*this)
             .OnComplete([this] {
-                tankTime = {};
+                tankTime_ = {};
                 if (HeroControl* pm = StaticObjs::instance()->playerMovement.get()) pm->Dead();
                 GameManager::instance()->TankDestroy();
                 ExtensionMethods::Wait(
                     *this, [] { UiManager::instance()->PlayerRevive(); }, 0.1f);
-            });
+            })
+            .Id();
 }
 
 // ---- the hero's handlers ----
@@ -162,8 +168,8 @@ void HealthSys::OnSelectTank() {
 void HealthSys::OnUnSelectTank() {
     isTank = false;
     if (isPlayer) {
-        tankTime.Kill();
-        tankTime = {};
+        eng::tween::Tween(tankTime_).Kill();
+        tankTime_ = {};
     }
 }
 

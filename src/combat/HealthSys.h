@@ -8,14 +8,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "combat/EndlessLevel.h"
 #include "core/HealthControl.h"
 #include "platform/events/Event.h"
+#include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
-#include "platform/tween/Tween.h"
-#include "platform/ui/Widgets.h"
+#include "platform/tween/TweenId.h"
+
+namespace eng::ui {
+class Image;
+}
 
 namespace game {
+
+enum class PowerUpType;
 
 class HealthSys : public HealthControl {
 public:
@@ -32,7 +37,6 @@ public:
     // ---- run time ----
     uint64_t cHealthBarHide = 0;  // the pending hide routine
     bool isTank = false;
-    eng::tween::Tween tankTime;  // the running tank countdown
 
     static constexpr int kAiDamage = 34;
     static constexpr float kTankSeconds = 11.0f;
@@ -52,6 +56,8 @@ public:
     void AiHealthBarSet();
     void ShowHitFXAndUIUpdate(int damage);
     void TankStartPlay();
+    // The tank countdown is running.
+    bool TankCounting() const;
 
     // The fill of the bar image, 0..1 (read by the state and the renderer).
     float BarFill() const { return barFill_; }
@@ -76,6 +82,7 @@ private:
     void OnFightStart(bool start);
 
     float barFill_ = 1;
+    eng::tween::detail::TweenId tankTime_;  // the running tank countdown
     eng::Subscriptions listening_;
 };
 

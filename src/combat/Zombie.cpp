@@ -10,6 +10,7 @@
 #include "combat/HealthSys.h"
 #include "combat/ZombieDoor.h"
 #include "core/ExtensionMethods.h"
+#include "core/Invariant.h"
 #include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
@@ -486,6 +487,7 @@ void Zombie::OnTriggerStay(eng::Collider& other) {
         if (Zombie* z = other.gameObject().GetComponent<Zombie>(); z && z != this)
             z->Hit(BulletProvider::Traps, WeaponType::RocketLauncher, false);
     } catch (...) {
+        Ignored("Zombie.OnTriggerStay");
     }
 }
 
@@ -526,6 +528,7 @@ void Zombie::ResumeAgent() {
     try {
         if (agent && agent->isActiveAndEnabled()) agent->SetIsStopped(false);
     } catch (...) {
+        Ignored("Zombie.ResumeAgent");
     }
 }
 

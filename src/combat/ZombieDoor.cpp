@@ -7,6 +7,7 @@
 #include "base/UpgradeGun.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Invariant.h"
 #include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
@@ -142,6 +143,7 @@ void ZombieDoor::OnDisable() {
         }
         if (fm && fm->isBonusLevel) fm->ClearZombieCurrentArray(true);
     } catch (...) {
+        Ignored("ZombieDoor.OnDisable");
     }
     zombies.clear();
     zombiesOut.clear();
@@ -282,6 +284,7 @@ eng::Routine ZombieDoor::zombiesInstantiate(bool isRegisterDoor, FightManager::Z
                 eng::Log::Info("CCC");
             }
         } catch (...) {
+            Ignored("ZombieDoor.zombiesInstantiate");
         }
         co_await eng::WaitForSeconds(bonus ? eng::Random::Range(0.25f, 0.35f) : eng::Random::Range(0.25f, 0.45f));
     }
@@ -349,6 +352,7 @@ void ZombieDoor::DoorParticlesInstantiate(int index) {
     try {
         if (holder->transform().childCount() > 0) SpawnDebris(holder->transform().GetChild(0)->gameObject());
     } catch (...) {
+        Ignored("ZombieDoor.DoorParticlesInstantiate");
     }
     eng::Handle<eng::Object> hh(holder);
     ExtensionMethods::Wait(

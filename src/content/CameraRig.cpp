@@ -24,6 +24,12 @@ public:
 
 }  // namespace
 
+void CameraRig::Show(bool overview) {
+    overview_ = overview;
+    if (eng::Object* f = followCamera.get()) f->SetActive(!overview);
+    if (eng::Object* o = overviewCamera.get()) o->SetActive(overview);
+}
+
 eng::Object& BuildCameraRig(eng::Scene& scene, eng::Transform* parent) {
     eng::Object& root = scene.CreateObject("CameraRig", parent);
     eng::Object& followObj = scene.CreateObject("FollowCamera", &root.transform());
@@ -42,7 +48,7 @@ eng::Object& BuildCameraRig(eng::Scene& scene, eng::Transform* parent) {
     sun.transform().SetEulerAngles({55, -30, 0});
     sun.AddComponent<eng::Light>();
 
-    auto& rig = root.AddComponent<eng::CameraRig>();
+    auto& rig = root.AddComponent<CameraRig>();
     rig.followCamera = &followObj;
     rig.overviewCamera = &overviewObj;
     rig.ShowFollow();

@@ -260,13 +260,17 @@ const json& Member(const json& obj, std::string_view name, const At& at) {
     return *it;
 }
 
-void ObjectWithOnly(const json& j, const At& at, std::initializer_list<std::string_view> allowed) {
+void ObjectWithOnly(const json& j, const At& at, std::span<const std::string_view> allowed) {
     if (!j.is_object()) at.Fail(Shown(j) + " is not an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (auto a : allowed) known |= it.key() == a;
         if (!known) (at / it.key()).Fail("is not a known member");
     }
+}
+
+void ObjectWithOnly(const json& j, const At& at, std::initializer_list<std::string_view> allowed) {
+    ObjectWithOnly(j, at, std::span<const std::string_view>(allowed.begin(), allowed.size()));
 }
 
 float Number(const json& j, const At& at, double min, double max) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,7 @@ std::string Quoted(std::string_view text);
 const nlohmann::json& Member(const nlohmann::json& obj, std::string_view name, const At& at);
 // Fails unless `j` is an object whose members are all among `allowed`.
 void ObjectWithOnly(const nlohmann::json& j, const At& at, std::initializer_list<std::string_view> allowed);
+void ObjectWithOnly(const nlohmann::json& j, const At& at, std::span<const std::string_view> allowed);
 // A finite number from min to max.
 float Number(const nlohmann::json& j, const At& at, double min, double max);
 // A whole number from min to max (1.0 counts as whole).

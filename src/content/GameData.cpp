@@ -1,5 +1,6 @@
 #include "content/GameData.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -45,23 +46,22 @@ const char* SideName(WallSide s) {
 }
 
 game::ZombiesLevel Level(const json& j, const At& at) {
-    ObjectWithOnly(j, at, {"normal", "big", "boss", "yellowCoin", "lightGreen", "Gem", "Red", "Pink"});
-    auto count = [&](const char* name) {
-        auto it = j.find(name);
-        return it == j.end() ? 0 : Whole(*it, at / name, 0, kMaxZombiesOfAKind);
-    };
+    static constexpr auto kKeys = [] {
+        std::array<std::string_view, std::size(game::kZombieCounts)> keys{};
+        for (size_t i = 0; i < keys.size(); ++i) keys[i] = game::kZombieCounts[i].key;
+        return keys;
+    }();
+    ObjectWithOnly(j, at, kKeys);
     game::ZombiesLevel l;
-    l.normal = count("normal");
-    l.big = count("big");
-    l.boss = count("boss");
-    l.yellowCoin = count("yellowCoin");
-    l.lightGreen = count("lightGreen");
-    l.Gem = count("Gem");
-    l.Red = count("Red");
-    l.Pink = count("Pink");
+    int sent = 0;
+    for (const game::ZombieCount& c : game::kZombieCounts) {
+        auto it = j.find(c.key);
+        int n = it == j.end() ? 0 : Whole(*it, at / c.key, 0, kMaxZombiesOfAKind);
+        l.*c.member = n;
+        if (c.sent) sent += n;
+    }
     // A fight is won one second after its last kill, so a level with nobody to kill never ends.
-    if (l.normal + l.big + l.boss + l.yellowCoin + l.lightGreen + l.Red + l.Pink == 0)
-        at.Fail("sends no zombie (Gem is never sent), so the level could never be won");
+    if (sent == 0) at.Fail("sends no zombie (Gem is never sent), so the level could never be won");
     return l;
 }
 

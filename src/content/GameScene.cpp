@@ -38,6 +38,7 @@
 #include "store/StoreInstall.h"
 #include "store/StoreSkin.h"
 #include "ui/BrioGameEvents.h"
+#include "ui/GameSounds.h"
 #include "ui/SoundManager.h"
 #include "ui/UiInstall.h"
 
@@ -224,6 +225,7 @@ void Managers(eng::Engine& engine, eng::Object& managers, const GameData& data) 
     eng::AudioSource& sfx = Source(scene, st, "Effects", 1);
     eng::AudioSource& shooting = Source(scene, st, "Shooting", 1);
     eng::AudioSource& ui = Source(scene, st, "Interface", 1);
+    game::RegisterGameSounds();
     sound.AddComponentWith<game::SoundManager>([&](game::SoundManager& s) {
         auto clip = [](const char* name) { return eng::AudioClip::Named(name); };
         s.bg = &music;

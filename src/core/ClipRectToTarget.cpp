@@ -1,5 +1,7 @@
 #include "core/ClipRectToTarget.h"
 
+#include "core/Invariant.h"
+
 namespace game {
 
 eng::ui::Rect ClipRectToTarget::ClipFor(const eng::ui::Rect& w, eng::Vec2 pos) {
@@ -7,7 +9,7 @@ eng::ui::Rect ClipRectToTarget::ClipFor(const eng::ui::Rect& w, eng::Vec2 pos) {
 }
 
 bool ClipRectToTarget::Apply() {
-    // Any failure is swallowed: the picture is then simply not clipped.
+    // A failure leaves the picture unclipped (and is reported).
     try {
         eng::ui::Graphic* g = canvasRendererToClip.get();
         eng::ui::Canvas* c = rootCanvas.get();
@@ -16,6 +18,7 @@ bool ClipRectToTarget::Apply() {
         g->SetClipRect(ClipFor(m->rect(), m->PositionIn(*c)));
         return true;
     } catch (...) {
+        Ignored("ClipRectToTarget.Apply");
         return false;
     }
 }

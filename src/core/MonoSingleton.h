@@ -7,13 +7,20 @@
 // a warning), so callers always get a copy. A derived class that overrides Awake or
 // OnApplicationQuit calls this base's version first.
 
+#include <cstdint>
 #include <string>
 
-#include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 
 namespace game {
+
+namespace singleton {
+// The current engine's scene (nullptr when no engine runs) and the id of its run, kept out of this
+// header so that a manager's header does not pull in the whole engine.
+eng::Scene* CurrentScene();
+uint64_t CurrentRunId();
+}  // namespace singleton
 
 template <class T>
 class MonoSingleton : public eng::Component {
@@ -21,14 +28,14 @@ public:
     static T* instance() {
         State& s = Run();
         if (T* live = s.instance.get()) return live;
-        eng::Engine* engine = eng::Engine::CurrentOrNull();
-        if (!engine) return nullptr;
-        s.instance = engine->scene().template FindObjectOfType<T>();
+        eng::Scene* scene = singleton::CurrentScene();
+        if (!scene) return nullptr;
+        s.instance = scene->template FindObjectOfType<T>();
         if (!s.instance) {
             std::string name(eng::TypeNameOf<T>());
             eng::Log::Warning("No instance of " + name + ", a temporary one is created.");
             s.isTemporaryInstance = true;
-            eng::Object& obj = engine->scene().CreateObject("Temp Instance of " + name);
+            eng::Object& obj = scene->CreateObject("Temp Instance of " + name);
             T& made = obj.AddComponent<T>();
             s.instance = &made;
             if (!s.instance) eng::Log::Error("Problem during the creation of " + name);
@@ -77,7 +84,7 @@ private:
     // Per class and per run of the engine: a new run (a test's fresh engine) starts clean.
     static State& Run() {
         static State s;
-        uint64_t now = eng::Engine::CurrentRunId();
+        uint64_t now = singleton::CurrentRunId();
         if (s.run != now) s = State{now};
         return s;
     }

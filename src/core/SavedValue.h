@@ -1,93 +1,73 @@
 #pragma once
-// Saved values: a key in the store with its kind and default. Reading reads the store every time
-// (the default when the key is absent); writing writes and, as a rule, flushes at once, so every
-// reader sees the latest value and a flushed write survives a crash.
+// Saved values: a key in the store with its kind and default, one template for every kind. Reading reads the store
+// every time (the default when the key is absent); writing writes and, as a rule, flushes at once, so every reader sees
+// the latest value and a flushed write survives a crash.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/store/KeyValueStore.h"
 
 namespace game {
 
-class SavedInt {
-public:
-    SavedInt(std::string key, int32_t def, bool flush = true) : key_(std::move(key)), def_(def), flush_(flush) {}
-    int32_t Get() const { return eng::Prefs::GetInt(key_, def_); }
-    void Set(int32_t v) const {
-        eng::Prefs::SetInt(key_, v);
-        if (flush_) eng::Prefs::Save();
-    }
-    void Add(int32_t delta) const { Set(Get() + delta); }
-    const std::string& key() const { return key_; }
-    int32_t defaultValue() const { return def_; }
-    operator int32_t() const { return Get(); }
-
-private:
-    std::string key_;
-    int32_t def_;
-    bool flush_;
+// How each kind of value sits in the store. A flag is stored as an integer: 1 for true, 0 for
+// false; any non-zero value reads as true.
+template <class T>
+struct SavedKind;
+template <>
+struct SavedKind<int32_t> {
+    using In = int32_t;
+    static int32_t Read(const std::string& k, int32_t d) { return eng::Prefs::GetInt(k, d); }
+    static void Write(const std::string& k, int32_t v) { eng::Prefs::SetInt(k, v); }
+};
+template <>
+struct SavedKind<float> {
+    using In = float;
+    static float Read(const std::string& k, float d) { return eng::Prefs::GetFloat(k, d); }
+    static void Write(const std::string& k, float v) { eng::Prefs::SetFloat(k, v); }
+};
+template <>
+struct SavedKind<bool> {
+    using In = bool;
+    static bool Read(const std::string& k, bool d) { return eng::Prefs::GetInt(k, d ? 1 : 0) != 0; }
+    static void Write(const std::string& k, bool v) { eng::Prefs::SetInt(k, v ? 1 : 0); }
+};
+template <>
+struct SavedKind<std::string> {
+    using In = std::string_view;
+    static std::string Read(const std::string& k, const std::string& d) { return eng::Prefs::GetString(k, d); }
+    static void Write(const std::string& k, std::string_view v) { eng::Prefs::SetString(k, v); }
 };
 
-class SavedFloat {
+template <class T>
+class Saved {
 public:
-    SavedFloat(std::string key, float def, bool flush = true) : key_(std::move(key)), def_(def), flush_(flush) {}
-    float Get() const { return eng::Prefs::GetFloat(key_, def_); }
-    void Set(float v) const {
-        eng::Prefs::SetFloat(key_, v);
+    Saved(std::string key, T def, bool flush = true) : key_(std::move(key)), def_(std::move(def)), flush_(flush) {}
+    T Get() const { return SavedKind<T>::Read(key_, def_); }
+    void Set(typename SavedKind<T>::In v) const {
+        SavedKind<T>::Write(key_, v);
         if (flush_) eng::Prefs::Save();
     }
-    const std::string& key() const { return key_; }
-    float defaultValue() const { return def_; }
-    operator float() const { return Get(); }
-
-private:
-    std::string key_;
-    float def_;
-    bool flush_;
-};
-
-// A flag stored as an integer: 1 for true, 0 for false; any non-zero value reads as true.
-class SavedFlag {
-public:
-    SavedFlag(std::string key, bool def, bool flush = true) : key_(std::move(key)), def_(def), flush_(flush) {}
-    bool Get() const { return eng::Prefs::GetInt(key_, def_ ? 1 : 0) != 0; }
+    void Add(T delta) const requires std::is_same_v<T, int32_t> { Set(Get() + delta); }
     // Only exactly 1 reads as true (the interface's sound and vibration switches read it so).
-    bool GetStrict() const { return eng::Prefs::GetInt(key_, def_ ? 1 : 0) == 1; }
-    void Set(bool v) const {
-        eng::Prefs::SetInt(key_, v ? 1 : 0);
-        if (flush_) eng::Prefs::Save();
-    }
+    bool GetStrict() const requires std::is_same_v<T, bool> { return eng::Prefs::GetInt(key_, def_ ? 1 : 0) == 1; }
     const std::string& key() const { return key_; }
-    bool defaultValue() const { return def_; }
-    operator bool() const { return Get(); }
+    const T& defaultValue() const { return def_; }
+    operator T() const requires(!std::is_same_v<T, std::string>) { return Get(); }
 
 private:
     std::string key_;
-    bool def_;
+    T def_;
     bool flush_;
 };
 
-// A text, used for UTC stamps (eng::DateTime::ToText / Parse).
-class SavedText {
-public:
-    SavedText(std::string key, std::string def, bool flush = true)
-        : key_(std::move(key)), def_(std::move(def)), flush_(flush) {}
-    std::string Get() const { return eng::Prefs::GetString(key_, def_); }
-    void Set(std::string_view v) const {
-        eng::Prefs::SetString(key_, v);
-        if (flush_) eng::Prefs::Save();
-    }
-    const std::string& key() const { return key_; }
-    const std::string& defaultValue() const { return def_; }
-
-private:
-    std::string key_;
-    std::string def_;
-    bool flush_;
-};
+using SavedInt = Saved<int32_t>;
+using SavedFloat = Saved<float>;
+using SavedFlag = Saved<bool>;
+using SavedText = Saved<std::string>;  // used for UTC stamps (eng::DateTime::ToText / Parse)
 
 // Composed keys: a fixed prefix followed directly by an owner-dependent part, no separator.
 inline std::string ComposeKey(std::string_view prefix, std::string_view part) {

@@ -1,9 +1,8 @@
 #include "core/ZombieKinds.h"
 
-#include <cassert>
 #include <string>
 
-#include "platform/log/Log.h"
+#include "core/Invariant.h"
 
 namespace game {
 
@@ -23,9 +22,8 @@ Table& Current() {
 
 const ZombieKind& ZombieKinds::operator[](ZombieType t) const {
     size_t i = size_t(t);
-    assert(i < kinds.size() && "a zombie type outside the table");
     if (i >= kinds.size()) {
-        eng::Log::Error("zombie kinds: type " + std::to_string(int(t)) + " is outside the table");
+        Broken("ZombieKinds", "type " + std::to_string(int(t)) + " is outside the table");
         i = 0;
     }
     return kinds[i];
@@ -34,9 +32,8 @@ const ZombieKind& ZombieKinds::operator[](ZombieType t) const {
 const ZombieKinds& ZombieKinds::Get() {
     Table& t = Current();
     if (!t.installed) {
-        assert(!"the zombie kinds are read before data/zombies.json is installed");
         static bool told = false;
-        if (!told) eng::Log::Error("zombie kinds: read before data/zombies.json is installed");
+        if (!told) Broken("ZombieKinds", "zombie kinds are read before data/zombies.json is installed");
         told = true;
     }
     return t.kinds;

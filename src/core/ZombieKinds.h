@@ -38,10 +38,11 @@ class ZombieKinds {
 public:
     std::array<ZombieKind, kZombieTypeCount> kinds{};
 
+    // A type outside the table is a broken invariant, answered with the first kind.
     const ZombieKind& operator[](ZombieType t) const;
 
-    // The table in use. Reading it before one is installed is a fault of the caller: asserted in
-    // debug builds, logged, and answered with an empty table.
+    // The table in use. Reading it before one is installed is a fault of the caller: reported as a
+    // broken invariant (a debug build stops) and answered with an empty table.
     static const ZombieKinds& Get();
     static void Install(const ZombieKinds& table);
     static bool Installed();

@@ -1,6 +1,7 @@
 #pragma once
 // Zombie kinds: the vocabulary of the level tables.
 
+#include <iterator>
 #include <string_view>
 
 namespace game {
@@ -51,5 +52,26 @@ struct ZombiesLevel {
     int Red = 0;
     int Pink = 0;
 };
+
+// The counts of a level entry, one per kind: its member, its key in the level tables, and whether
+// the fight sends it (Gem is counted in the tables but never sent). In the order the fight deals
+// the kinds, so the fight, the data loader and the tests read this one list.
+struct ZombieCount {
+    ZombieType type;
+    int ZombiesLevel::*member;
+    std::string_view key;
+    bool sent;
+};
+inline constexpr ZombieCount kZombieCounts[] = {
+    {ZombieType::Big, &ZombiesLevel::big, "big", true},
+    {ZombieType::LightGreen, &ZombiesLevel::lightGreen, "lightGreen", true},
+    {ZombieType::Normal, &ZombiesLevel::normal, "normal", true},
+    {ZombieType::YellowCoin, &ZombiesLevel::yellowCoin, "yellowCoin", true},
+    {ZombieType::Boss, &ZombiesLevel::boss, "boss", true},
+    {ZombieType::Red, &ZombiesLevel::Red, "Red", true},
+    {ZombieType::Pink, &ZombiesLevel::Pink, "Pink", true},
+    {ZombieType::Gem, &ZombiesLevel::Gem, "Gem", false},
+};
+static_assert(std::size(kZombieCounts) == std::size(kAllZombieTypes), "every kind has its count");
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "core/FightControl.h"
 #include "core/HealthControl.h"
 #include "core/StaticObjs.h"
+#include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
 #include "platform/random/Random.h"

@@ -2,6 +2,7 @@
 
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Invariant.h"
 #include "core/Layers.h"
 #include "platform/physics/Physics.h"
 #include "ui/SoundManager.h"
@@ -29,6 +30,7 @@ void Explosion::OnTriggerStay(eng::Collider& other) {
         if (!z) z = other.gameObject().GetComponentInParent<Zombie>();
         if (z) z->Hit(BulletProvider::Player, WeaponType::RocketLauncher, false);
     } catch (...) {
+        Ignored("Explosion.OnTriggerStay");
         // A blast that cannot hurt one zombie goes on with the others.
     }
 }

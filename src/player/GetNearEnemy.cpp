@@ -4,6 +4,7 @@
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Invariant.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "player/DroneFollow.h"
@@ -95,6 +96,7 @@ void GetNearEnemy::StartFight() {
         if (gameObject().activeInHierarchy()) CheckEnemy = StartCoroutine(CheckNearEnemy());
     } catch (...) {
         // A search that cannot start leaves the shooter idle; the next fight start tries again.
+        Ignored("GetNearEnemy.StartFight");
     }
 }
 
@@ -102,6 +104,7 @@ void GetNearEnemy::StopFight() {
     try {
         StopSearch();
     } catch (...) {
+        Ignored("GetNearEnemy.StopFight");
     }
     if (gameObject().activeInHierarchy())
         ExtensionMethods::Wait(

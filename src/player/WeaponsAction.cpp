@@ -6,6 +6,7 @@
 #include "combat/EndlessLevel.h"
 #include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
+#include "core/Invariant.h"
 #include "core/PoolManager.h"
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
@@ -310,6 +311,7 @@ void WeaponsAction::StopShootSound() {
         if (SoundManager* s = SoundManager::instance()) s->ShootStop();
     } catch (...) {
         // A failing stop leaves a sound playing; the game goes on.
+        Ignored("WeaponsAction.StopShootSound");
     }
 }
 

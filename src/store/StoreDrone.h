@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/Invariant.h"
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
 #include "platform/events/Event.h"
@@ -43,13 +44,8 @@ public:
     // The drone's weapon may have changed.
     static inline eng::Event<> OnSelectDroneWeapon;
 
-    // Marks the current drone weapon and announces it; a failing listener is ignored.
-    void SelectedWeapon() {
-        try {
-            OnSelectDroneWeapon.Raise();
-        } catch (...) {
-        }
-    }
+    // Marks the current drone weapon and announces it; a failing listener is reported.
+    void SelectedWeapon() { RaiseReported(OnSelectDroneWeapon, "StoreDrone.SelectedWeapon"); }
 
     std::string_view TypeName() const override { return "StoreDrone"; }
 };

@@ -1,30 +1,22 @@
 #include "store/StoreSkin.h"
 
+#include "core/Invariant.h"
+
 namespace game {
 
-namespace {
-// Failures of event subscribers must not stop the skin change.
-template <class E>
-void RaiseGuarded(E& e) {
-    try {
-        e.Raise();
-    } catch (...) {
-    }
-}
-}  // namespace
-
+// A listener that fails does not stop the skin change: it is reported and the next event is raised.
 void StoreSkin::SelectTank() {
     oldSkin = CurrentSkin();
     SetCurrentSkin(kTankSkin);
-    RaiseGuarded(OnSelectTank);
-    RaiseGuarded(OnCharacterChange);
+    RaiseReported(OnSelectTank, "StoreSkin.SelectTank");
+    RaiseReported(OnCharacterChange, "StoreSkin.SelectTank");
 }
 
 void StoreSkin::UnSelectTank() {
     if (oldSkin == -1) return;
     SetCurrentSkin(oldSkin);
-    RaiseGuarded(OnUnSelectTank);
-    RaiseGuarded(OnCharacterChange);
+    RaiseReported(OnUnSelectTank, "StoreSkin.UnSelectTank");
+    RaiseReported(OnCharacterChange, "StoreSkin.UnSelectTank");
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // equipped weapon may have changed. The store's screen, its entries, prices and upgrades come with
 // the stores.
 
+#include "core/Invariant.h"
 #include "core/MonoSingleton.h"
 #include "platform/events/Event.h"
 
@@ -13,13 +14,8 @@ public:
     // The equipped weapon (CurrentWeapon of WeaponsManager) may have changed.
     static inline eng::Event<> OnSelectWeapon;
 
-    // Marks the equipped weapon in the store and announces it; a failing listener is ignored.
-    void SelectedWeapon() {
-        try {
-            OnSelectWeapon.Raise();
-        } catch (...) {
-        }
-    }
+    // Marks the equipped weapon in the store and announces it; a failing listener is reported.
+    void SelectedWeapon() { RaiseReported(OnSelectWeapon, "StoreWeapons.SelectedWeapon"); }
 
     std::string_view TypeName() const override { return "StoreWeapons"; }
 };

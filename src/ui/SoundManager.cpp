@@ -1,5 +1,6 @@
 #include "ui/SoundManager.h"
 
+#include "core/Invariant.h"
 #include "platform/audio/Audio.h"
 #include "ui/UiManager.h"
 
@@ -61,6 +62,7 @@ void SoundManager::ShootStop() {
         }
     } catch (...) {
         // Stopping is only a courtesy to the ear; a failing source changes nothing in the game.
+        Ignored("SoundManager.ShootStop");
     }
 }
 

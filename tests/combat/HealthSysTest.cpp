@@ -11,6 +11,7 @@
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/ui/Services.h"
+#include "platform/ui/Widgets.h"
 #include "player/PlayerMovements.h"
 #include "store/StoreSkin.h"
 #include "support/GameSceneFixture.h"
@@ -190,9 +191,9 @@ TEST_F(Health, TankCountdownWaitsForAFightAndStopsWhenTheTankIsLeft) {
     EXPECT_TRUE(gm->isTank) << "no countdown between fights";
     fight->StartFight();
     Seconds(3);
-    EXPECT_TRUE(hero->tankTime.IsActive());
+    EXPECT_TRUE(hero->TankCounting());
     gm->TankDestroy();
-    EXPECT_FALSE(hero->tankTime.IsActive());
+    EXPECT_FALSE(hero->TankCounting());
     Seconds(10);
     EXPECT_FALSE(movement->isDead);
     fight->StopFight(false);

@@ -1,8 +1,8 @@
 #pragma once
-// Audio clips. The game has no sound files: every clip is synthesised in code, from a recipe named
-// like the clip ("Coin", "Explosion", "bg_Fight" ...). A clip's length is known from its recipe
-// without synthesising it; the samples are made the first time a real device needs them, so
-// headless runs never pay for them.
+// Audio clips, each made by a synthesis function (see Synth.h) rather than read from a file. A clip's
+// length is given with its function, so it is known without synthesising; the samples are made the
+// first time a real device needs them, so headless runs never pay for them. The game registers its
+// clips by name once at start and looks them up by that name.
 
 #include <cstdint>
 #include <functional>
@@ -32,9 +32,13 @@ public:
     const PcmData& Samples() const;
     bool Synthesised() const { return bool(pcm_); }
 
-    // A clip of the built-in set, or none for an unknown name. The same object on every call.
+    // Registers a clip under `name` and returns it; a name already registered keeps its first clip,
+    // which is returned.
+    static std::shared_ptr<const AudioClip> Register(std::string name, float lengthSeconds, Synth synth);
+    // The clip registered under `name`, or none. The same object on every call.
     static std::shared_ptr<const AudioClip> Named(std::string_view name);
-    static std::vector<std::string> BuiltInNames();
+    // Every registered name, in order.
+    static std::vector<std::string> Names();
 
 private:
     std::string name_;

@@ -1,5 +1,5 @@
 #pragma once
-// A small synthesiser for the built-in clips: oscillators, noise, envelopes and a one-pole filter
+// A small synthesiser for the clips: oscillators, noise, envelopes and a one-pole filter
 // writing into a float buffer, then normalised to 16 bits. Loops write their note tails around
 // the end of the buffer, so the seam is seamless.
 

@@ -170,20 +170,24 @@ bool DrawIcon(ImDrawList& dl, std::string_view name, Box b, Color tint, const st
         FillCircle(dl, c, r, Col(tint), corners);
     } else if (name == "ring") {
         dl.AddCircle(c, r * 0.96f, Col(tint), 0, std::max(2.0f, s * 0.04f));
-    } else if (name == "coin" || name == "bluecoin") {
-        bool blue = name == "bluecoin";
-        FillCircle(dl, c, r, blue ? col(40, 110, 230) : col(214, 150, 20), corners);
-        FillCircle(dl, c, r * 0.8f, blue ? col(80, 160, 255) : col(250, 200, 50), corners);
-        dl.AddCircle(c, r * 0.55f, blue ? col(190, 225, 255) : col(255, 235, 150), 0, std::max(1.5f, s * 0.07f));
-    } else if (name == "gem") {
-        ImVec2 top = q.at(0.5f, 0.05f), l = q.at(0.08f, 0.38f), rr = q.at(0.92f, 0.38f), bot = q.at(0.5f, 0.95f);
+    } else if (name == "disc") {
+        // A coin-like disc in the tint: a darker rim, the face, and a light ring.
+        Color shade = Color::Lerp(Color::Black(), tint, 0.82f), light = Color::Lerp(tint, Color::White(), 0.55f);
+        shade.a = light.a = tint.a;
+        FillCircle(dl, c, r, Col(shade), corners);
+        FillCircle(dl, c, r * 0.8f, Col(tint), corners);
+        dl.AddCircle(c, r * 0.55f, Col(light), 0, std::max(1.5f, s * 0.07f));
+    } else if (name == "crystal") {
+        // A cut stone in the tint: the crown, a darker pavilion and a light edge.
+        Color shade = Color::Lerp(Color::Black(), tint, 0.75f), light = Color::Lerp(tint, Color::White(), 0.6f);
+        shade.a = light.a = tint.a;
+        ImVec2 l = q.at(0.08f, 0.38f), rr = q.at(0.92f, 0.38f), bot = q.at(0.5f, 0.95f);
         ImVec2 tl = q.at(0.28f, 0.05f), tr = q.at(0.72f, 0.05f);
         ImVec2 poly[] = {tl, tr, rr, bot, l};
-        dl.AddConvexPolyFilled(poly, 5, col(40, 200, 120));
+        dl.AddConvexPolyFilled(poly, 5, Col(tint));
         ImVec2 face[] = {l, rr, bot};
-        dl.AddConvexPolyFilled(face, 3, col(20, 150, 90));
-        dl.AddLine(tl, l, col(170, 255, 210), s * 0.04f);
-        (void)top;
+        dl.AddConvexPolyFilled(face, 3, Col(shade));
+        dl.AddLine(tl, l, Col(light), s * 0.04f);
     } else if (name == "star") {
         ImVec2 pts[10];
         for (int i = 0; i < 10; ++i) {

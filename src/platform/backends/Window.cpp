@@ -162,7 +162,7 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
     if (auto* audio = engine.Find<AudioService>(); audio && audio->HasDevice()) {
         auto t0 = std::chrono::steady_clock::now();
         std::vector<AudioClipRef> clips;
-        for (auto& n : AudioClip::BuiltInNames()) clips.push_back(AudioClip::Named(n));
+        for (auto& n : AudioClip::Names()) clips.push_back(AudioClip::Named(n));
         audio->Preload(clips);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         Log::Info("Audio: " + std::to_string(clips.size()) + " clips synthesised in " + std::to_string(int(ms)) +

@@ -66,16 +66,23 @@ public:
         Compact();
     }
 
+    // A listener that throws ends the raise; the exception goes to the raiser and the event stays
+    // whole (listeners removed meanwhile are still dropped).
     void Raise(Args... args) {
-        ++raising_;
+        struct Raising {
+            Event& e;
+            explicit Raising(Event& ev) : e(ev) { ++e.raising_; }
+            ~Raising() {
+                --e.raising_;
+                e.Compact();
+            }
+        } raising(*this);
         size_t n = listeners_.size();
         for (size_t i = 0; i < n; ++i) {
             // Listeners live on the heap, so one that runs stays put while others are added.
             Listener* l = listeners_[i].get();
             if (l->alive && l->fn) l->fn(args...);
         }
-        --raising_;
-        Compact();
     }
     void operator()(Args... args) { Raise(args...); }
 

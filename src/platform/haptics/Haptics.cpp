@@ -70,7 +70,11 @@ void HapticsService::PreUpdate(float) {
         if (p.at <= now && rumbler_ && rumbler_->Connected()) {
             try {
                 rumbler_->Rumble(p.pattern.lowMotor, p.pattern.highMotor, p.pattern.seconds);
+            } catch (const std::exception& e) {
+                // A pad that fails is the device's fault, not the code's: logged like the first pulse.
+                Log::Warning(std::string("Haptics: second pulse failed: ") + e.what());
             } catch (...) {
+                Log::Warning("Haptics: second pulse failed");
             }
         }
     std::erase_if(pending_, [&](const Pending& p) { return p.at <= now; });

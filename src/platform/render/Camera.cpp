@@ -72,10 +72,4 @@ void FollowCamera::LateUpdate() {
     transform().SetPositionAndRotation(pos, Quat::LookRotation(lookOffset - offset));
 }
 
-void CameraRig::Show(bool overview) {
-    overview_ = overview;
-    if (Object* f = followCamera.get()) f->SetActive(!overview);
-    if (Object* o = overviewCamera.get()) o->SetActive(overview);
-}
-
 }  // namespace eng

@@ -51,7 +51,7 @@ public:
     std::string_view TypeName() const override { return "Light"; }
 };
 
-// Follows a target from a fixed offset, looking at it, smoothed so the hero's turns do not shake
+// Follows a target from a fixed offset, looking at it, smoothed so the target's turns do not shake
 // the picture. Runs after every other update (LateUpdate) on scaled time, so it stops when paused.
 class FollowCamera : public Component {
 public:
@@ -65,23 +65,6 @@ public:
     void OnEnable() override { Snap(); }
     void LateUpdate() override;
     std::string_view TypeName() const override { return "FollowCamera"; }
-};
-
-// The camera rig: a follow camera on the hero and an overview camera over the whole base; exactly
-// one of the two objects is active.
-class CameraRig : public Component {
-public:
-    Handle<Object> followCamera;
-    Handle<Object> overviewCamera;
-
-    void ShowFollow() { Show(false); }
-    void ShowOverview() { Show(true); }
-    bool IsOverview() const { return overview_; }
-    void Show(bool overview);
-    std::string_view TypeName() const override { return "CameraRig"; }
-
-private:
-    bool overview_ = false;
 };
 
 }  // namespace eng

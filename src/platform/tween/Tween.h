@@ -48,6 +48,7 @@
 #include "platform/math/Math.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/InplaceFunction.h"
+#include "platform/tween/TweenId.h"
 
 namespace eng {
 
@@ -97,11 +98,6 @@ struct TextOptions {
 using Callback = InplaceFunction<void(), 32>;
 
 namespace detail {
-
-struct TweenId {
-    uint32_t index = 0, version = 0, owner = 0;  // owner 0 is never a manager: a default handle is inert
-    bool operator==(const TweenId&) const = default;
-};
 
 enum class CallbackKind : uint8_t { Start, Update, StepComplete, Complete, Kill };
 

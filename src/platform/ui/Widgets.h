@@ -156,10 +156,11 @@ enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
 // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
 enum FillOrigin : uint8_t { kFillLeft = 0, kFillBottom = 0, kFillRight = 1, kFillTop = 2, kFillRadialLeft = 3 };
 
-// A coloured shape: a rounded panel, or one of the built-in icons named by `sprite` ("coin",
-// "gem", "bluecoin", "star", "lock", "heart", "skull", "circle", "ring", "arrow", "check",
-// "cross", "play", "gear", "cart", "piggy", "chest", "shield", "bolt", "trophy", "hand").
-// An unknown or empty sprite draws the panel.
+// A coloured shape: a rounded panel, or one of the built-in icons named by `sprite` ("disc",
+// "crystal", "star", "lock", "heart", "skull", "circle", "ring", "arrow", "check", "cross", "play",
+// "gear", "cart", "piggy", "chest", "shield", "bolt", "trophy", "hand"). The disc and the crystal
+// take their colour from the image's; the others are tinted by it. An unknown or empty sprite
+// draws the panel.
 class Image : public Graphic {
 public:
     std::string sprite;

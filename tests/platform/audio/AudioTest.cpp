@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/Synth.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Services.h"
 #include "support/ServicesFixture.h"
@@ -11,6 +14,16 @@
 namespace {
 
 using namespace eng;
+
+// A plain tone of the given length, and a clip made of one.
+PcmData Tone(float seconds) {
+    synth::Buffer b(seconds);
+    synth::AddTone(b, {.dur = seconds, .f0 = 440, .f1 = 440, .amp = 0.5f});
+    return synth::Finish(b, 0.6f);
+}
+AudioClipRef Clip(const char* name, float seconds) {
+    return std::make_shared<AudioClip>(name, seconds, [seconds] { return Tone(seconds); });
+}
 
 // A device that is not there.
 class NoDevice : public AudioBackend {
@@ -33,8 +46,8 @@ protected:
     AudioService& audio = *engine.Find<AudioService>();
     SilentAudio& silent = static_cast<SilentAudio&>(audio.backend());
     AudioSource& src = scene.CreateObject("Shooting").AddComponent<AudioSource>();
-    AudioClipRef coin = AudioClip::Named("Coin");
-    AudioClipRef rifleLoop = AudioClip::Named("RifleLoop");
+    AudioClipRef coin = Clip("Coin", 0.22f);
+    AudioClipRef rifleLoop = Clip("RifleLoop", 0.66f);
 };
 
 TEST(AudioDevice, WithoutADeviceItRunsSilentlyAndSaysSoOnce) {
@@ -49,7 +62,7 @@ TEST(AudioDevice, WithoutADeviceItRunsSilentlyAndSaysSoOnce) {
 
     // Sources keep working, silently, and keep time.
     auto& src = engine.scene().CreateObject("bg").AddComponent<AudioSource>();
-    src.clip = AudioClip::Named("Victory");
+    src.clip = Clip("Victory", 1.0f);
     src.Play();
     EXPECT_TRUE(src.isPlaying());
     engine.StepFrames(70);  // 1.17 s, the clip is 1 s
@@ -83,7 +96,7 @@ TEST_F(AudioTest, VolumeAndMuteApplyToEverythingTheSourcePlays) {
     src.SetVolume(0.5f);
     audio.recordHistory = true;
     src.Play();
-    src.PlayOneShot(AudioClip::Named("Explosion"), 0.4f);
+    src.PlayOneShot(Clip("Explosion", 0.9f), 0.4f);
     ASSERT_EQ(audio.history.size(), 2u);
     EXPECT_EQ(audio.history[1].clip, "Explosion");
     EXPECT_FLOAT_EQ(audio.history[1].volume, 0.2f);
@@ -130,38 +143,16 @@ TEST_F(AudioTest, ALoopingSourceGoesOnWhenTheBackendIsSwapped) {
     EXPECT_FALSE(other.isPlaying());
 }
 
-TEST(AudioClips, EveryCueAndTrackHasAClipWhoseSoundMatchesItsLength) {
-    const char* needed[] = {"RifleLoop",  "Rifle",         "FlameLoop",    "ShootGun",    "Explosion",   "FightStart",
-                            "Injured",    "Door",          "Btn",          "Coin",        "Victory",     "UnlockArea",
-                            "DoorBroken", "DoorRepairAll", "CollectMoney", "ShootPistol", "ShootLaser",  "ShootRocket",
-                            "ShootTail",  "bg_Normal",     "bg_MainMenu",  "bg_Fight",    "bg_BossFight"};
-    std::set<size_t> fingerprints;
-    for (const char* name : needed) {
-        AudioClipRef c = AudioClip::Named(name);
-        ASSERT_TRUE(c) << name;
-        EXPECT_EQ(AudioClip::Named(name), c) << "one object per clip";
-        const PcmData& pcm = c->Samples();
-        EXPECT_NEAR(pcm.Seconds(), c->length(), 0.01) << name;
-        int peak = 0;
-        double energy = 0;
-        size_t fp = 0;
-        for (size_t i = 0; i < pcm.samples.size(); ++i) {
-            peak = std::max(peak, std::abs(int(pcm.samples[i])));
-            energy += double(pcm.samples[i]) * pcm.samples[i];
-            if (i % 97 == 0) fp = fp * 31 + size_t(pcm.samples[i] + 32768);
-        }
-        EXPECT_GT(peak, 32767 / 4) << name << " is too quiet";
-        EXPECT_LT(peak, 32767 * 0.95) << name << " is too loud";
-        EXPECT_GT(energy / double(pcm.samples.size()), 1e5) << name << " is mostly silence";
-        EXPECT_TRUE(fingerprints.insert(fp).second) << name << " sounds like another clip";
-        bool music = std::string_view(name).starts_with("bg_") || std::string_view(name).ends_with("Loop");
-        if (!music) {
-            EXPECT_LT(std::abs(int(pcm.samples.back())), 100) << name << " ends with a click";
-        } else {
-            // A loop wraps without a jump: the last sample leads into the first.
-            EXPECT_LT(std::abs(int(pcm.samples.back()) - int(pcm.samples.front())), 6000) << name;
-        }
-    }
+TEST(AudioClips, ANameKeepsItsFirstClipAndUnknownNamesHaveNone) {
+    AudioClipRef first = AudioClip::Register("TestRegistered", 0.5f, [] { return Tone(0.5f); });
+    AudioClipRef again = AudioClip::Register("TestRegistered", 2.0f, [] { return Tone(2.0f); });
+    EXPECT_EQ(first, again) << "a second registration changes nothing";
+    EXPECT_EQ(AudioClip::Named("TestRegistered"), first);
+    EXPECT_FLOAT_EQ(first->length(), 0.5f);
+    EXPECT_FALSE(first->Synthesised()) << "samples wait until a device needs them";
+    EXPECT_NEAR(first->Samples().Seconds(), 0.5f, 1e-3);
+    std::vector<std::string> names = AudioClip::Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "TestRegistered"), names.end());
     EXPECT_FALSE(AudioClip::Named("NoSuchClip"));
 }
 

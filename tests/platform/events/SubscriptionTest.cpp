@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/events/Event.h"
@@ -80,6 +82,24 @@ TEST(Subscription, ClearingWhileTheEventRaisesStopsTheRestOfThatRaise) {
     EXPECT_EQ(self.heard, 1);
     ev.Raise(0);
     EXPECT_EQ(self.heard, 1);
+}
+
+TEST(Subscription, AListenerThatThrowsLeavesTheEventWhole) {
+    Event<int> ev;
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    uint64_t thrower = ev.Add([](int) { throw std::runtime_error("listener failed"); });
+    uint64_t keeper = ev.Add([held](int n) { *held += n; });
+    held.reset();
+    EXPECT_THROW(ev.Raise(1), std::runtime_error);
+    ev.Remove(thrower);
+    ev.Remove(keeper);
+    EXPECT_EQ(ev.ListenerCount(), 0u);
+    EXPECT_TRUE(watch.expired()) << "a removed listener lets go of what it holds after a failed raise";
+    int heard = 0;
+    ev.Add([&](int n) { heard += n; });
+    ev.Raise(2);
+    EXPECT_EQ(heard, 2);
 }
 
 TEST(Subscription, ForgettingLeavesTheRegistrationToTheEventsOwner) {

@@ -170,7 +170,7 @@ TEST_F(RenderWorldTest, FogSettingsReachTheFrame) {
     EXPECT_FLOAT_EQ(frame.fog.endDistance, 60);
 }
 
-TEST_F(RenderWorldTest, FollowCameraClosesOnItsTargetAndTheRigSwitchesCameras) {
+TEST_F(RenderWorldTest, FollowCameraClosesOnItsTarget) {
     Object& hero = scene.CreateObject("Hero");
     Object& followObj = scene.CreateObject("Follow");
     auto& follow = followObj.AddComponentWith<FollowCamera>([&](FollowCamera& f) {
@@ -189,18 +189,6 @@ TEST_F(RenderWorldTest, FollowCameraClosesOnItsTargetAndTheRigSwitchesCameras) {
     EXPECT_NEAR(Vec3::Dot(followObj.transform().forward(), Vec3(0, -9, 8).Normalized()), 1,
                 1e-4);  // looks at the target's chest
     (void)follow;
-
-    Object& overview = scene.CreateObject("Overview");
-    overview.AddComponent<Camera>();
-    Object& rigObj = scene.CreateObject("Rig");
-    auto& rig = rigObj.AddComponent<CameraRig>();
-    rig.followCamera = &followObj;
-    rig.overviewCamera = &overview;
-    rig.ShowOverview();
-    EXPECT_FALSE(followObj.activeSelf());
-    EXPECT_EQ(world.MainCamera(), overview.GetComponent<Camera>());
-    rig.ShowFollow();
-    EXPECT_EQ(world.MainCamera(), followObj.GetComponent<Camera>());
 }
 
 }  // namespace

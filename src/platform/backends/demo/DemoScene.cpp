@@ -81,14 +81,17 @@ void BuildWidgets(Engine& engine) {
     Transform& root = canvas.transform();
 
     // Currency counters at the top left.
-    const char* icons[] = {"coin", "gem", "bluecoin"};
+    const char* icons[] = {"disc", "crystal", "disc"};
+    const Color tints[] = {Color::Rgb8(250, 200, 50), Color::Rgb8(40, 200, 120), Color::Rgb8(80, 160, 255)};
     const char* values[] = {"12.5K", "340", "18"};
     for (int i = 0; i < 3; ++i) {
         Object& pill = ui::CreateWidget(s, "Counter", &root, {0, 1}, {170, 52}, {20 + 185.0f * float(i), -20});
         pill.GetComponent<ui::RectTransform>()->pivot = {0, 1};
         Panel(pill, Color(0, 0, 0, 0.45f), 26);
         Object& icon = ui::CreateWidget(s, "Icon", &pill.transform(), {0, 0.5f}, {44, 44}, {6, 0});
-        icon.AddComponent<ui::Image>().sprite = icons[i];
+        auto& img = icon.AddComponent<ui::Image>();
+        img.sprite = icons[i];
+        img.SetColor(tints[i]);
         Label(s, pill.transform(), "Value", {0.5f, 0.5f}, {100, 44}, {22, 0}, values[i], 30,
               ui::TextAnchor::MiddleLeft);
     }

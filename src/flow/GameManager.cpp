@@ -278,7 +278,17 @@ void GameManager::CleanAndActiveNewWorld() {
 
 // ---- bonus arena ----
 
+// An arena entered while the world changes would have its fight refused and the new map shown
+// beside it.
+bool GameManager::RefuseArenaDuringChange(const char* what) const {
+    if (!IsPlaceChanging()) return false;
+    eng::Log::Warning(std::string("GameManager: ") + what +
+                      " does not start while the world changes or an arena is left");
+    return true;
+}
+
 void GameManager::StartBonusLevel() {
+    if (RefuseArenaDuringChange("the bonus level")) return;
     if (isTank) TankDestroy();
     DeactivateAllMaps();
     if (bonusLvl) bonusLvl->SetActive(true);
@@ -320,6 +330,7 @@ void GameManager::ReturnAfterArena() {
 // ---- endless arena ----
 
 void GameManager::StartEndless() {
+    if (RefuseArenaDuringChange("the endless mode")) return;
     if (isTank) TankDestroy();
     UiManager* ui = UiManager::instance();
     ui->BtnEndlessClose();

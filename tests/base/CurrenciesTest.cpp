@@ -118,6 +118,12 @@ TEST_F(Currencies, EarningPastTheLargestBalanceStaysThereInsteadOfWrapping) {
         EXPECT_TRUE(c.buy(*res, kMax)) << "a full balance still pays";
         EXPECT_EQ(c.key.Get(), 0);
     }
+    // The fight's coin total saturates alike.
+    FightManager::FightStart.Raise(true);
+    res->AddCurrentLevelCoins(kMax - 1);
+    res->AddCurrentLevelCoins(kMax);
+    EXPECT_EQ(res->GetCurrentLevelCoins(), kMax);
+    FightManager::FightEnd.Raise(true);
 }
 
 TEST_F(Currencies, RefusedCoinPulseRespectsTheVibrationSwitch) {

@@ -396,6 +396,26 @@ TEST_F(FightTest, ALevelMissingFromTheTableEndsItsFightAsFailedAndSaysSo) {
     EXPECT_TRUE(fight->isFight);
 }
 
+TEST_F(FightTest, ABonusWaveMissingFromTheTableEndsTheFightWithItsResult) {
+    // The arena's table holds only its first wave: the second has nothing to deal.
+    Build({.levels = {Normals(3)}, .doors = 2, .isBonusLevel = true});
+    Frames(2);
+    eng::Object& result = scene.CreateObject("Result");
+    result.SetActive(false);
+    fight->panelBonusGameResult = &result;
+    StartAndLetOut(3);
+    auto live = LiveZombies();
+    ASSERT_EQ(live.size(), 3u);
+    eng::LogCapture log;
+    live[0]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    live[1]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Frames(2);
+    EXPECT_TRUE(log.Contains("no zombie table entry for wave 1"));
+    EXPECT_FALSE(fight->isFight) << "no zombie would ever come to end it";
+    EXPECT_TRUE(result.activeSelf()) << "its result leads out of the arena";
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 1);
+}
+
 class BonusWaveTest : public CombatTest {
 protected:
     void SetUp() override {
@@ -591,6 +611,41 @@ TEST_F(EndlessTest, TheResultCountsTheWavesShownToThePlayer) {
     EXPECT_EQ(panel.kills->text(), "12");
     EXPECT_EQ(panel.coins->text(), "40");
     EXPECT_EQ(panel.gems->text(), "7");
+}
+
+// An endless wave that deals nothing (an empty entry, or none at all) is complete at once: its
+// panel comes and the next wave can be called, instead of a wave no kill would ever finish.
+TEST_F(EndlessTest, AWaveThatDealsNoZombieIsCompleteAtOnce) {
+    struct Case {
+        const char* what;
+        bool truncate;  // else wave 1's entry is empty
+    };
+    const std::vector<ZombiesLevel> table = fight->zombiesPerlevel;  // wave n deals n + 1
+    for (const Case& c : {Case{"an empty entry", false}, Case{"no entry", true}}) {
+        SCOPED_TRACE(c.what);
+        fight->zombiesPerlevel = table;
+        if (c.truncate)
+            fight->zombiesPerlevel.resize(1);
+        else
+            fight->zombiesPerlevel[1] = ZombiesLevel{};
+        fight->StartFight();
+        Seconds(3);
+        ASSERT_EQ(fight->bonusEnemyCount, 1);
+        eng::LogCapture log;
+        fight->EndlessWaveStartAgain();
+        Seconds(0.6);
+        EXPECT_TRUE(log.Contains("endless wave 1 deals no zombie; the wave is complete"));
+        EXPECT_EQ(upgrade->text(), "Wave 2 Complete");
+        EXPECT_TRUE(fight->isFight);
+        EXPECT_EQ(fight->bonusEnemyCount, 0);
+        fight->zombiesPerlevel = table;
+        fight->EndlessWaveStartAgain();
+        Seconds(1.5);
+        EXPECT_EQ(fight->bonusEnemyCount, 3) << "the next wave comes as usual";
+        fight->EndlessGameover(false);
+        fight->isResultEndless = false;
+        Frames(2);
+    }
 }
 
 }  // namespace

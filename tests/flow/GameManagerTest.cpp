@@ -455,6 +455,47 @@ TEST_F(Progression, NoFightStartsWhileTheWorldChangesAndEveryStepClearsAlike) {
     }
 }
 
+// Entering an arena while the world changes would leave it with its fight refused and the new map
+// shown beside it: both entries wait until the change is over.
+TEST_F(Progression, NoArenaIsEnteredWhileTheWorldChanges) {
+    struct Case {
+        const char* what;
+        bool isBonus;
+    };
+    for (const Case& c : {Case{"bonus level", true}, Case{"endless mode", false}}) {
+        SCOPED_TRACE(c.what);
+        eng::Object* arena = c.isBonus ? bonus : endless;
+        auto enter = [&] { c.isBonus ? gm->StartBonusLevel() : gm->StartEndless(); };
+        Store(1, 1, 10, 10);
+        for (int m = 1; m <= 5; ++m) maps[size_t(m - 1)]->SetActive(m == 1);
+        Frames(1);
+        gm->OnLevelCompleted();
+        Seconds(0.5f);
+        {
+            eng::LogCapture log;
+            enter();
+            Seconds(1.2f);
+            EXPECT_TRUE(log.Contains("does not start while the world changes"));
+        }
+        EXPECT_FALSE(arena->activeSelf());
+        EXPECT_EQ(ActiveMap(), 2) << "the change went on alone";
+        EXPECT_FALSE(gm->isEndless);
+        Seconds(2.5f);
+        ASSERT_FALSE(gm->IsPlaceChanging());
+        keys::isBonusLevel.Set(true);
+        enter();
+        Seconds(1.2f);
+        EXPECT_TRUE(arena->activeSelf()) << "entered once the change is over";
+        ASSERT_TRUE(Fight(arena)->isFight);
+        Fight(arena)->StopFight(false);
+        if (c.isBonus)
+            gm->EndBonusLevel();
+        else
+            gm->EndEndlessLevel();
+        Seconds(0.3f);
+    }
+}
+
 TEST_F(Progression, NoFightStartsUntilTheMapIsBackAfterAnArena) {
     Store(2, 2, 5, 15);
     for (int m = 1; m <= 5; ++m) maps[size_t(m - 1)]->SetActive(m == 2);

@@ -162,7 +162,9 @@ int main(int argc, char** argv) {
     app.add_option("--level-timeout", s.levelTimeout, "Seconds a level may take before the program counts as hung")
         ->check(CLI::PositiveNumber);
     app.add_option("--max-growth", s.maxGrowthMiB,
-                   "MiB the resident memory may grow over the second half of the levels (0: no limit)")
+                   "MiB the resident memory may grow over the second half of the levels (0: no limit); "
+                   "under the address sanitizer, whose quarantine of freed memory makes it swing by some "
+                   "10 MiB, give 32")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--script-out", s.scriptOut, "Also write the whole script here (to replay it with the program)");
     app.add_flag("--print-script", s.printScript, "Print the script and run nothing");

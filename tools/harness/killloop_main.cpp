@@ -40,8 +40,10 @@ struct Settings {
 // How long steps take, from sending their lines to their acknowledgement, per kind: the last 64 of
 // each. A kill moment is a random part of one of them, so that kills spread over a step as its
 // times really spread (a few steps are much slower: a checkpoint, a backup). The times include
-// the delay of the terminal between the program and the loop, so a scale, kept so that about one
-// kill in ten comes after the steps have ended, shortens them to the program's own.
+// the delay of the pipe between the program and the loop, so a scale shortens them towards the
+// program's own: it aims at one kill in ten after the steps have ended, but stops at a twentieth,
+// below which a kill moment is shorter than the loop's sleep can measure (so, for the quick steps
+// of writes, more kills than that come after them).
 class Durations {
 public:
     // Where the last kill came: within the steps, or after them.

@@ -429,10 +429,14 @@ void Zombie::DropRewards(bool last) {
     const Drop& drop = last ? Kind(type).onLast : Kind(type).onKill;
     if (drop.max <= 0) return;
     if (drop.singleCopy) {
-        if (coinBonus) {
-            eng::Object& c = gameObject().scene().Instantiate(coinBonus, transform().position(), coinBonus.rotation);
-            c.SetActive(true);
-        }
+        if (!coinBonus) return;
+        // The copy comes from the coin pool, which takes it back once collected: a new object each
+        // kill would leave the pool one object larger after every kill, for as long as the game runs.
+        BulletsPool* pool = PoolManager::instance()->coinCoin.get();
+        eng::Object& c = pool ? *pool->GetBullet(false, true)
+                              : gameObject().scene().Instantiate(coinBonus, transform().position(), coinBonus.rotation);
+        c.transform().SetPositionAndRotation(transform().position(), coinBonus.rotation);
+        c.SetActive(true);
         return;
     }
     int n = Between(drop.min, drop.max);

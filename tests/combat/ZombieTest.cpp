@@ -172,6 +172,23 @@ TEST_F(ZombieTest, DropsFollowTheKindAndTheLastZombieOfTheWave) {
     }
 }
 
+TEST_F(ZombieTest, ANormalZombiesCoinCopyIsTakenFromTheCoinPoolAndGoesBackToIt) {
+    Money().SetCurrentCoin(0);
+    fight->isFight = true;
+    std::vector<Zombie*> others = {&Spawn(ZombieType::Normal, {30, 0, 0}), &Spawn(ZombieType::Normal, {30, 0, 5})};
+    const eng::Vec3 at{2, 0, 3};
+    for (int i = 0; i < 6; ++i) {
+        Spawn(ZombieType::Normal, at).Dead(BulletProvider::Player, WeaponType::Rifle, false);
+        Frames(1);
+        // The copy stands where the zombie fell until it jumps to the hero.
+        EXPECT_EQ(pools->coinCoin->PooledCount(), 0u) << "kill " << i;
+        Seconds(2.5);
+        EXPECT_EQ(Money().CurrentCoin(), i + 1);
+        EXPECT_EQ(pools->coinCoin->PooledCount(), 1u) << "kill " << i;
+    }
+    EXPECT_EQ(pools->coinCoin->CreatedCount(), 1u);
+}
+
 TEST_F(ZombieTest, InTheEndlessModeDropsAreAllBlueCoinsOrAllGems) {
     gm->isEndless = true;
     fight->isEndless = true;

@@ -123,7 +123,11 @@ Step Workload::Writes(const Rows& harnessKeys) {
         if (k.rfind("kl.d", 0) == 0) s.writes.push_back({k, std::nullopt});
     // The order of the writes varies, so that a kill finds many different prefixes.
     if (rng_() % 2) std::swap(s.writes[0], s.writes[2]);
-    for (auto& w : s.writes) s.script += Line(w);
+    // A frame or two of the game between the writes: its own saving runs at each frame's end.
+    for (size_t i = 0; i < s.writes.size(); ++i) {
+        if (i == 2) s.script += fmt::format("step {}\n", 1 + rng_() % 2);
+        s.script += Line(s.writes[i]);
+    }
     s.writes.push_back({kSeqKey, n});
     s.script += Acknowledgement(n);
     return s;
@@ -211,7 +215,7 @@ std::vector<std::string> Judge::Acknowledge(const Step& step, const nlohmann::js
     return problems;
 }
 
-std::vector<std::string> Judge::Check(const SaveView& save, const Step* running) const {
+std::vector<std::string> Judge::Check(const SaveView& save, const std::vector<Step>& running) const {
     std::vector<std::string> problems;
     if (!save.exists) {
         // Only a program killed before it first wrote leaves no save, and then nothing was acknowledged.
@@ -224,16 +228,18 @@ std::vector<std::string> Judge::Check(const SaveView& save, const Step* running)
     const Rows found = HarnessKeys(save.rows);
     Rows expected = keys_;
     bool matched = found == expected;
-    if (running)
-        for (size_t i = 0; !matched && i < running->writes.size(); ++i) {
-            Apply(expected, running->writes[i]);
+    bool earning = false;
+    for (const Step& step : running) {
+        earning = earning || step.earns;
+        for (size_t i = 0; !matched && i < step.writes.size(); ++i) {
+            Apply(expected, step.writes[i]);
             matched = found == expected;
         }
+    }
     if (!matched)
         problems.push_back(fmt::format("the harness keys are not what was acknowledged{}: {}",
-                                       running ? " plus a prefix of the running step" : "", Difference(keys_, found)));
-
-    const bool earning = running && running->earns;
+                                       running.empty() ? "" : " plus a prefix of the running steps' writes",
+                                       Difference(keys_, found)));
     for (size_t i = 0; i < currencies_.size(); ++i) {
         int64_t w = currencies_[i].WealthInSave(save);
         if (w < wealth_[i])

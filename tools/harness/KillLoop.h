@@ -8,10 +8,10 @@
 // What the save must show after a kill at any moment:
 //  - it opens and passes SQLite's integrity check, with nothing moved aside and good backups;
 //  - the harness's keys are exactly as after some prefix of the writes: everything acknowledged,
-//    plus the first writes of the step that was running (the driver makes each write durable
+//    plus the first writes of the steps that were running (the driver makes each write durable
 //    before the next, so no later write may be there without the earlier ones);
 //  - each currency's wealth (its balance plus what it bought) is at least what was acknowledged,
-//    and is exactly that when the running step earns nothing;
+//    and is exactly that when no running step earns;
 //  - the level total never goes back.
 
 #include <cstdint>
@@ -94,9 +94,9 @@ public:
                                          const std::vector<std::pair<std::string, std::string>>& printed) const;
     // A step acknowledged, with the state line it printed before its acknowledgement.
     std::vector<std::string> Acknowledge(const Step& step, const nlohmann::json& state);
-    // The save after a kill while `running` ran (none: killed while the program started, before
-    // its first step).
-    std::vector<std::string> Check(const SaveView& save, const Step* running) const;
+    // The save after a kill while the steps `running` ran, in this order (none: killed between
+    // steps).
+    std::vector<std::string> Check(const SaveView& save, const std::vector<Step>& running) const;
 
     const Rows& harnessKeys() const { return keys_; }
 

@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -35,12 +37,43 @@ struct Settings {
     bool verbose = false;
 };
 
-// Typical time from sending a step to its acknowledgement, per kind, so that kill moments spread
-// evenly over a step. Starts from a guess and follows the measurements.
-struct Durations {
-    double seconds[3] = {0.1, 0.005, 0.1};
-    double& of(Step::Kind k) { return seconds[int(k)]; }
-    void Measure(Step::Kind k, double s) { of(k) = 0.8 * of(k) + 0.2 * s; }
+// How long steps take, from sending their lines to their acknowledgement, per kind: the last 64 of
+// each. A kill moment is a random part of one of them, so that kills spread over a step as its
+// times really spread (a few steps are much slower: a checkpoint, a backup). The times include
+// the delay of the pipe between the program and the loop, so a scale shortens them towards the
+// program's own: it aims at one kill in ten after the steps have ended, but stops at a twentieth,
+// below which a kill moment is shorter than the loop's sleep can measure (so, for the quick steps
+// of writes, more kills than that come after them).
+class Durations {
+public:
+    // Where the last kill came: within the steps, or after them.
+    void KilledAfterTheSteps(bool after) { scale_ = std::clamp(scale_ * (after ? 0.9 : 1.0111), 0.05, 2.0); }
+    double scale() const { return scale_; }
+    void Measure(Step::Kind k, double seconds) {
+        auto& v = samples_[int(k)];
+        if (v.size() < kKept)
+            v.push_back(seconds);
+        else
+            v[next_[int(k)]++ % kKept] = seconds;
+    }
+    double KillMoment(Step::Kind k, std::mt19937& rng) const {
+        static constexpr double kGuess[] = {0.1, 0.005, 0.1};
+        auto& v = samples_[int(k)];
+        double whole = scale_ * (v.empty() ? kGuess[int(k)] : v[rng() % v.size()]);
+        return std::uniform_real_distribution<double>(0, whole)(rng);
+    }
+    double Median(Step::Kind k) const {
+        auto v = samples_[int(k)];
+        if (v.empty()) return 0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+
+private:
+    static constexpr size_t kKept = 64;
+    std::vector<double> samples_[3];
+    size_t next_[3] = {};
+    double scale_ = 1;
 };
 
 struct Totals {
@@ -54,12 +87,18 @@ struct Totals {
 };
 
 // What a child printed that the loop reads: state lines, "KEY = VALUE" lines, the driver's
-// complaints ("line N: ...").
+// complaints ("line N: ..."), and the acknowledgements, each with the state line and the values
+// printed before it.
 struct Output {
+    struct Ack {
+        int32_t seq;
+        nlohmann::json state;
+        std::vector<std::pair<std::string, std::string>> printed;
+    };
     nlohmann::json lastState;
     std::vector<std::pair<std::string, std::string>> printed;
     std::vector<std::string> complaints;
-    std::optional<int32_t> ackedSeq;
+    std::deque<Ack> acks;
 
     void Take(const std::string& line) {
         if (line.empty()) return;
@@ -74,10 +113,12 @@ struct Output {
         auto eq = line.find(" = ");
         if (eq == std::string::npos) return;
         std::string key = line.substr(0, eq), value = line.substr(eq + 3);
-        if (key == kSeqKey)
-            ackedSeq = int32_t(std::atol(value.c_str()));
-        else
+        if (key == kSeqKey) {
+            acks.push_back({int32_t(std::atol(value.c_str())), lastState, printed});
+            printed.clear();
+        } else {
             printed.emplace_back(key, value);
+        }
     }
 };
 
@@ -87,6 +128,7 @@ public:
         : s_(s), rng_(s.seed), workload_(uint32_t(rng_())), judge_(GameCurrencies()), save_(s.dir + "/save.db") {}
 
     int Run() {
+        judge_.Adopt(ReadSave(save_));  // no save yet: nothing acknowledged
         const auto start = Clock::now();
         auto lastReport = start;
         while (true) {
@@ -112,14 +154,20 @@ public:
             t_.kills, wall, t_.kills / std::max(wall, 1e-9), t_.killsIn[0], t_.killsIn[1], t_.killsIn[2],
             t_.killsBetween, t_.acknowledged, t_.fights, t_.crashes,
             t_.failures + t_.crashes ? std::to_string(t_.failures + t_.crashes) : "none");
+        fmt::print(
+            "killloop: median time from a step's lines to its acknowledgement (last 64): start {:.1f} ms, "
+            "writes {:.2f} ms, fight {:.1f} ms; kill moments scaled by {:.2f}\n",
+            durations_.Median(Step::Kind::Hello) * 1e3, durations_.Median(Step::Kind::Writes) * 1e3,
+            durations_.Median(Step::Kind::Fight) * 1e3, durations_.scale());
         if (t_.failures + t_.crashes)
             fmt::print("killloop: FAILED; the save and the children's output are in {}\n", s_.dir);
         return t_.failures + t_.crashes ? 1 : 0;
     }
 
 private:
-    // One child: start, a few acknowledged steps, a kill, the checks. False on a failure that
-    // leaves nothing to go on (the save is wrong).
+    // One child: start, a few acknowledged steps, then two more sent together (so that the program
+    // never waits for its input while the kill may come) and a kill at a random moment of those two;
+    // then the checks. False on a failure that leaves nothing to go on (the save is wrong).
     bool Round() {
         const long round = t_.kills + 1;
         const uint32_t childSeed = uint32_t(rng_());
@@ -134,80 +182,85 @@ private:
             return Fail(round, e.what());
         }
 
-        // One kill in eight lands while the program starts (opening and checking the save, making
-        // its backup); the others after a few acknowledged steps, at a random point of the next.
-        const bool atStartup = rng_() % 8 == 0;
-        const int steps = atStartup ? 0 : int(rng_() % 10);
-        std::uniform_real_distribution<double> fraction(0, 1.3);
-        Output out;
+        std::deque<Step> running;  // sent, not yet acknowledged
         std::vector<std::string> problems;
-        Step step = workload_.Hello(judge_.harnessKeys());
-        const Step* running = &step;
         bool alive = true;
-
-        auto sendAndMaybeAck = [&](bool waitForAck) -> bool {
-            const auto sent = Clock::now();
-            if (!child->Send(step.script)) return alive = false;
-            if (!waitForAck) return true;
-            out = Output{};
-            while (true) {
+        Clock::time_point started = Clock::now();
+        Output out;
+        auto send = [&](Step s) {
+            if (!child->Send(s.script)) alive = false;
+            running.push_back(std::move(s));
+        };
+        // Settles the acknowledgements read so far, in order; measures a step's time when it was
+        // the only one running.
+        auto settle = [&](bool measure) {
+            while (!out.acks.empty() && !running.empty()) {
+                Output::Ack ack = std::move(out.acks.front());
+                out.acks.pop_front();
+                const Step& s = running.front();
+                if (ack.seq != s.seq) {
+                    problems.push_back(fmt::format("acknowledgement {} came while step {} ran", ack.seq, s.seq));
+                    return;
+                }
+                if (s.kind == Step::Kind::Hello)
+                    for (auto& p : judge_.CheckOpened(ack.state, ack.printed)) problems.push_back(p);
+                for (auto& p : judge_.Acknowledge(s, ack.state)) problems.push_back(p);
+                ++t_.acknowledged;
+                if (s.kind == Step::Kind::Fight) ++t_.fights;
+                if (measure) durations_.Measure(s.kind, std::chrono::duration<double>(Clock::now() - started).count());
+                running.pop_front();
+            }
+        };
+        auto runOne = [&](Step s) {
+            started = Clock::now();
+            send(std::move(s));
+            while (alive && problems.empty() && !running.empty()) {
                 auto line = child->ReadLine(std::chrono::milliseconds(long(s_.stepTimeout * 1000)));
                 if (!line) {
                     if (child->TimedOut())
-                        problems.push_back(
-                            fmt::format("no answer to a step of {} within {} s", KindName(step.kind), s_.stepTimeout));
-                    return alive = false;
+                        problems.push_back(fmt::format("no answer to a step of {} within {} s",
+                                                       KindName(running.front().kind), s_.stepTimeout));
+                    alive = false;
+                    break;
                 }
                 out.Take(*line);
                 if (!out.complaints.empty()) {
                     problems.push_back("the program stopped the script: " + out.complaints[0]);
-                    return alive = false;
+                    alive = false;
                 }
-                if (out.ackedSeq == step.seq) break;
+                settle(true);
             }
-            durations_.Measure(step.kind, std::chrono::duration<double>(Clock::now() - sent).count());
-            return true;
         };
 
-        if (!atStartup) {
-            if (sendAndMaybeAck(true)) {
-                AcknowledgeHello(out, step, problems);
-                for (int i = 0; i < steps && alive && problems.empty(); ++i) {
-                    step = workload_.Next(judge_.harnessKeys());
-                    if (sendAndMaybeAck(true)) Acknowledge(out, step, problems);
-                }
-                if (alive && problems.empty()) {
-                    step = workload_.Next(judge_.harnessKeys());
-                    sendAndMaybeAck(false);
-                }
-            }
+        // One kill in eight lands while the program starts (opening and checking the save, making
+        // its backup); the others after a few acknowledged steps.
+        double killDelay = 0;
+        if (rng_() % 8 == 0) {
+            send(workload_.Hello(judge_.harnessKeys()));
+            killDelay = durations_.KillMoment(Step::Kind::Hello, rng_);
         } else {
-            sendAndMaybeAck(false);
+            runOne(workload_.Hello(judge_.harnessKeys()));
+            for (int i = int(rng_() % 10); i > 0 && alive && problems.empty(); --i)
+                runOne(workload_.Next(judge_.harnessKeys()));
+            if (alive && problems.empty()) {
+                send(workload_.Next(judge_.harnessKeys()));
+                send(workload_.Next(judge_.harnessKeys()));
+                killDelay = durations_.KillMoment(running[0].kind, rng_) + durations_.KillMoment(running[1].kind, rng_);
+            }
         }
-        if (!problems.empty() && alive) return Fail(round, problems, step, errPath);
+        if (!problems.empty() && alive) return Fail(round, problems, running, errPath);
 
-        // The kill, at a random moment of the running step.
-        if (alive) {
-            double delay = fraction(rng_) * durations_.of(step.kind);
-            std::this_thread::sleep_for(std::chrono::microseconds(long(delay * 1e6)));
-        }
+        if (alive) std::this_thread::sleep_for(std::chrono::microseconds(long(killDelay * 1e6)));
         ExitInfo how = child->Kill();
         ++t_.kills;
         // Whatever it printed up to the kill still counts.
-        Output rest;
-        for (auto& line : child->DrainLines()) rest.Take(line);
-        if (rest.ackedSeq == step.seq) {
-            if (step.kind == Step::Kind::Hello)
-                AcknowledgeHello(rest, step, problems);
-            else
-                Acknowledge(rest, step, problems);
-            running = nullptr;
-        }
-        if (running) {
-            ++t_.killsIn[int(running->kind)];
-        } else {
+        for (auto& line : child->DrainLines()) out.Take(line);
+        settle(false);
+        if (running.empty())
             ++t_.killsBetween;
-        }
+        else
+            ++t_.killsIn[int(running.front().kind)];
+        if (killDelay > 0) durations_.KilledAfterTheSteps(running.empty());
         if (!(how.signaled && how.signal == SIGKILL)) {
             ++t_.crashes;
             fmt::print("killloop: round {}: the program ended before its kill, {} (seed {}); standard error:\n{}",
@@ -219,35 +272,26 @@ private:
         }
 
         SaveView disk = ReadSave(save_);
-        for (auto& p : judge_.Check(disk, running)) problems.push_back(p);
+        for (auto& p : judge_.Check(disk, std::vector<Step>(running.begin(), running.end()))) problems.push_back(p);
         for (auto& m : MovedAside(save_)) problems.push_back("a save was moved aside: " + m);
         for (auto& [bak, problem] : CheckBackups(save_))
             if (!problem.empty()) problems.push_back("backup " + bak + " is damaged: " + problem);
-        if (!problems.empty()) return Fail(round, problems, step, errPath);
+        if (!problems.empty()) return Fail(round, problems, running, errPath);
         judge_.Adopt(disk);
         if (s_.verbose)
-            fmt::print("killloop: round {} killed in {} (step {}), {}\n", round,
-                       running ? KindName(running->kind) : "-", step.seq, how.Describe());
+            fmt::print("killloop: round {} killed in {} (after {:.2f} ms), {}\n", round,
+                       running.empty() ? "-" : KindName(running.front().kind), killDelay * 1e3, how.Describe());
         return true;
     }
 
-    void AcknowledgeHello(const Output& out, const Step& step, std::vector<std::string>& problems) {
-        for (auto& p : judge_.CheckOpened(out.lastState, out.printed)) problems.push_back(p);
-        Acknowledge(out, step, problems);
-    }
+    bool Fail(long round, const std::string& what) { return Fail(round, std::vector<std::string>{what}, {}, ""); }
 
-    void Acknowledge(const Output& out, const Step& step, std::vector<std::string>& problems) {
-        for (auto& p : judge_.Acknowledge(step, out.lastState)) problems.push_back(p);
-        ++t_.acknowledged;
-        if (step.kind == Step::Kind::Fight) ++t_.fights;
-    }
-
-    bool Fail(long round, const std::string& what) { return Fail(round, std::vector<std::string>{what}, Step{}, ""); }
-
-    bool Fail(long round, const std::vector<std::string>& problems, const Step& step, const std::string& errPath) {
+    bool Fail(long round, const std::vector<std::string>& problems, const std::deque<Step>& running,
+              const std::string& errPath) {
         fmt::print("killloop: round {} (loop seed {}) FAILED:\n", round, s_.seed);
         for (auto& p : problems) fmt::print("  {}\n", p);
-        if (!step.script.empty()) fmt::print("  the running step ({}):\n{}", KindName(step.kind), step.script);
+        for (auto& step : running)
+            fmt::print("  a running step ({}, {}):\n{}", KindName(step.kind), step.seq, step.script);
         if (!errPath.empty()) fmt::print("  the program's standard error:\n{}", TailOfFile(errPath, 30));
         return false;
     }

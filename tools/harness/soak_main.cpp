@@ -1,7 +1,9 @@
 // gatehold_soak: plays a long generated game (see SoakScript.h) through the real program, headless
 // on a throw-away save, a level at a time, and reads the program's resident memory as it goes.
 // Fails (status 1) when the program crashes, a check of the script fails, it stops answering, it
-// ends with another status than 0, or its standard error holds a sanitizer report.
+// ends with another status than 0, its standard error holds a sanitizer report, or its resident
+// memory grew by more than --max-growth over the second half of the levels (by then every pool,
+// cache and world has been through its largest use, so growth there is memory kept for good).
 
 #include <unistd.h>
 
@@ -30,6 +32,7 @@ struct Settings {
     uint32_t seed = 1;
     int reportEvery = 50;
     int warmLevel = 20;
+    double maxGrowthMiB = 1;
     double levelTimeout = 600;
     std::string scriptOut;
     bool printScript = false;
@@ -89,7 +92,7 @@ int Run(const Settings& s) {
     ChildProcess child({s.program, "--headless", "--fresh", "--seed", std::to_string(s.seed), "--script", "-"},
                        errPath);
     nlohmann::json state;
-    Memory first, warm, last;
+    Memory first, warm, middle, last;
     for (const SoakChunk& chunk : chunks) {
         if (!child.Send(chunk.script)) break;
         bool marked = false;
@@ -116,6 +119,7 @@ int Run(const Settings& s) {
         if (!mem) return fail("cannot read /proc/" + std::to_string(child.pid()) + "/status");
         if (chunk.level == 0) first = *mem;
         if (chunk.level == std::min(s.warmLevel, s.levels)) warm = *mem;
+        if (chunk.level == s.levels / 2) middle = *mem;
         last = *mem;
         if (chunk.level > 0 && (chunk.level % s.reportEvery == 0 || chunk.level == s.levels)) {
             fmt::print("soak: level {:4}: {}; RSS {} (peak {}); {:.1f} s\n", chunk.level, Where(state),
@@ -131,11 +135,16 @@ int Run(const Settings& s) {
     if (child.TimedOut()) return fail("the program did not end after quit");
     if (!how.exited || how.status != 0) return fail("the program ended with " + how.Describe());
     if (auto report = FindSanitizerReport(errPath)) return fail("standard error holds a report: " + *report);
+    const double growth = (last.rssKiB - middle.rssKiB) / 1024.0;
+    if (s.maxGrowthMiB > 0 && growth > s.maxGrowthMiB)
+        return fail(fmt::format("the resident memory grew by {:.1f} MiB from level {} to level {} ({} to {}), more "
+                                "than {:.1f} MiB",
+                                growth, s.levels / 2, s.levels, MiB(middle.rssKiB), MiB(last.rssKiB), s.maxGrowthMiB));
     fmt::print(
-        "soak: seed {}: {} levels in {:.1f} s, {}; RSS {} at the start, {} at level {}, {} at the end ({:+.1f} MiB "
-        "since level {}), peak {}; ended with status 0, no sanitizer report\n",
+        "soak: seed {}: {} levels in {:.1f} s, {}; RSS {} at the start, {} at level {}, {} at level {}, {} at the "
+        "end ({:+.1f} MiB since level {}), peak {}; ended with status 0, no sanitizer report\n",
         s.seed, s.levels, wall, Where(state), MiB(first.rssKiB), MiB(warm.rssKiB), std::min(s.warmLevel, s.levels),
-        MiB(last.rssKiB), (last.rssKiB - warm.rssKiB) / 1024.0, std::min(s.warmLevel, s.levels), MiB(last.peakKiB));
+        MiB(middle.rssKiB), s.levels / 2, MiB(last.rssKiB), growth, s.levels / 2, MiB(last.peakKiB));
     fs::remove_all(dir);
     return 0;
 }
@@ -152,6 +161,11 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--level-timeout", s.levelTimeout, "Seconds a level may take before the program counts as hung")
         ->check(CLI::PositiveNumber);
+    app.add_option("--max-growth", s.maxGrowthMiB,
+                   "MiB the resident memory may grow over the second half of the levels (0: no limit); "
+                   "under the address sanitizer, whose quarantine of freed memory makes it swing by some "
+                   "10 MiB, give 32")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--script-out", s.scriptOut, "Also write the whole script here (to replay it with the program)");
     app.add_flag("--print-script", s.printScript, "Print the script and run nothing");
     CLI11_PARSE(app, argc, argv);

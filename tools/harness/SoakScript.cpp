@@ -79,10 +79,12 @@ public:
         ++mix_.weaponChanges;
     }
 
-    // A fight begun and given up: the retry stops it and keeps the level.
+    // A fight begun and given up: the retry stops it and keeps the level. It comes within 2.5 s,
+    // before the hero can win by itself: the first zombies leave their doors about 1.5 s after the
+    // start, and the six of a world's first level fall within some 5 s.
     void Retry() {
         Line("call FightManager.StartFight");
-        Pass(Between(1.5, 6));
+        Pass(Between(1, 2.5));
         if (Chance(30)) {
             Line("call GameManager.Playerrevive true");
             ++mix_.revives;
@@ -118,7 +120,9 @@ public:
 
     void NextWorld() {
         Line("call GameManager.DebugNextWorld");
-        Wait(4);  // the new world is built 1 to 1.75 s later; its start button shows 3 s after that
+        // The new world is built 1 to 1.75 s later and its start button shows 3 s after that; the
+        // start acts only once it shows.
+        Wait(5.5);
         if (progress_.NextWorld()) ExpectPlace();
         ++mix_.worldChanges;
     }

@@ -1,5 +1,7 @@
 #include "app/ScriptDriver.h"
 
+#include "app/ScriptClock.h"
+
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -17,7 +19,7 @@ namespace {
 
 constexpr const char* kAbsent = "<absent>";
 constexpr long kMaxFramesPerCommand = 60L * 60 * 60 * 24;  // a day of frames: a typo, not a plan
-constexpr long kPausedFrameLimit = 600;                   // `wait` gives up after 10 s of paused time
+constexpr long kPausedFrameLimit = 600;                    // `wait` gives up after 10 s of paused time
 
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
 
@@ -35,12 +37,18 @@ bool ParseOp(const std::string& s, Op& op) {
 template <class T>
 bool Compare(const T& a, Op op, const T& b) {
     switch (op) {
-        case Op::Eq: return a == b;
-        case Op::Ne: return !(a == b);
-        case Op::Lt: return a < b;
-        case Op::Le: return a <= b;
-        case Op::Gt: return a > b;
-        case Op::Ge: return a >= b;
+        case Op::Eq:
+            return a == b;
+        case Op::Ne:
+            return !(a == b);
+        case Op::Lt:
+            return a < b;
+        case Op::Le:
+            return a <= b;
+        case Op::Gt:
+            return a > b;
+        case Op::Ge:
+            return a >= b;
     }
     return false;
 }
@@ -68,7 +76,7 @@ std::string FormatStored(const eng::StoredValue& v) {
 }  // namespace
 
 ScriptDriver::ScriptDriver(eng::Engine& engine, std::ostream& out, double frameSeconds)
-    : engine_(engine), out_(out), dt_(frameSeconds) {}
+    : engine_(engine), out_(out), dt_(frameSeconds), clock_(std::make_unique<ScriptClock>(engine)) {}
 
 ScriptDriver::~ScriptDriver() {
     if (logSink_) eng::Log::RemoveSink(logSink_);
@@ -87,6 +95,8 @@ const char* ScriptDriver::CommandHelp() {
            "  expect kv KEY OP VALUE         check a saved value (OP: == != < <= > >=; VALUE may be <absent>)\n"
            "  expect state PATH OP VALUE     check a value of the state by JSON pointer, e.g. /fight/running\n"
            "  quit                           end the run (also at end of input)\n"
+           "  clock set ISO-8601-TIME        set the UTC clock, e.g. 2026-12-24T10:00:00Z\n"
+           "  clock advance S                move the UTC clock S seconds (it moves with game time otherwise)\n"
            "Exit status: 0 done, 1 an expectation failed, 2 a bad line.\n";
 }
 
@@ -182,7 +192,8 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         needArgs(2, "log on|off");
         if (w[1] == "on") {
             if (!logSink_)
-                logSink_ = eng::Log::AddSink([this](eng::LogLevel, std::string_view t) { out_ << "log: " << t << "\n"; });
+                logSink_ =
+                    eng::Log::AddSink([this](eng::LogLevel, std::string_view t) { out_ << "log: " << t << "\n"; });
         } else if (w[1] == "off") {
             if (logSink_) eng::Log::RemoveSink(logSink_);
             logSink_ = 0;
@@ -191,6 +202,8 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         }
     } else if (cmd == "expect") {
         Expect(w);
+    } else if (cmd == "clock") {
+        if (auto reason = clock_->Command(w)) Bad(*reason);
     } else if (cmd == "quit") {
         needArgs(1, "quit");
         quit_ = true;
@@ -253,7 +266,8 @@ void ScriptDriver::Kv(const std::vector<std::string>& w) {
 }
 
 void ScriptDriver::Expect(const std::vector<std::string>& w) {
-    if (w.size() != 5 || (w[1] != "kv" && w[1] != "state")) Bad("usage: expect kv KEY OP VALUE | expect state PATH OP VALUE");
+    if (w.size() != 5 || (w[1] != "kv" && w[1] != "state"))
+        Bad("usage: expect kv KEY OP VALUE | expect state PATH OP VALUE");
     Op op;
     if (!ParseOp(w[3], op)) Bad("'" + w[3] + "' is not one of == != < <= > >=");
     const std::string& expected = w[4];

@@ -15,6 +15,7 @@
 #include "content/WeaponsReport.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
+#include "missions/MissionsInstall.h"
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/log/Log.h"
@@ -72,8 +73,8 @@ void InstallBindings(eng::Engine& engine) {
     b.Bind("GameManager.StartBonusLevel", [] { Manager().StartBonusLevel(); });
     b.Bind("GameManager.StartEndless", [] { Manager().StartEndless(); });
     b.Bind("GameManager.LevelRetry", [] { Manager().LevelRetry(); });
-    b.Bind("GameManager.Playerrevive", [](bool isExplosion) { Manager().Playerrevive(isExplosion); },
-           "bool isExplosion");
+    b.Bind(
+        "GameManager.Playerrevive", [](bool isExplosion) { Manager().Playerrevive(isExplosion); }, "bool isExplosion");
     b.Bind("GameManager.TankSelect", [] { Manager().TankSelect(); });
     b.Bind("GameManager.TankDestroy", [] { Manager().TankDestroy(); });
     b.Bind("GameManager.DebugNextWorld", [] { Manager().DebugNextWorld(); });
@@ -87,14 +88,10 @@ void InstallState(eng::Engine& engine) {
     eng::StateReport& s = engine.stateReport();
     s.Set("progress", [] {
         game::GameManager& gm = Manager();
-        return json{{"world", gm.CurrentWorld()},
-                    {"map", gm.CurrentWorldIndex()},
-                    {"level", gm.CurrentLevel()},
-                    {"totalLevel", gm.CurrentLevelTotal()},
-                    {"bonusDue", gm.isBonusLevel()},
-                    {"isEndless", gm.isEndless},
-                    {"isTank", gm.isTank},
-                    {"isAiPlayer", gm.isAiPlayer},
+        return json{{"world", gm.CurrentWorld()},    {"map", gm.CurrentWorldIndex()},
+                    {"level", gm.CurrentLevel()},    {"totalLevel", gm.CurrentLevelTotal()},
+                    {"bonusDue", gm.isBonusLevel()}, {"isEndless", gm.isEndless},
+                    {"isTank", gm.isTank},           {"isAiPlayer", gm.isAiPlayer},
                     {"isDebug", gm.isDebug}};
     });
     s.Set("place", [] { return Place(); });
@@ -156,6 +153,10 @@ bool InstallGame(eng::Engine& engine, const GameSettings& settings) {
     InstallState(engine);
     InstallWeaponsReport(engine);
     BuildGameScene(engine.scene(), data, GameSceneOptions{settings.isDebug});
+    if (!game::InstallMissions(engine, DataDir(), error)) {
+        eng::Log::Error("data: " + error);
+        return false;
+    }
     return true;
 }
 

@@ -66,14 +66,19 @@ Object& Button(eng::Scene& s, Transform& parent, const std::string& name, Vec2 a
     auto& b = o.AddComponent<ui::Button>();
     b.operation = operation;
     b.arguments = std::move(args);
-    float textLeft = 0;
-    if (!sprite.empty()) {
-        Icon(s, o.transform(), "Icon", {0, 0.5f}, {size.y * 0.6f, size.y * 0.6f}, {size.y * 0.45f, 0}, sprite);
-        textLeft = size.y * 0.35f;
+    if (text.empty()) {
+        Icon(s, o.transform(), "Icon", {0.5f, 0.5f}, {size.y * 0.6f, size.y * 0.6f}, {}, sprite);
+        return o;
     }
-    Label(s, o.transform(), "Label", {0.5f, 0.5f}, {size.x - 2 * textLeft, size.y}, {textLeft, 0}, text,
-          std::min(28.0f, size.y * 0.5f))
-        .bold = true;
+    // The icon on the left, the label centred in the room right of it.
+    float left = 0;
+    if (!sprite.empty()) {
+        Icon(s, o.transform(), "Icon", {0, 0.5f}, {size.y * 0.6f, size.y * 0.6f}, {size.y * 0.2f, 0}, sprite);
+        left = size.y * 0.85f;
+    }
+    float width = size.x - left - size.y * 0.1f;
+    Label(s, o.transform(), "Label", {0, 0.5f}, {width, size.y}, {left, 0}, text, std::min(28.0f, size.y * 0.5f)).bold =
+        true;
     return o;
 }
 

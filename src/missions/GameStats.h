@@ -4,11 +4,11 @@
 // weapon store are counted when the store raises them (TasksManager, MissionType unlockWeapon and
 // UpgradeWeapon).
 
-#include "combat/ZombieType.h"
+#include "core/ZombieType.h"
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
-#include "player/BulletProvider.h"
-#include "player/WeaponType.h"
+#include "core/BulletProvider.h"
+#include "core/WeaponType.h"
 
 namespace game {
 

@@ -8,15 +8,15 @@
 
 #include <array>
 
-#include "combat/ZombieType.h"
+#include "core/ZombieType.h"
 #include "core/MonoSingleton.h"
 #include "missions/Achievements.h"
 #include "missions/DailyReward.h"
 #include "missions/DailyTasks.h"
 #include "missions/PanelDailyMission.h"
 #include "platform/ui/Controls.h"
-#include "player/BulletProvider.h"
-#include "player/WeaponType.h"
+#include "core/BulletProvider.h"
+#include "core/WeaponType.h"
 
 namespace game {
 

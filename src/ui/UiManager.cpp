@@ -1,10 +1,9 @@
 #include "ui/UiManager.h"
 
-#include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
+#include "core/FightControl.h"
 #include "core/OrvaneMethods.h"
 #include "core/StaticObjs.h"
-#include "flow/GameManager.h"
 #include "ui/SoundManager.h"
 
 namespace game {
@@ -14,14 +13,16 @@ void UiManager::SetTextMoney(float, float newMoney, float) {
 }
 
 void UiManager::FightLevelStart() {
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightControl* fm = StaticObjs::instance()->fightManager.get();
     barsInFight = !(fm && (fm->isBonusLevel || fm->isEndless));
 }
 
 void UiManager::HideShowBtnStartFight(bool val) {
     if (val) {
-        FightManager* fm = StaticObjs::instance()->fightManager.get();
+        FightControl* fm = StaticObjs::instance()->fightManager.get();
         if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
+        // The world change shows it again once it is over.
+        if (placeChanging) return;
     }
     btnStartFightShown = val;
 }
@@ -48,19 +49,20 @@ void UiManager::AllDoorsRepaired() {
 }
 
 void UiManager::BtnPlayerRevive() {
-    // No advert service yet: the revive goes ahead after its second, as it does when none is ready.
+    // The advert is not requested: the revive goes ahead after its second, as it does when none is
+    // ready.
     ExtensionMethods::Wait(
         *this, [this] { PlayerRevive(); }, 1, true);
 }
 
 void UiManager::PlayerRevive() {
     OnCloseStore(true);
-    GameManager::instance()->Playerrevive(true);
+    onRevive.Raise(true);
 }
 
 void UiManager::BtnRetryLevel() {
     OnCloseStore(true);
-    GameManager::instance()->LevelRetry();
+    onRetry.Raise();
 }
 
 void UiManager::ShowRewardMeterBonusLevel(int, bool) { rewardMeterBonusShown = true; }
@@ -84,7 +86,7 @@ void UiManager::OnOpenStore(bool isLevelFail) {
 }
 
 void UiManager::OnCloseStore(bool isLevelFail) {
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightControl* fm = StaticObjs::instance()->fightManager.get();
     if (fm && fm->isFight)
         SoundManager::instance()->BGFight();
     else

@@ -87,7 +87,12 @@ int DailyReward::RefreshCalendar() {
     if (p && marker) {
         eng::Transform* row = p->transform().parent();
         auto* rowRect = row ? row->gameObject().GetComponent<eng::ui::RectTransform>() : nullptr;
-        if (rowRect) marker->SetAnchoredPosition({marker->anchoredPosition().x, rowRect->anchoredPosition().y});
+        if (rowRect) {
+            // Centre on centre: the row and the marker share the content's bottom edge as anchor.
+            float centre = rowRect->anchoredPosition().y + rowRect->sizeDelta.y * (0.5f - rowRect->pivot.y);
+            float y = centre - marker->sizeDelta.y * (0.5f - marker->pivot.y);
+            marker->SetAnchoredPosition({marker->anchoredPosition().x, y});
+        }
     }
     return day;
 }

@@ -212,7 +212,7 @@ void RewardTab(eng::Scene& s, Object& tab, TasksManager& tm, DailyReward& dr) {
     Label(s, tab.transform(), "TxtInfo", {0.5f, 1}, {940, 40}, {0, -4},
           "One reward a day: the next one opens 16 hours after a claim", 24);
     const float rowH = 118;
-    Object& view = Widget(s, "Scroll", tab.transform(), {0.5f, 0}, {960, 420}, {0, 8});
+    Object& view = Widget(s, "Scroll", tab.transform(), {0.5f, 0}, {960, 470}, {0, 8});
     Panel(view, Color(1, 1, 1, 0.05f), 12);
     auto& scroll = view.AddComponent<ui::ScrollRect>();
     Object& content = Widget(s, "Content", view.transform(), {0.5f, 0}, {960, rowH * kDaysInWeek + 12});
@@ -249,8 +249,8 @@ void AchievementsTab(eng::Scene& s, Object& tab, Achievements& a) {
         p.achievement = a.achievements[i];
         Icon(s, row.transform(), "Trophy", {0, 0.5f}, {56, 56}, {40, 0}, "trophy", kGold);
         p.txtHeading =
-            &Label(s, row.transform(), "TxtHeading", {0, 1}, {520, 48}, {84, -6}, "", 28, ui::TextAnchor::MiddleLeft);
-        p.sliderProgress = &Bar(s, row.transform(), {0, 0}, {470, 32}, {84, 20}, p.txtSliderProgress);
+            &Label(s, row.transform(), "TxtHeading", {0, 1}, {500, 48}, {112, -6}, "", 28, ui::TextAnchor::MiddleLeft);
+        p.sliderProgress = &Bar(s, row.transform(), {0, 0}, {450, 32}, {112, 20}, p.txtSliderProgress);
         p.reward = RewardIcons(s, row.transform(), {1, 0.5f}, 60, {-320, 8}, {0, -42});
         p.btnClaim = &Button(s, row.transform(), "BtnClaim", {1, 0.5f}, {200, 72}, {-20, 0}, "Claim", kClaim,
                              "PanelAchievement.BtnGetBonus", {name});

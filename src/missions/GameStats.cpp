@@ -5,6 +5,7 @@
 #include "combat/Zombie.h"
 #include "combat/ZombieDoor.h"
 #include "flow/GameManager.h"
+#include "store/BtnStoreSkinWeapons.h"
 #include "missions/TasksManager.h"
 
 namespace game {
@@ -17,7 +18,9 @@ void GameStats::OnEnable() {
     Zombie::OnZombieKill.Add(this, &GameStats::OnZombieKill);
     ZombieDoor::OnDoorRepair.Add(this, &GameStats::OnDoorRepair);
     UnlockArea::OnUnlockRoom.Add(this, &GameStats::OnUnlockRoom);
+    BtnStoreSkinWeapons::OnUpgradeWeapon.Add(this, &GameStats::OnUpgradeWeapon);
     GameManager::OnLevelFinish.Add(this, &GameStats::OnLevelFinish);
+    BtnStoreSkinWeapons::OnUnlockWeapon.Add(this, &GameStats::OnUnlockWeapon);
     UpgradeGun::OnDamageUpgrade.Add(this, &GameStats::OnDamageUpgrade);
 }
 
@@ -25,7 +28,9 @@ void GameStats::OnDisable() {
     Zombie::OnZombieKill.Remove(this, &GameStats::OnZombieKill);
     ZombieDoor::OnDoorRepair.Remove(this, &GameStats::OnDoorRepair);
     UnlockArea::OnUnlockRoom.Remove(this, &GameStats::OnUnlockRoom);
+    BtnStoreSkinWeapons::OnUpgradeWeapon.Remove(this, &GameStats::OnUpgradeWeapon);
     GameManager::OnLevelFinish.Remove(this, &GameStats::OnLevelFinish);
+    BtnStoreSkinWeapons::OnUnlockWeapon.Remove(this, &GameStats::OnUnlockWeapon);
     UpgradeGun::OnDamageUpgrade.Remove(this, &GameStats::OnDamageUpgrade);
 }
 
@@ -46,5 +51,7 @@ void GameStats::OnUnlockRoom() {
 
 void GameStats::OnLevelFinish() { Forward(MissionType::LevelFinish); }
 void GameStats::OnDamageUpgrade() { Forward(MissionType::UpgradeDamage); }
+void GameStats::OnUpgradeWeapon() { Forward(MissionType::UpgradeWeapon); }
+void GameStats::OnUnlockWeapon() { Forward(MissionType::unlockWeapon); }
 
 }  // namespace game

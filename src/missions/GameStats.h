@@ -1,8 +1,6 @@
 #pragma once
 // Counts what the player does: three lifetime counters (zombies killed, doors repaired, areas built)
-// and every deed forwarded to the missions and achievements. Weapons unlocked and upgraded in the
-// weapon store are counted when the store raises them (TasksManager, MissionType unlockWeapon and
-// UpgradeWeapon).
+// and every deed forwarded to the missions and achievements (TasksManager).
 
 #include "core/ZombieType.h"
 #include "core/MonoSingleton.h"
@@ -28,6 +26,8 @@ private:
     void OnUnlockRoom();
     void OnLevelFinish();
     void OnDamageUpgrade();
+    void OnUpgradeWeapon();
+    void OnUnlockWeapon();
 };
 
 }  // namespace game

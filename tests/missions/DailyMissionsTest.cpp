@@ -6,6 +6,8 @@
 #include "combat/ZombieDoor.h"
 #include "flow/GameManager.h"
 #include "missions/StoredTime.h"
+#include "base/UpgradeGun.h"
+#include "store/BtnStoreSkinWeapons.h"
 
 using namespace testing_support;
 using game::MissionType;
@@ -81,6 +83,24 @@ TEST_F(DailyMissions, DoorsAreasAndLevelsReachTheirMissionsAndTheLifetimeCounter
     EXPECT_EQ(game::keys::totDoorRepairs.Get(), 1);
     EXPECT_EQ(game::keys::totRoomUnlock.Get(), 2);
     EXPECT_EQ(game::keys::totZombieKills.Get(), 0);
+}
+
+TEST_F(DailyMissions, StoreAndUpgradeStationDeedsReachTheirMissionsOnly) {
+    game::MissionTables t = SmallTables();
+    t.dailyMissions[0] = Mission(MissionType::UpgradeWeapon, 3);
+    t.dailyMissions[1] = Mission(MissionType::unlockWeapon, 3);
+    t.dailyMissions[2] = Mission(MissionType::UpgradeDamage, 3);
+    Build(t);
+    game::BtnStoreSkinWeapons::OnUpgradeWeapon.Raise();
+    game::BtnStoreSkinWeapons::OnUnlockWeapon.Raise();
+    game::BtnStoreSkinWeapons::OnUnlockWeapon.Raise();
+    game::UpgradeGun::OnDamageUpgrade.Raise();
+    game::UpgradeGun::OnDamageUpgrade.Raise();
+    game::UpgradeGun::OnDamageUpgrade.Raise();
+    EXPECT_EQ(panel(0).StoredValue(), 1);
+    EXPECT_EQ(panel(1).StoredValue(), 2);
+    EXPECT_EQ(panel(2).StoredValue(), 3);
+    EXPECT_EQ(game::keys::totZombieKills.Get() + game::keys::totDoorRepairs.Get() + game::keys::totRoomUnlock.Get(), 0);
 }
 
 TEST_F(DailyMissions, AtTheTargetDeedsStopCountingAndTheClaimButtonShows) {

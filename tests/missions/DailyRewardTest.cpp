@@ -100,6 +100,22 @@ TEST_F(DailyRewardCalendar, TheWeekAdvancesThroughTheTableAndWraps) {
     EXPECT_EQ(day(0).view.txtBonus->text(), "X1");
 }
 
+TEST_F(DailyRewardCalendar, AOneWeekTableShowsTheSameSevenRewardsEachWeek) {
+    game::MissionTables t = SmallTables();
+    t.rewards.resize(7);
+    t.rewardsVip.resize(7);
+    Build(t);
+    clock.Advance(-16 * 3600.0);
+    EXPECT_EQ(ClaimWeek(), 28);
+    Call("TasksManager.BtnCloseTasks");
+    clock.Advance(16 * 3600.0);
+    Open();
+    EXPECT_EQ(game::keys::DailyRewardIndex.Get(), 0);
+    for (int d = 0; d < 7; ++d) EXPECT_EQ(calendar().GetDailyRewardInex(d), d);
+    EXPECT_EQ(day(6).view.txtBonus->text(), "X7");
+    EXPECT_TRUE(ClaimDay(0));
+}
+
 TEST_F(DailyRewardCalendar, LastWeeksSeventhDayCannotBeClaimedAgainAfterTheTurn) {
     Build();
     clock.Advance(-16 * 3600.0);

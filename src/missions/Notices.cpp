@@ -43,13 +43,4 @@ void NotifyTabTasks::OnEnable() {
     NotifyInGameManager::instance()->ShowNotifyTasks();
 }
 
-void FirstTimeNotify::Opened() {
-    keys::IsOpenContent(gameObject().name()).Set(true);
-    if (notificationIcon) notificationIcon->SetActive(false);
-}
-
-void FirstTimeNotify::OnEnable() {
-    if (notificationIcon) notificationIcon->SetActive(!IsOpened());
-}
-
 }  // namespace game

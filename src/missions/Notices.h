@@ -1,11 +1,12 @@
 #pragma once
 // The badges that point at what is waiting: on the tasks button of the map's interface and on the
 // three tabs of the tasks screen, lit while a daily mission, the daily reward or an achievement can
-// be claimed; and the novelty marks of buttons the player has not used yet.
+// be claimed. The novelty marks of unused buttons (FirstTimeNotify) are in the interface layer.
 
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
 #include "platform/scene/Object.h"
+#include "ui/FirstTimeNotify.h"
 
 namespace game {
 
@@ -31,18 +32,6 @@ public:
     eng::Handle<eng::Object> notifyDailyMissionTab, notifyDailyRewardTab, notifyAchievementsTab;
     void OnEnable() override;
     std::string_view TypeName() const override { return "NotifyTabTasks"; }
-};
-
-// A novelty mark on a button, gone for good once the button is used.
-class FirstTimeNotify : public eng::Component {
-public:
-    eng::Handle<eng::Object> notificationIcon;
-
-    bool IsOpened() const { return keys::IsOpenContent(gameObject().name()).Get(); }
-    void Opened();
-
-    void OnEnable() override;
-    std::string_view TypeName() const override { return "FirstTimeNotify"; }
 };
 
 }  // namespace game

@@ -291,7 +291,7 @@ TasksScreen BuildTasksScreen(eng::Scene& s, const MissionTables& tables) {
     Transform& ct = canvas.transform();
 
     // The tasks button, on the left edge of the map's interface.
-    Object& btnTasks = Button(s, ct, "BtnTasks", {0, 0.5f}, {150, 84}, {20, 40}, "Tasks", Color::Rgb8(60, 90, 160),
+    Object& btnTasks = Button(s, ct, "BtnTasks", {0, 0.5f}, {176, 84}, {20, 40}, "Tasks", Color::Rgb8(60, 90, 160),
                               "TasksManager.BtnShowDailyMissions", {}, "trophy");
     notify.notifyTaskBtn = &Badge(s, btnTasks.transform(), {1, 1}, {10, 10});
     tm.btnTasks = &btnTasks;

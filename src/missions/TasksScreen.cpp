@@ -177,6 +177,8 @@ PanelDailyMission& MissionRow(eng::Scene& s, Transform& parent, int panelId) {
 
 void MissionsTab(eng::Scene& s, Object& tab, TasksManager& tm) {
     for (int i = 0; i < kDailyMissionPanels; ++i) tm.panelMissions[size_t(i)] = &MissionRow(s, tab.transform(), i);
+    Label(s, tab.transform(), "TxtInfo", {0.5f, 0}, {940, 36}, {0, 88},
+          "Fill a bar to claim its reward; the next mission comes 59 minutes later", 24);
     Object& skip =
         Button(s, tab.transform(), "BtnDailyMissionNewMission", {0.5f, 0}, {420, 70}, {0, 10}, "New missions now",
                Color::Rgb8(200, 120, 40), "TasksManager.BtnNewDailyMissions", {}, "play");

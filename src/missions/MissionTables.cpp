@@ -37,12 +37,19 @@ std::string Shown(const json& j) {
     return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
+// A text of the file as an error quotes it: in single quotes, escaped as JSON, cut to 40 characters.
+std::string Quoted(const std::string& text) {
+    std::string s = json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    s = s.substr(1, s.size() - 2);
+    return "'" + (s.size() > 40 ? s.substr(0, 37) + "..." : s) + "'";
+}
+
 void OnlyMembers(const json& j, const At& at, std::initializer_list<std::string_view> allowed) {
     if (!j.is_object()) at.Fail(Shown(j) + " is not an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (auto a : allowed) known |= it.key() == a;
-        if (!known) (at / it.key()).Fail("is not a known member");
+        if (!known) at.Fail(Quoted(it.key()) + " is not a known member");
     }
 }
 
@@ -70,7 +77,7 @@ template <class T, class F>
 T Kind(const json& j, const At& at, F fromString, const char* what) {
     if (!j.is_string()) at.Fail(Shown(j) + " is not a text");
     auto v = fromString(j.get<std::string>());
-    if (!v) at.Fail("'" + j.get<std::string>() + "' is not a known " + what);
+    if (!v) at.Fail(Quoted(j.get<std::string>()) + " is not a known " + what);
     return *v;
 }
 

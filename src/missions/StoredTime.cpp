@@ -1,5 +1,7 @@
 #include "missions/StoredTime.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log/Log.h"
 
 namespace game {
@@ -9,7 +11,10 @@ std::optional<eng::DateTime> ReadStoredTime(const SavedText& key, double maxAhea
     if (text.empty()) return std::nullopt;
     std::optional<eng::DateTime> t = eng::DateTime::Parse(text);
     if (!t) {
-        std::string shown = text.size() > 40 ? text.substr(0, 37) + "..." : text;
+        // Quoted as JSON escapes it, so control characters of a damaged save reach no terminal.
+        std::string shown = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        shown = shown.substr(1, shown.size() - 2);
+        if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
         eng::Log::Warning("saved '" + key.key() + "': '" + shown + "' is not a time; it is treated as empty");
         key.Set("");
         return std::nullopt;

@@ -244,6 +244,8 @@ TEST_F(DailyMissions, GarbageInTheStoredWaitEndReadsAsNoWaitWithOneLogLine) {
         EXPECT_FALSE(panel(0).IsDelay());
         EXPECT_FALSE(panel(0).IsDelay());
         EXPECT_EQ(log.Count("is not a time"), 1);
+        for (const auto& line : log.lines)
+            for (char c : line.text) EXPECT_FALSE(c >= 0 && c < 0x20) << "a control character reached the log";
         EXPECT_EQ(WaitEndText(0), "");
         State();  // the state report reads it too
     }

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "content/Game.h"
 #include "missions/MissionTables.h"
+#include "platform/Engine.h"
+#include "platform/log/Log.h"
 
 namespace {
 
@@ -110,7 +115,10 @@ TEST(MissionTables, BadTablesAreRefusedWithFileAndPlaceAndReason) {
          [](json& d) { d["achievements"][0]["missionType"] = "killsInArena"; },
          "missions.json: achievements[0].missionType: killsInArena only advances daily missions"},
         {"a misspelt member", [](json& d) { d["dailyMissions"][3]["isReusable"] = true; },
-         "missions.json: dailyMissions[3].isReusable: is not a known member"},
+         "missions.json: dailyMissions[3]: 'isReusable' is not a known member"},
+        {"a kind of control characters, quoted escaped and cut",
+         [](json& d) { d["dailyRewards"][2]["bonus"] = "\x1b[2J" + std::string(5000, 'x'); },
+         "missions.json: dailyRewards[2].bonus: '\\u001b[2Jxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is not a known reward kind"},
         {"a missing list", [](json& d) { d.erase("achievements"); }, "missions.json: 'achievements' is missing"},
         {"a list that is not one", [](json& d) { d["vipRewards"] = 7; }, "missions.json: vipRewards: 7 is not a list"},
         {"a zero reward amount", [](json& d) { d["achievements"][0]["totBonus"] = 0; },
@@ -133,6 +141,26 @@ TEST(MissionTables, UnreadableFilesAreRefusedWithTheirName) {
     EXPECT_FALSE(game::LoadMissionTables("/nonexistent/missions.json", "missions.json", t, error));
     EXPECT_EQ(error, "missions.json: cannot be read");
     EXPECT_TRUE(t.dailyMissions.empty()) << "nothing half-loaded";
+}
+
+TEST(MissionTables, TheGameRefusesABadTableBeforeBuildingAnything) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(GATEHOLD_TEST_BIN_DIR) / "missions_bad_data";
+    fs::remove_all(dir);
+    fs::copy(fs::path(GATEHOLD_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
+    json doc = json::parse(std::ifstream(dir / "missions.json"));
+    doc["dailyRewards"].erase(0);
+    std::ofstream(dir / "missions.json") << doc.dump();
+
+    eng::Engine engine;
+    setenv("GATEHOLD_DATA", dir.c_str(), 1);
+    eng::LogCapture cap;
+    bool ok = content::InstallGame(engine, {});
+    unsetenv("GATEHOLD_DATA");
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(cap.Contains("data: missions.json: dailyRewards: holds 27 entries, not whole weeks of 7"));
+    EXPECT_EQ(engine.scene().ObjectCount(), 0u);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -186,8 +186,11 @@ bool ParseMissionTables(const std::string& text, const std::string& shownName, M
         json root;
         try {
             root = json::parse(text);
-        } catch (const json::parse_error& e) {
-            throw TableError{shownName + ": not valid JSON (" + e.what() + ")"};
+        } catch (const json::exception& e) {
+            // Syntax errors and numbers beyond a double alike.
+            std::string what = e.what();
+            if (what.size() > 200) what = what.substr(0, 197) + "...";
+            throw TableError{shownName + ": not valid JSON (" + what + ")"};
         }
         At top{shownName, ""};
         OnlyMembers(root, top, {"dailyMissions", "achievements", "dailyRewards", "vipRewards"});
@@ -208,6 +211,10 @@ bool ParseMissionTables(const std::string& text, const std::string& shownName, M
         return true;
     } catch (const TableError& e) {
         error = e.message;
+        return false;
+    } catch (const std::exception& e) {
+        // A failure the checks did not foresee still names the file.
+        error = shownName + ": " + e.what();
         return false;
     }
 }

@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "base/ResourceManager.h"
-#include "store/StoreSkin.h"
-
 namespace game {
 
 namespace {
@@ -43,23 +40,6 @@ std::optional<DroneWeaponType> DroneWeaponTypeFromString(std::string_view s) {
     for (int i = 0; i < kDroneWeaponTypeCount; ++i)
         if (ToString(DroneWeaponType(i)) == s) return DroneWeaponType(i);
     return std::nullopt;
-}
-
-void GrantBonus(BonusType bonus, int totBonus, DroneWeaponType droneWeapon, ColorType colorId) {
-    switch (bonus) {
-        case BonusType::Coin:
-            ResourceManager::instance()->AddCoin(totBonus);
-            break;
-        case BonusType::Gem:
-            ResourceManager::instance()->AddGem(totBonus);
-            break;
-        case BonusType::Color:
-            StoreSkin::instance()->UnlockColorSkin(int(colorId));
-            break;
-        case BonusType::Drone:
-            StoreDrone::instance()->UpgradeDrone(droneWeapon, totBonus);
-            break;
-    }
 }
 
 int RewardIconIndex(BonusType bonus, DroneWeaponType droneWeapon, ColorType colorId) {

@@ -138,6 +138,8 @@ TEST(MissionTables, UnreadableFilesAreRefusedWithTheirName) {
     std::string error;
     EXPECT_FALSE(game::ParseMissionTables("{\"dailyMissions\": [", "missions.json", t, error));
     EXPECT_EQ(error.rfind("missions.json: not valid JSON", 0), 0u) << error;
+    EXPECT_FALSE(game::ParseMissionTables("{\"dailyMissions\": [1e400]}", "missions.json", t, error));
+    EXPECT_EQ(error.rfind("missions.json: not valid JSON", 0), 0u) << error;
     EXPECT_FALSE(game::LoadMissionTables("/nonexistent/missions.json", "missions.json", t, error));
     EXPECT_EQ(error, "missions.json: cannot be read");
     EXPECT_TRUE(t.dailyMissions.empty()) << "nothing half-loaded";

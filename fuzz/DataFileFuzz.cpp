@@ -1,5 +1,5 @@
 // Fuzz target: one data file's text, read and checked as every kind of file in data/ (the zombie
-// table, each map, both arenas). A file is loaded or refused with a DataError that names the file,
+// table, each map, both arenas, the mission tables). A file is loaded or refused with a DataError that names the file,
 // the place and the reason in a few hundred characters; anything else (a crash, another exception,
 // a longer message) is a fault.
 
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameData.h"
+#include "missions/MissionTables.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ void CheckMessage(const content::DataError& e, const std::string& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+    {
+        game::MissionTables tables;
+        std::string error;
+        if (!game::ParseMissionTables(std::string(text), "missions.json", tables, error))
+            CheckMessage(content::DataError{error}, "missions.json");
+    }
     nlohmann::json doc;
     try {
         doc = content::ParseText(text, "maps/world1.json");

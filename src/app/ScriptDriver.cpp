@@ -1,5 +1,7 @@
 #include "app/ScriptDriver.h"
 
+#include "app/ScriptClock.h"
+
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -90,7 +92,7 @@ LineRead ReadLine(std::istream& in, std::string& line) {
 }  // namespace
 
 ScriptDriver::ScriptDriver(eng::Engine& engine, std::ostream& out, double frameSeconds)
-    : engine_(engine), out_(out), dt_(frameSeconds) {}
+    : engine_(engine), out_(out), dt_(frameSeconds), clock_(std::make_unique<ScriptClock>(engine)) {}
 
 ScriptDriver::~ScriptDriver() {
     if (logSink_) eng::Log::RemoveSink(logSink_);
@@ -109,6 +111,8 @@ const char* ScriptDriver::CommandHelp() {
            "  expect kv KEY OP VALUE         check a saved value (OP: == != < <= > >=; VALUE may be <absent>)\n"
            "  expect state PATH OP VALUE     check a value of the state by JSON pointer, e.g. /fight/running\n"
            "  quit                           end the run (also at end of input)\n"
+           "  clock set ISO-8601-TIME        set the UTC clock, e.g. 2026-12-24T10:00:00Z\n"
+           "  clock advance S                move the UTC clock S seconds (it moves with game time otherwise)\n"
            "Exit status: 0 done, 1 an expectation failed or a kv write could not be saved, 2 a bad line.\n";
 }
 
@@ -216,6 +220,8 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         }
     } else if (cmd == "expect") {
         Expect(w);
+    } else if (cmd == "clock") {
+        if (auto reason = clock_->Command(w)) Bad(*reason);
     } else if (cmd == "quit") {
         needArgs(1, "quit");
         quit_ = true;

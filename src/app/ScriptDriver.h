@@ -2,12 +2,14 @@
 // Drives a headless run from a script, one command a line ('#' starts a comment):
 //   step N | wait S | call NAME [ARG ...] | kv get KEY | kv set KEY i|f|s VALUE | kv del KEY
 //   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | quit
+//   clock set ISO-8601-TIME | clock advance S   (the UTC clock; it moves with game time otherwise)
 // A failed expectation prints the line, what was expected and what was found, and ends the run
 // with status 1; so does a `kv set` or `kv del` the disk refused. An unknown command or name, or a
 // malformed argument, prints the line and the reason and ends the run with status 2, writing
 // nothing more to the save; so does a line longer than 4096 characters.
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ class Engine;
 }
 
 namespace app {
+
+class ScriptClock;
 
 class ScriptDriver {
 public:
@@ -57,6 +61,7 @@ private:
     int line_ = 0;
     bool quit_ = false;
     int logSink_ = 0;
+    std::unique_ptr<ScriptClock> clock_;
 };
 
 }  // namespace app

@@ -369,6 +369,8 @@ void ZombieDoor::DoorParticlesInstantiate(int index) {
 
 void ZombieDoor::DoorRepair(bool isFromBtn) {
     if (!repairActive) return;
+    // Restoring a whole gate (each enabling, the repair-all at a new world) is no repair to count.
+    const bool damaged = brokenPlanks > 0 || isBroken || currentHealth < GateHealth();
     Show(block, true);
     if (plankScales_.size() != gatesWood.size()) {
         plankScales_.clear();
@@ -400,7 +402,7 @@ void ZombieDoor::DoorRepair(bool isFromBtn) {
     repairActive = false;
     Show(repairIcon, false);
     SetObstacle(true);
-    OnDoorRepair.Raise();
+    if (damaged) OnDoorRepair.Raise();
     if (!isFromBtn) {
         bool anyBroken = false;
         for (ZombieDoor* d : gameObject().scene().FindObjectsOfType<ZombieDoor>())

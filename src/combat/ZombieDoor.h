@@ -53,7 +53,7 @@ public:
     bool isQuit = false;
     uint64_t corZombiesInstantiate = 0;
 
-    // Raised after every completed repair of any door.
+    // Raised after every completed repair of a damaged door.
     static inline eng::Event<> OnDoorRepair;
 
     // Full health of every gate, stored.

@@ -6,6 +6,8 @@
 #include "content/GameData.h"
 #include "content/GameScene.h"
 #include "core/Layers.h"
+#include "missions/MissionTables.h"
+#include "missions/MissionsInstall.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Services.h"
@@ -21,7 +23,13 @@ bool InstallGame(eng::Engine& engine, const GameSettings& settings) {
         eng::Log::Error("data: " + error);
         return false;
     }
+    game::MissionTables missions;
+    if (!game::LoadMissionTables(DataDir() + "/missions.json", "missions.json", missions, error)) {
+        eng::Log::Error("data: " + error);
+        return false;
+    }
     BuildGameScene(engine, data, GameSceneOptions{settings.isDebug});
+    game::InstallMissions(engine, missions);
     return true;
 }
 

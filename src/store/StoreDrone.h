@@ -41,6 +41,13 @@ public:
     DroneWeaponType CurrentDroneWeapon() const { return DroneWeaponType(keys::CurrentDroneWeapon.Get()); }
     void SetCurrentDroneWeapon(DroneWeaponType w) const { keys::CurrentDroneWeapon.Set(int(w)); }
 
+    // A reward: adds `bonus` power to the drone weapon; any value outside the five does nothing.
+    void UpgradeDrone(DroneWeaponType droneWeapon, int bonus) const {
+        int i = int(droneWeapon);
+        if (i < 0 || i >= kDroneWeaponTypeCount) return;
+        keys::DroneCurrentPower(ToString(droneWeapon)).Add(bonus);
+    }
+
     // The drone's weapon may have changed.
     static inline eng::Event<> OnSelectDroneWeapon;
 

@@ -2,6 +2,8 @@
 // The skin store as the rest of the game uses it: the selected skin and the tank skin switched on
 // and off. The store's screen, prices and previews come with the stores.
 
+#include <string>
+
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
 #include "platform/events/Event.h"
@@ -25,6 +27,17 @@ public:
     void UnSelectTank();
 
     int oldSkin = -1;
+
+    // The colour skins are skins 13 to 25; their buttons are named "Skin" + the skin number, and
+    // their unlock flags are stored under those names.
+    static constexpr int kFirstColorSkin = 13;
+    static std::string SkinObjectName(int skin) { return "Skin" + std::to_string(skin); }
+    bool IsSkinUnlocked(int skin) const { return keys::SkinInfoUnlock(SkinObjectName(skin), false).Get(); }
+    // A reward: unlocks colour skin `colorId` (0 to 12) without selecting it.
+    void UnlockColorSkin(int colorId) const {
+        if (colorId < 0 || colorId > 12) return;
+        keys::SkinInfoUnlock(SkinObjectName(kFirstColorSkin + colorId), false).Set(true);
+    }
 
     // Opens the skin store (also from the store spot of the base); the screen is this state only.
     bool storeShown = false;

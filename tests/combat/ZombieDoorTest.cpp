@@ -146,6 +146,20 @@ TEST_F(DoorTest, RepairRegrowsTheLastBrokenPlankFirstAndRepairAllOnlyVibrates) {
     ZombieDoor::OnDoorRepair.Remove(l);
 }
 
+TEST_F(DoorTest, RestoringAWholeGateIsNoRepair) {
+    Build({.doors = 2});
+    Frames(2);
+    int repairs = 0;
+    uint64_t l = ZombieDoor::OnDoorRepair.Add([&] { ++repairs; });
+    Door(1).HitGate();  // one hit, no plank broken yet
+    game::UiManager::instance()->onDoorRepairByGem.Raise();
+    EXPECT_EQ(repairs, 1) << "only the door that was hit";
+    Door(0).gameObject().SetActive(false);
+    Door(0).gameObject().SetActive(true);
+    EXPECT_EQ(repairs, 1) << "enabling restores a whole gate quietly";
+    ZombieDoor::OnDoorRepair.Remove(l);
+}
+
 TEST_F(DoorTest, TheIntrosEndRepairsEveryDoorThroughTheGateRepairEvent) {
     Build({.doors = 2});
     game::keys::isIntroCompleted.Set(false);

@@ -1,12 +1,14 @@
 #include "missions/TasksScreen.h"
 
 #include <string>
+#include <utility>
 
 #include "missions/GameStats.h"
 #include "missions/Notices.h"
 #include "missions/TasksManager.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Controls.h"
+#include "ui/CurrencyIcons.h"
 
 namespace game {
 
@@ -108,8 +110,10 @@ RewardView RewardIcons(eng::Scene& s, Transform& parent, Vec2 anchor, float icon
     RewardView v;
     Object& box = Widget(s, "Reward", parent, anchor, {iconSize, iconSize}, offset);
     Vec2 c{0.5f, 0.5f}, sz{iconSize, iconSize};
-    v.ico.push_back(&Icon(s, box.transform(), "IcoCoin", c, sz, {}, "coin").gameObject());
-    v.ico.push_back(&Icon(s, box.transform(), "IcoGem", c, sz, {}, "gem").gameObject());
+    for (auto [name, kind] : {std::pair{"IcoCoin", PickupKind::Coin}, std::pair{"IcoGem", PickupKind::Gem}}) {
+        const CurrencyIcon look = IconOf(kind);
+        v.ico.push_back(&Icon(s, box.transform(), name, c, sz, {}, std::string(look.sprite), look.color).gameObject());
+    }
     for (int d = 0; d < kDroneWeaponTypeCount; ++d)
         v.ico.push_back(&Icon(s, box.transform(), "IcoDrone" + std::string(ToString(DroneWeaponType(d))), c, sz, {},
                               "bolt", droneTints[d])

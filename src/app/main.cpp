@@ -1,5 +1,6 @@
 // Gatehold: initialise, run (a window, or headless), shut down.
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Options.h"
@@ -14,9 +15,18 @@
 int main(int argc, char** argv) {
     app::Options options;
     switch (app::ParseOptions(argc, argv, options)) {
-        case app::ParseOutcome::ExitOk: return 0;
-        case app::ParseOutcome::ExitError: return 2;
-        case app::ParseOutcome::Run: break;
+        case app::ParseOutcome::ExitOk:
+            return 0;
+        case app::ParseOutcome::ExitError:
+            return 2;
+        case app::ParseOutcome::Run:
+            break;
+    }
+    // A window with nowhere to show would run unseen at full load; a screenshot renders offscreen.
+    if (!options.headless && options.screenshotPath.empty() && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        std::cerr << "no display to open the window on: run with --headless (with --script FILE or --frames N)\n";
+        return 2;
     }
     eng::Engine engine;
     if (!app::SetupEngine(engine, options)) return 2;

@@ -21,6 +21,7 @@
 #include "platform/ui/Services.h"
 #include "player/PlayerMovements.h"
 #include "ui/SoundManager.h"
+#include "ui/UiBindings.h"
 #include "ui/UiManager.h"
 
 namespace content {
@@ -78,8 +79,7 @@ void InstallBindings(eng::Engine& engine) {
     b.Bind("GameManager.TankDestroy", [] { Manager().TankDestroy(); });
     b.Bind("GameManager.DebugNextWorld", [] { Manager().DebugNextWorld(); });
     b.Bind("GameManager.DebugKillThemAll", [] { Manager().DebugKillThemAll(); });
-    b.Bind("UiManager.BtnRetryLevel", [] { game::UiManager::instance()->BtnRetryLevel(); });
-    b.Bind("UiManager.BtnPlayerRevive", [] { game::UiManager::instance()->BtnPlayerRevive(); });
+    game::InstallUiBindings(engine);
     InstallHeroBindings(engine);
 }
 
@@ -141,6 +141,7 @@ void InstallState(eng::Engine& engine) {
         return json{{"music", sm->CurrentTrack()}, {"effects", sm->IsSound()}, {"musicOn", sm->IsBGSound()}};
     });
     s.Set("hero", [] { return HeroState(); });
+    s.Set("ui", [&engine] { return game::UiState(engine); });
 }
 
 bool InstallGame(eng::Engine& engine, const GameSettings& settings) {

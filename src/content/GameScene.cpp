@@ -37,6 +37,7 @@
 #include "store/StoreSkin.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
+#include "ui/Hud.h"
 #include "ui/UiManager.h"
 
 namespace content {
@@ -264,7 +265,7 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
         music.clip = s.bg_Normal;
     });
 
-    managers.AddComponent<game::UiManager>();
+    game::BuildHud(scene);
     managers.AddComponent<game::Shop>();
     managers.AddComponent<game::PacksManager>();
     managers.AddComponent<game::UpgradeGun>();

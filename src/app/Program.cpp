@@ -1,17 +1,19 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "app/SaveReport.h"
 #include "app/ScriptDriver.h"
 #include "content/Game.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
-#include "platform/ui/Services.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/Services.h"
 
 namespace app {
 
@@ -30,6 +32,7 @@ bool SetupEngine(eng::Engine& engine, const Options& o) {
     }
     // The headless services; a window swaps in its own audio and rumble.
     eng::InstallHeadlessServices(engine);
+    InstallSaveReport(engine, std::cerr);
     // Bad designer data is reported by the loader (file, place, reason); show it even when the
     // log is not echoed.
     eng::LogCapture capture;
@@ -47,6 +50,12 @@ int RunHeadless(eng::Engine& engine, const Options& o) {
     if (!o.scriptPath.empty()) {
         ScriptDriver driver(engine, std::cout);
         if (o.scriptPath == "-") return driver.Run(std::cin);
+        // A folder opens as a stream that reads nothing, which would pass as an empty script.
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.scriptPath, ec)) {
+            std::cerr << "cannot open script '" << o.scriptPath << "': it is a folder\n";
+            return 2;
+        }
         std::ifstream in(o.scriptPath);
         if (!in) {
             std::cerr << "cannot open script '" << o.scriptPath << "'\n";
@@ -63,11 +72,11 @@ int RunHeadless(eng::Engine& engine, const Options& o) {
 }
 
 void Shutdown(eng::Engine& engine, bool stoppedOnBadInput) {
-    if (stoppedOnBadInput) {
+    if (stoppedOnBadInput)
         engine.store().Sync();
-        return;
-    }
-    engine.Quit();
+    else
+        engine.Quit();
+    ReportSaveNotices(engine, std::cerr);
 }
 
 }  // namespace app

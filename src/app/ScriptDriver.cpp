@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* kAbsent = "<absent>";
 constexpr long kMaxFramesPerCommand = 60L * 60 * 60 * 24;  // a day of frames: a typo, not a plan
-constexpr long kPausedFrameLimit = 600;                   // `wait` gives up after 10 s of paused time
+constexpr long kPausedFrameLimit = 600;                    // `wait` gives up after 10 s of paused time
+constexpr size_t kMaxLineBytes = 4096;                     // a script line is short; /dev/zero never ends one
 
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
 
@@ -35,20 +36,25 @@ bool ParseOp(const std::string& s, Op& op) {
 template <class T>
 bool Compare(const T& a, Op op, const T& b) {
     switch (op) {
-        case Op::Eq: return a == b;
-        case Op::Ne: return !(a == b);
-        case Op::Lt: return a < b;
-        case Op::Le: return a <= b;
-        case Op::Gt: return a > b;
-        case Op::Ge: return a >= b;
+        case Op::Eq:
+            return a == b;
+        case Op::Ne:
+            return !(a == b);
+        case Op::Lt:
+            return a < b;
+        case Op::Le:
+            return a <= b;
+        case Op::Gt:
+            return a > b;
+        case Op::Ge:
+            return a >= b;
     }
     return false;
 }
 
 bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
     const char* b = s.data();
-    if (*b == '+') ++b;
+    if (s.size() > 1 && *b == '+' && b[1] != '-') ++b;
     auto [p, ec] = std::from_chars(b, s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
@@ -63,6 +69,22 @@ std::string FormatStored(const eng::StoredValue& v) {
     if (auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
     if (auto* f = std::get_if<float>(&v)) return eng::Bindings::FormatFloat(*f);
     return std::get<std::string>(v);
+}
+
+enum class LineRead { Line, End, TooLong };
+
+// Reads up to the next newline, at most kMaxLineBytes.
+LineRead ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    char c;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+        line += c;
+    }
+    return any ? LineRead::Line : LineRead::End;
 }
 
 }  // namespace
@@ -87,7 +109,7 @@ const char* ScriptDriver::CommandHelp() {
            "  expect kv KEY OP VALUE         check a saved value (OP: == != < <= > >=; VALUE may be <absent>)\n"
            "  expect state PATH OP VALUE     check a value of the state by JSON pointer, e.g. /fight/running\n"
            "  quit                           end the run (also at end of input)\n"
-           "Exit status: 0 done, 1 an expectation failed, 2 a bad line.\n";
+           "Exit status: 0 done, 1 an expectation failed or a kv write could not be saved, 2 a bad line.\n";
 }
 
 bool ScriptDriver::Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -133,10 +155,12 @@ int ScriptDriver::Run(std::istream& in) {
     std::string text;
     std::vector<std::string> words;
     int status = 0;
-    while (!quit_ && std::getline(in, text)) {
+    LineRead read;
+    while (!quit_ && (read = ReadLine(in, text)) != LineRead::End) {
         ++line_;
         std::string error;
         try {
+            if (read == LineRead::TooLong) Bad("longer than " + std::to_string(kMaxLineBytes) + " characters");
             if (!Tokenize(text, words, error)) Bad(error);
             if (words.empty()) continue;
             Execute(words);
@@ -182,7 +206,8 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         needArgs(2, "log on|off");
         if (w[1] == "on") {
             if (!logSink_)
-                logSink_ = eng::Log::AddSink([this](eng::LogLevel, std::string_view t) { out_ << "log: " << t << "\n"; });
+                logSink_ =
+                    eng::Log::AddSink([this](eng::LogLevel, std::string_view t) { out_ << "log: " << t << "\n"; });
         } else if (w[1] == "off") {
             if (logSink_) eng::Log::RemoveSink(logSink_);
             logSink_ = 0;
@@ -238,22 +263,29 @@ void ScriptDriver::Kv(const std::vector<std::string>& w) {
         } else {
             Bad("kind '" + kind + "' is not i, f or s");
         }
-        store.Flush();
-        store.EndFrame();
-        store.Sync();
+        Durable("set", key);
     } else if (sub == "del") {
         if (w.size() != 3) Bad("usage: kv del KEY");
         store.DeleteKey(w[2]);
-        store.Flush();
-        store.EndFrame();
-        store.Sync();
+        Durable("del", w[2]);
     } else {
         Bad("usage: kv get|set|del KEY ...");
     }
 }
 
+void ScriptDriver::Durable(const char* what, const std::string& key) {
+    auto& store = engine_.store();
+    store.Flush();
+    store.EndFrame();
+    if (store.Sync()) return;
+    // The value stays in memory and the store tries again; the script must not go on as if saved.
+    throw Failure{1, "line " + std::to_string(line_) + ": kv " + what + " " + key + ": the write could not be saved (" +
+                         store.Health().lastError + ")"};
+}
+
 void ScriptDriver::Expect(const std::vector<std::string>& w) {
-    if (w.size() != 5 || (w[1] != "kv" && w[1] != "state")) Bad("usage: expect kv KEY OP VALUE | expect state PATH OP VALUE");
+    if (w.size() != 5 || (w[1] != "kv" && w[1] != "state"))
+        Bad("usage: expect kv KEY OP VALUE | expect state PATH OP VALUE");
     Op op;
     if (!ParseOp(w[3], op)) Bad("'" + w[3] + "' is not one of == != < <= > >=");
     const std::string& expected = w[4];
@@ -296,7 +328,13 @@ void ScriptDriver::Expect(const std::vector<std::string>& w) {
         Bad("'" + w[2] + "' is not a JSON pointer (e.g. /fight/running)");
     }
     nlohmann::json state = eng::BuildState(engine_);
-    bool present = state.contains(ptr);
+    // An array index too large for any array ("/doors/99999999999999999999") makes the JSON library
+    // throw instead of answering; it addresses nothing.
+    bool present = false;
+    try {
+        present = state.contains(ptr);
+    } catch (const nlohmann::json::exception&) {
+    }
     std::string found = present ? state.at(ptr).dump() : kAbsent;
     if (expected == kAbsent) return absentCheck(present, found);
     if (!present) {

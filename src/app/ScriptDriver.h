@@ -3,8 +3,9 @@
 //   step N | wait S | call NAME [ARG ...] | kv get KEY | kv set KEY i|f|s VALUE | kv del KEY
 //   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | quit
 // A failed expectation prints the line, what was expected and what was found, and ends the run
-// with status 1. An unknown command or name, or a malformed argument, prints the line and the
-// reason and ends the run with status 2, writing nothing more to the save.
+// with status 1; so does a `kv set` or `kv del` the disk refused. An unknown command or name, or a
+// malformed argument, prints the line and the reason and ends the run with status 2, writing
+// nothing more to the save; so does a line longer than 4096 characters.
 
 #include <iosfwd>
 #include <string>
@@ -45,6 +46,8 @@ private:
     void StepFrames(long frames);
     void WaitSeconds(double seconds);
     void Kv(const std::vector<std::string>& w);
+    // Flushes a `kv set` or `kv del` and waits for the disk; a refused write fails the run (status 1).
+    void Durable(const char* what, const std::string& key);
     void Expect(const std::vector<std::string>& w);
     [[noreturn]] void Bad(const std::string& reason);
 

@@ -1,8 +1,8 @@
 #pragma once
-// An area of the base that the hero builds by paying coins on its spot. For now only its stored
-// state: whether it is built and the coins still to pay, both under keys named after the area's
-// object, registered for the next world's reset each time the area is enabled. Payment, the spot
-// and the built look come with the base.
+// An area of the base that the hero builds by paying coins on its spot: its stored state, whether
+// it is built and the coins still to pay, both under keys named after the area's object, registered
+// for the next world's reset each time the area is enabled. Standing on the spot records the
+// builder; no coins are drained and the built look does not change.
 
 #include "core/SavedKeys.h"
 #include "platform/events/Event.h"
@@ -22,8 +22,7 @@ public:
 
     static inline eng::Event<> OnUnlockRoom;
 
-    // The hero stepped on the area's spot (p: the hero) / off it. For now only the state; the
-    // payment comes with the base.
+    // The hero stepped on the area's spot (p: the hero) / off it: who is building.
     bool isBuilding = false;
     eng::Handle<eng::Object> builder;
     void StartBuilding(eng::Transform& p) {

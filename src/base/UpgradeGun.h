@@ -27,7 +27,7 @@ public:
     float GetCurrentLevelHealth() const { return CurrentLevelHealth(); }
     float GetCurrentLevelSpeed() const { return CurrentLevelSpeed(); }
 
-    // Which station's panel is open. For now the panel is only this state; it comes with the base.
+    // Which station's panel is open; the panel is this state only.
     enum class UpgradeTypes { Guns = 0, Health = 1, DoorsAndTraps = 2 };
     UpgradeTypes upgradeType = UpgradeTypes::Guns;
     bool panelShown = false;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
-#include "flow/GameManager.h"
+#include "ui/UiManager.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {
@@ -29,8 +28,8 @@ void LevelBarAction::LevelProgress(float p) {
 }
 
 void LevelBarAction::OnEnable() {
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
-    if (imgLevelFill) imgLevelFill->SetFillAmount(FillOnShow(fm ? fm->GetLevelProgress() : 0));
+    const auto& progress = UiManager::instance()->links.levelProgress;
+    if (imgLevelFill) imgLevelFill->SetFillAmount(FillOnShow(progress ? progress() : 0));
     int total = keys::CurrentLevelTotal.Get();
     if (txtCurrentLevel) txtCurrentLevel->SetText(std::to_string(total));
     if (txtNextLevel) txtNextLevel->SetText(std::to_string(total + 1));
@@ -68,22 +67,23 @@ void LevelBarNormal::NewLevelStart() {
 }
 
 void LevelBarNormal::SetWorldIcon() {
-    GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
-    int i = gm ? gm->CurrentWorldIndex() : 1;
+    const UiManager::Links& links = UiManager::instance()->links;
+    int i = links.worldIndex ? links.worldIndex() : 1;
+    bool isDebug = links.isDebug && links.isDebug();
     if (worldIcons.empty()) return;
     auto icon = [&](int index) { return worldIcons[size_t(std::clamp(index, 0, int(worldIcons.size()) - 1))]; };
     if (currWorldIcon) currWorldIcon->SetSprite(icon(i - 1));
-    if (nextWorldIcon) nextWorldIcon->SetSprite(icon(NextWorldIconIndex(i, gm && gm->isDebug)));
+    if (nextWorldIcon) nextWorldIcon->SetSprite(icon(NextWorldIconIndex(i, isDebug)));
 }
 
 void LevelBarNormal::OnEnable() {
     NewLevelStart();
     ExtensionMethods::Wait(
         *this, [this] { SetWorldIcon(); }, 0.5f);
-    GameManager::OnWorldFinish.Add(this, &LevelBarNormal::OnWorldFinish);
+    UiManager::worldFinished.Add(this, &LevelBarNormal::OnWorldFinish);
 }
 
-void LevelBarNormal::OnDisable() { GameManager::OnWorldFinish.Remove(this, &LevelBarNormal::OnWorldFinish); }
+void LevelBarNormal::OnDisable() { UiManager::worldFinished.Remove(this, &LevelBarNormal::OnWorldFinish); }
 
 void LevelBarNormal::OnWorldFinish(int) {
     ExtensionMethods::Wait(

@@ -1,8 +1,7 @@
 #pragma once
-// The first levels' tutorial: move with the joystick, start a fight, build an area, step on the gun
-// upgrade spot, buy a damage upgrade, fight again and visit a weapon place. The Parts that perform
-// each action call its finishing method; each step completes once and is saved, so its hint never
-// comes back. Some steps freeze the hero while a hint must be read.
+// The first levels' tutorial steps: pressing the start button and reaching the gun upgrade spot.
+// What performs a step calls its finishing method; each step completes once and is saved, so its
+// hint never comes back.
 
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"

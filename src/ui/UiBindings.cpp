@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "flow/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/bindings/Bindings.h"
 #include "platform/ui/Controls.h"

@@ -1,18 +1,14 @@
 #include "ui/UiManager.h"
 
-#include "base/ResourceManager.h"
-#include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
+#include "core/FightControl.h"
+#include "core/HeroControl.h"
 #include "core/OrvaneMethods.h"
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
-#include "flow/GameManager.h"
 #include "platform/input/Input.h"
 #include "platform/random/Random.h"
 #include "platform/ui/Widgets.h"
-#include "player/PlayerCollision.h"
-#include "player/PlayerMovements.h"
-#include "player/WeaponsManager.h"
 #include "ui/BonusMeter.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/LevelBars.h"
@@ -29,27 +25,30 @@ void Show(const UiManager::ObjectRef& o, bool on) {
     if (o) o->SetActive(on);
 }
 
-FightManager* Fight() { return StaticObjs::instance()->fightManager.get(); }
+FightControl* Fight() { return StaticObjs::instance()->fightManager.get(); }
 bool Fighting() {
-    FightManager* fm = Fight();
+    FightControl* fm = Fight();
     return fm && fm->isFight;
 }
 bool InArena() {
-    FightManager* fm = Fight();
+    FightControl* fm = Fight();
     return fm && (fm->isBonusLevel || fm->isEndless);
 }
 bool HeroDead() {
-    PlayerMovements* pm = StaticObjs::instance()->playerMovement.get();
+    HeroControl* pm = StaticObjs::instance()->playerMovement.get();
     return pm && pm->isDead;
 }
-GameManager* Flow() { return GameManager::Exists() ? GameManager::instance() : nullptr; }
+// Asks a link of the layers above; unset, a query answers false or 0 and an action does nothing.
+template <class R, class... A>
+R Ask(const std::function<R(A...)>& f, A... a) {
+    if (f) return f(a...);
+    return R();
+}
+const UiManager::Links& Links() { return UiManager::instance()->links; }
 int World() { return keys::CurrentWorld.Get(); }
 int Level() { return keys::CurrentLevel.Get(); }
 bool BonusDue() { return keys::isBonusLevel.Get(); }
-bool EndlessMode() {
-    GameManager* gm = Flow();
-    return gm && gm->isEndless;
-}
+bool EndlessMode() { return Ask(Links().isEndless); }
 BonusMeter* MeterOf(const UiManager::ObjectRef& panel) { return panel ? panel->GetComponent<BonusMeter>() : nullptr; }
 
 const SavedFlag kAiFirstUse{"IsOpenContentbtnAiPlayer", false};
@@ -67,10 +66,9 @@ bool UiManager::Refuse(std::string reason) {
 // ---------------------------------------------------------------- lifecycle
 
 void UiManager::OnEnable() {
-    FightManager::FightStart.Add(this, &UiManager::OnFightStart);
-    FightManager::FightEnd.Add(this, &UiManager::OnFightEnd);
-    PlayerCollision::playerDie.Add(this, &UiManager::OnPlayerDie);
-    GameManager::OnLevelFinish.Add(this, &UiManager::SetStartingBtns);
+    FightControl::FightStart.Add(this, &UiManager::OnFightStart);
+    FightControl::FightEnd.Add(this, &UiManager::OnFightEnd);
+    HeroControl::playerDie.Add(this, &UiManager::OnPlayerDie);
     ExtensionMethods::Wait(
         *this, [this] { HideShowBtnStartFight(true); }, 0.01f);
     if (eng::Engine* e = gameObject().scene().engine())
@@ -82,10 +80,9 @@ void UiManager::OnDisable() {
     if (eng::Engine* e = gameObject().scene().engine())
         if (auto* input = e->Find<eng::InputSystem>(); input && focusSub_) input->focusChanged.Remove(focusSub_);
     focusSub_ = 0;
-    FightManager::FightStart.Remove(this, &UiManager::OnFightStart);
-    FightManager::FightEnd.Remove(this, &UiManager::OnFightEnd);
-    PlayerCollision::playerDie.Remove(this, &UiManager::OnPlayerDie);
-    GameManager::OnLevelFinish.Remove(this, &UiManager::SetStartingBtns);
+    FightControl::FightStart.Remove(this, &UiManager::OnFightStart);
+    FightControl::FightEnd.Remove(this, &UiManager::OnFightEnd);
+    HeroControl::playerDie.Remove(this, &UiManager::OnPlayerDie);
 }
 
 void UiManager::Start() {
@@ -183,8 +180,7 @@ void UiManager::SetTextMoney(float money, float newMoney, float actualMoney) {
 // ---------------------------------------------------------------- map buttons
 
 void UiManager::SetStartingBtns() {
-    FightManager* fm = Fight();
-    if (fm && fm->isResultEndless) return;
+    if (Ask(links.isResultEndless)) return;
     const int W = World(), L = Level();
     const bool fighting = Fighting();
     Show(btnStore, W == 1 && L > 3);
@@ -221,13 +217,12 @@ void UiManager::SetStartingBtns() {
     }
     Show(btnStore, true);
     if (!fighting) Show(BtnTasks, true);
-    GameManager* gm = Flow();
-    if (!(gm && gm->isAiPlayer)) AiBtnSet(true);
+    if (!Ask(links.isAiPlayer)) AiBtnSet(true);
 }
 
 void UiManager::HideShowBtnStartFight(bool val) {
     if (!val && (EndlessMode() || BonusDue())) Show(panelEndless, false);
-    if (val && (InArena() || Fighting())) return;
+    if (val && (InArena() || Fighting() || placeChanging)) return;
     btnStartFightShown = val;
     Show(btnStartFight, val);
     if (val) {
@@ -282,7 +277,7 @@ void UiManager::SetPaused(bool paused) { Show(panelPaused, paused); }
 
 bool UiManager::BtnStartFight() {
     if (btnStartFight ? !Shown(btnStartFight) : !btnStartFightShown) return Refuse("the start button is not shown");
-    FightManager* fm = Fight();
+    FightControl* fm = Fight();
     if (!fm) return Refuse("no fight controller is active");
     if (fm->isFight) return Refuse("a fight is already running");
     if (BonusDue()) {
@@ -301,7 +296,7 @@ void UiManager::StartBonusLevel() {
     bonusStartPending_ = false;
     Show(panelBonusLevel, false);
     Blinker();
-    if (GameManager* gm = Flow()) gm->StartBonusLevel();
+    Ask(links.startBonusLevel);
 }
 
 bool UiManager::BtnBonusLvlFirstTime() {
@@ -313,7 +308,7 @@ bool UiManager::BtnBonusLvlFirstTime() {
 
 bool UiManager::BtnBonusLvlWithGem() {
     if (!Shown(bonusLevelPaidChoices) || bonusStartPending_) return Refuse("the paid bonus choices are not shown");
-    if (!ResourceManager::instance()->BuyWithGem(10)) return Refuse("10 gems are needed");
+    if (!Ask(links.buyWithGem, 10)) return Refuse("10 gems are needed");
     StartBonusLevel();
     return true;
 }
@@ -331,7 +326,10 @@ bool UiManager::BtnBonusLvlWithAd() {
 bool UiManager::BtnBonusLvlNoBonus() {
     if (!Shown(panelBonusLevel) || bonusStartPending_) return Refuse("the bonus offer is not shown");
     Show(panelBonusLevel, false);
-    if (GameManager* gm = Flow()) gm->SetIsBonusLevel(false);
+    if (links.setBonusDue)
+        links.setBonusDue(false);
+    else
+        keys::isBonusLevel.Set(false);
     HideShowBtnStartFight(true);
     return BtnStartFight();
 }
@@ -356,8 +354,7 @@ void UiManager::OnFightStart(bool) {
 }
 
 bool UiManager::WorldFinished() const {
-    GameManager* gm = Flow();
-    int map = gm ? gm->CurrentWorldIndex() : 1;
+    int map = links.worldIndex ? links.worldIndex() : 1;
     int L = Level();
     if (map == 1) return L > 10;
     if (map >= 2 && map <= 4) return L > 20;
@@ -368,8 +365,7 @@ void UiManager::OnFightEnd(bool isWin) {
     // The hero's fall no longer leads to the failed screen once the fight is over.
     if (failedScreenWait_) StopCoroutine(failedScreenWait_);
     failedScreenWait_ = 0;
-    FightManager* fm = Fight();
-    if (fm && fm->isResultEndless) return;
+    if (Ask(links.isResultEndless)) return;
     if (txtVictoryCurrentLevel)
         txtVictoryCurrentLevel->SetText("Level " + std::to_string(keys::CurrentLevelTotal.Get() - 1));
     if (levelBars) levelBars->HideAll();
@@ -406,13 +402,13 @@ std::string UiManager::PendingAfterFight() const {
 
 void UiManager::ShowLevelCompleteMeter() {
     if (BonusMeter* m = MeterOf(panelRewardMeterLevelComplete))
-        m->ShowMeter(ResourceManager::instance()->GetCurrentLevelCoins(), false);
+        m->ShowMeter(Ask(links.levelCoins), false);
     else
         Show(panelRewardMeterLevelComplete, true);
 }
 
 void UiManager::ActiveUiAfterFight(bool isVictory) {
-    FightManager* fm = Fight();
+    FightControl* fm = Fight();
     if (WorldFinished() && fm && !fm->isBonusLevel && !fm->isEndless) {
         Show(panelVictory, false);
         ExtensionMethods::SetActiveAll(allVisibleUi, true);
@@ -535,7 +531,7 @@ void UiManager::SetFloatTank(bool val) {
 // ---------------------------------------------------------------- doors
 
 void UiManager::DoorRepairCheck() {
-    bool on = (Level() > 2 || World() != 1) && !Fighting() && ResourceManager::instance()->CurrentGem() > 0 &&
+    bool on = (Level() > 2 || World() != 1) && !Fighting() && keys::CurrentGem.Get() > 0 &&
               isDoorBroken;
     btnRepairDoorsShown = on;
     Show(btnRepairDoors, on);
@@ -558,7 +554,7 @@ void UiManager::AllDoorsRepaired() {
 bool UiManager::BtnDoorRepair() {
     if (btnRepairDoors ? !Shown(btnRepairDoors) : !btnRepairDoorsShown) return Refuse("the repair button is not shown");
     if (!isDoorBroken) return Refuse("no door is broken");
-    if (!ResourceManager::instance()->BuyWithGem(1)) {
+    if (!Ask(links.buyWithGem, 1)) {
         OpenCloseAdGemsPanel(true);
         return Refuse("a gem is needed; the advert-for-gems offer opens");
     }
@@ -647,9 +643,8 @@ void UiManager::OnCloseStore(bool isLevelFail) {
 // ---------------------------------------------------------------- death, revive, retry
 
 void UiManager::OnPlayerDie() {
-    FightManager* fm = Fight();
-    if (EndlessMode() && fm) {
-        fm->EndlessGameover(true);
+    if (EndlessMode() && Fight()) {
+        Ask(links.endlessGameOver);
     } else {
         ShowHideLevelFailedUi(true, 3);
         OnOpenStore(true);
@@ -659,7 +654,7 @@ void UiManager::OnPlayerDie() {
 
 void UiManager::ShowHideLevelFailedUi(bool value, float time) {
     if (value) {
-        if (GameManager* gm = Flow()) gm->OnLevelFailed();
+        Ask(links.levelFailed);
     }
     if (failedScreenWait_) StopCoroutine(failedScreenWait_);
     failedScreenWait_ = 0;
@@ -696,7 +691,7 @@ void UiManager::PlayerRevive() {
     isRevivePending = false;
     ShowHideLevelFailedUi(false, 0);
     OnCloseStore(true);
-    if (GameManager* gm = Flow()) gm->Playerrevive(true);
+    onRevive.Raise(true);
 }
 
 bool UiManager::BtnRetryLevel() {
@@ -704,7 +699,7 @@ bool UiManager::BtnRetryLevel() {
     if (isRevivePending) return Refuse("a revive is on its way");
     ShowHideLevelFailedUi(false, 0);
     OnCloseStore(true);
-    if (GameManager* gm = Flow()) gm->LevelRetry();
+    onRetry.Raise();
     return true;
 }
 
@@ -712,13 +707,7 @@ bool UiManager::BtnRetryLevel() {
 
 bool UiManager::RequestReward(UiRewardKind kind, int amount) {
     if (rewardRequest) return rewardRequest(kind, amount);
-    ResourceManager* r = ResourceManager::instance();
-    switch (kind) {
-        case UiRewardKind::Upgrade: break;
-        case UiRewardKind::LevelCompleteCoinsBonus: r->AddCoin(amount); break;
-        case UiRewardKind::BlueCoin: r->AddBlueCoin(amount); break;
-        case UiRewardKind::AdGem: r->AddGem(amount); break;
-    }
+    if (kind != UiRewardKind::Upgrade && links.pay) links.pay(kind, amount);
     return true;
 }
 
@@ -728,7 +717,7 @@ bool UiManager::BtnFloatReward() {
     Show(panelRewardFloatingCoins, false);
     int coins = randFloatReward;
     randFloatReward = 0;
-    ResourceManager::instance()->AddCoin(coins);
+    if (links.pay) links.pay(UiRewardKind::LevelCompleteCoinsBonus, coins);
     return true;
 }
 
@@ -737,7 +726,7 @@ bool UiManager::OpenChestBoxWithAd() {
     if (!RequestReward(UiRewardKind::Upgrade, 0)) return Refuse("no advert is ready");
     Show(panelTodayOffer, false);
     // The chest itself (its screen and its pay-out) belongs to the chests; a plain chest pays coins.
-    ResourceManager::instance()->AddCoin(100 * std::max(1, World()));
+    if (links.pay) links.pay(UiRewardKind::LevelCompleteCoinsBonus, 100 * std::max(1, World()));
     return true;
 }
 
@@ -749,14 +738,11 @@ bool UiManager::BtnTodayOfferClose() {
 
 bool UiManager::BtnOnAiPlayer() {
     if (btnAiPlayer ? !Shown(btnAiPlayer) : !btnAiPlayerShown) return Refuse("the partner button is not shown");
-    GameManager* gm = Flow();
-    if (!gm) return Refuse("the game scene is not built");
-    if (gm->isAiPlayer) return Refuse("the partner is already in play");
-    FightManager* fm = Fight();
-    gm->isAiPlayer = true;
+    if (Ask(links.isAiPlayer)) return Refuse("the partner is already in play");
+    Ask(links.setAiPlayer, true);
     if (!kAiFirstUse.Get()) {
         AiBtnSet(false);
-        if (fm) fm->AddAi();
+        Ask(links.addAi);
         kAiFirstUse.Set(true);
         return true;
     }
@@ -764,9 +750,7 @@ bool UiManager::BtnOnAiPlayer() {
     AiBtnSet(false);
     ExtensionMethods::Wait(
         *this,
-        [] {
-            if (FightManager* f = Fight()) f->AddAi();
-        },
+        [this] { Ask(links.addAi); },
         1);
     return true;
 }
@@ -787,11 +771,9 @@ bool UiManager::BtnEndlessClose() {
 
 bool UiManager::BtnEndlessPlay() {
     if (!Shown(panelEndlessLevel)) return Refuse("the endless offer is not shown");
-    GameManager* gm = Flow();
-    if (!gm) return Refuse("the game scene is not built");
     if (Fighting()) return Refuse("a fight is running");
     Show(panelEndlessLevel, false);
-    gm->StartEndless();
+    Ask(links.startEndless);
     return true;
 }
 
@@ -801,9 +783,7 @@ bool UiManager::BtnBonusWeapon() {
     Show(btnBonusWeapon, false);
     ExtensionMethods::Wait(
         *this,
-        [] {
-            if (WeaponsManager::Exists()) WeaponsManager::instance()->SetBonusWeapon(WeaponType::Hammer);
-        },
+        [this] { Ask(links.bonusWeapon); },
         1);
     return true;
 }
@@ -814,9 +794,7 @@ bool UiManager::BtnTank() {
     RequestReward(UiRewardKind::Upgrade, 0);
     ExtensionMethods::Wait(
         *this,
-        [] {
-            if (GameManager* gm = Flow()) gm->TankSelect();
-        },
+        [this] { Ask(links.tankSelect); },
         1);
     return true;
 }

@@ -78,6 +78,9 @@ public:
     // What the counters and the main buttons show (kept with the widgets, for scenes without them).
     std::string txtCoins = "0", txtGem = "0", txtBlueCoin = "0", txtTotMoney;
     bool btnStartFightShown = false;
+    // Set by the game's flow while a world change or an arena return is under way: the start
+    // button stays hidden until it is over.
+    bool placeChanging = false;
     bool btnRepairDoorsShown = false;
     bool btnAiPlayerShown = false;
     bool rewardMeterBonusShown = false;
@@ -87,6 +90,28 @@ public:
     static inline eng::Event<> onStoreOpen;
     static inline eng::Event<> onStoreClose;
     static inline eng::Event<> onDoorRepairByGem;
+    // The revive and retry the failed screen asks of the game's flow (Playerrevive(isExplosion),
+    // LevelRetry of GameManager).
+    static inline eng::Event<bool> onRevive;
+    static inline eng::Event<> onRetry;
+    // Raised by the game's flow with the new CurrentWorld when a world is finished.
+    static inline eng::Event<int> worldFinished;
+
+    // What the interface asks of the layers above it: the game's flow, the currencies, the fight
+    // and the hero's weapons. Each subsystem's installer sets its part; an unset query answers
+    // false or 0 and an unset action does nothing.
+    struct Links {
+        std::function<bool()> isEndless, isAiPlayer, isResultEndless, isDebug;
+        std::function<float()> levelProgress;  // the current fight's, 0..1
+        std::function<int()> worldIndex;  // the map shown, 1..5
+        std::function<void(bool)> setAiPlayer, setBonusDue;
+        std::function<void()> levelFailed, startBonusLevel, startEndless, tankSelect;
+        std::function<void()> addAi, endlessGameOver, bonusWeapon;
+        std::function<bool(int)> buyWithGem;
+        std::function<int()> gems, levelCoins;
+        std::function<void(UiRewardKind, int)> pay;
+    };
+    Links links;
 
     // How a rewarded advert is asked for: true when one is shown (its reward then comes from the
     // advert). Unset, every request is granted at once and the interface pays the reward itself.

@@ -1,4 +1,4 @@
-#include "combat/GetNearEnemy.h"
+#include "player/GetNearEnemy.h"
 
 #include "base/Guard.h"
 #include "combat/FightManager.h"
@@ -70,7 +70,7 @@ void GetNearEnemy::SetTargetToWeapon(eng::Transform* t) {
 eng::Routine GetNearEnemy::CheckNearEnemy() {
     for (;;) {
         eng::Transform* origin = Origin();
-        FightManager* fm = StaticObjs::instance()->fightManager.get();
+        FightManager* fm = FightManager::Current();
         eng::Transform* t = nullptr;
         if (origin && fm) t = GetClosestEnemy(fm->currentEnemiesWave, *origin);
         if (t) {
@@ -118,29 +118,26 @@ void GetNearEnemy::OnPlayerRevive(bool) {
         ExtensionMethods::Wait(
             *this,
             [this] {
-                FightManager* fm = StaticObjs::instance()->fightManager.get();
+                FightManager* fm = FightManager::Current();
                 if (fm && fm->isFight) StartFight();
             },
             0.5f);
 }
 
 void GetNearEnemy::OnEnable() {
-    FightManager::FightStart.Add(this, &GetNearEnemy::OnFightStart);
-    FightManager::FightEnd.Add(this, &GetNearEnemy::OnFightEnd);
-    PlayerCollision::playerDie.Add(this, &GetNearEnemy::OnPlayerDie);
-    GameManager::OnPlayerRevive.Add(this, &GetNearEnemy::OnPlayerRevive);
+    listening_.Add(FightManager::FightStart, this, &GetNearEnemy::OnFightStart);
+    listening_.Add(FightManager::FightEnd, this, &GetNearEnemy::OnFightEnd);
+    listening_.Add(PlayerCollision::playerDie, this, &GetNearEnemy::OnPlayerDie);
+    listening_.Add(GameManager::OnPlayerRevive, this, &GetNearEnemy::OnPlayerRevive);
     if (isGuard || isDrone || isAi) {
-        FightManager* fm = StaticObjs::instance()->fightManager.get();
+        FightManager* fm = FightManager::Current();
         if (fm && fm->isFight) StartFight();
     }
 }
 
 void GetNearEnemy::OnDisable() {
     // Listeners hold this component, so they go even after Quit(); only the clean-up is skipped.
-    FightManager::FightStart.Remove(this, &GetNearEnemy::OnFightStart);
-    FightManager::FightEnd.Remove(this, &GetNearEnemy::OnFightEnd);
-    PlayerCollision::playerDie.Remove(this, &GetNearEnemy::OnPlayerDie);
-    GameManager::OnPlayerRevive.Remove(this, &GetNearEnemy::OnPlayerRevive);
+    listening_.Clear();
     if (isQuit) return;
     StopSearch();
     SetTargetToWeapon(nullptr);

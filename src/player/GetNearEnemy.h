@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <span>
 
+#include "core/WeaponType.h"
+#include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
-#include "player/WeaponType.h"
 
 namespace game {
 
@@ -57,6 +58,7 @@ public:
     std::string_view TypeName() const override { return "GetNearEnemy"; }
 
 private:
+    eng::Subscriptions listening_;
     eng::Routine CheckNearEnemy();
     void OnFightStart(bool start);
     void OnFightEnd(bool won);

@@ -7,20 +7,28 @@ namespace game {
 
 enum class ZombieType { Normal = 0, Big = 1, Boss = 2, YellowCoin = 3, LightGreen = 4, Gem = 5, Red = 6, Pink = 7 };
 
-inline constexpr ZombieType kAllZombieTypes[] = {ZombieType::Normal,     ZombieType::Big, ZombieType::Boss,
-                                                 ZombieType::YellowCoin, ZombieType::LightGreen,
-                                                 ZombieType::Gem,        ZombieType::Red, ZombieType::Pink};
+inline constexpr ZombieType kAllZombieTypes[] = {ZombieType::Normal,     ZombieType::Big,        ZombieType::Boss,
+                                                 ZombieType::YellowCoin, ZombieType::LightGreen, ZombieType::Gem,
+                                                 ZombieType::Red,        ZombieType::Pink};
 
 constexpr std::string_view ToString(ZombieType t) {
     switch (t) {
-        case ZombieType::Normal: return "Normal";
-        case ZombieType::Big: return "Big";
-        case ZombieType::Boss: return "Boss";
-        case ZombieType::YellowCoin: return "YellowCoin";
-        case ZombieType::LightGreen: return "LightGreen";
-        case ZombieType::Gem: return "Gem";
-        case ZombieType::Red: return "Red";
-        case ZombieType::Pink: return "Pink";
+        case ZombieType::Normal:
+            return "Normal";
+        case ZombieType::Big:
+            return "Big";
+        case ZombieType::Boss:
+            return "Boss";
+        case ZombieType::YellowCoin:
+            return "YellowCoin";
+        case ZombieType::LightGreen:
+            return "LightGreen";
+        case ZombieType::Gem:
+            return "Gem";
+        case ZombieType::Red:
+            return "Red";
+        case ZombieType::Pink:
+            return "Pink";
     }
     return "Unknown";
 }

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Controls.h"
 
 namespace app {
 namespace {
@@ -101,6 +102,7 @@ const char* ScriptDriver::CommandHelp() {
            "  step N                         advance N frames\n"
            "  wait S                         advance S seconds of game time (whole frames, rounded up)\n"
            "  call NAME [ARG ...]            invoke a bound operation; a result prints as '= VALUE'\n"
+           "  press NAME                     press a shown interface button by its object name, as a click\n"
            "  kv get KEY                     print 'KEY = VALUE' or 'KEY = <absent>'\n"
            "  kv set KEY i|f|s VALUE         write a key (flushed)\n"
            "  kv del KEY                     delete a key (flushed)\n"
@@ -197,6 +199,9 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         eng::CallResult r = engine_.bindings().Call(w[1], eng::Bindings::Args(args));
         if (!r.ok) Bad(r.error);
         if (r.value) out_ << "= " << *r.value << "\n";
+    } else if (cmd == "press") {
+        needArgs(2, "press NAME");
+        Press(w[1]);
     } else if (cmd == "kv") {
         Kv(w);
     } else if (cmd == "state") {
@@ -237,6 +242,24 @@ void ScriptDriver::WaitSeconds(double seconds) {
         paused = engine_.time().timeScale <= 0 ? paused + 1 : 0;
         if (paused >= kPausedFrameLimit) Bad("game time is paused (time scale 0); use step");
     }
+}
+
+void ScriptDriver::Press(const std::string& name) {
+    // Of the buttons with that name, the one a player could press; else why none can be.
+    std::string why = "no button is named '" + name + "'";
+    for (eng::ui::Button* b : engine_.scene().FindObjectsOfType<eng::ui::Button>(true)) {
+        if (b->gameObject().name() != name) continue;
+        if (!b->isActiveAndEnabled()) {
+            why = "button '" + name + "' is hidden";
+            continue;
+        }
+        if (!b->IsInteractable()) {
+            why = "button '" + name + "' is disabled";
+            continue;
+        }
+        if (b->Press()) return;
+    }
+    throw Failure{1, "line " + std::to_string(line_) + ": press: " + why};
 }
 
 void ScriptDriver::Kv(const std::vector<std::string>& w) {

@@ -19,7 +19,7 @@ void InstallBase(eng::Engine& engine, eng::Object& managers) {
     managers.AddComponent<ResourceManager>();
     managers.AddComponent<MoneyManager>();
     // What the interface's buttons charge and pay.
-    UiManager::Links& links = UiManager::instance()->links;
+    UiManager::Links& links = UiManager::LinksIn(engine.scene());
     links.buyWithGem = [](int cost) { return ResourceManager::instance()->BuyWithGem(cost); };
     links.gems = [] { return ResourceManager::instance()->CurrentGem(); };
     links.levelCoins = [] { return ResourceManager::instance()->GetCurrentLevelCoins(); };

@@ -48,7 +48,7 @@ json ZombiesAliveByKind() {
 void InstallCombat(eng::Engine& engine, eng::Object& managers) {
     managers.AddComponent<EndlessLevel>();
     // What the interface asks of the current fight.
-    UiManager::Links& links = UiManager::instance()->links;
+    UiManager::Links& links = UiManager::LinksIn(engine.scene());
     links.isResultEndless = [] {
         FightManager* fm = FightManager::Current();
         return fm && fm->isResultEndless;
@@ -56,6 +56,10 @@ void InstallCombat(eng::Engine& engine, eng::Object& managers) {
     links.levelProgress = [] {
         FightManager* fm = FightManager::Current();
         return fm ? fm->GetLevelProgress() : 0.0f;
+    };
+    links.zombiesLeft = [] {
+        FightManager* fm = FightManager::Current();
+        return fm ? int(fm->currentEnemiesWave.size()) : 0;
     };
     links.addAi = [] {
         if (FightManager* fm = FightManager::Current()) fm->AddAi();

@@ -52,7 +52,7 @@ void InstallFlow(eng::Engine& engine) {
     b.Bind("GameManager.DebugNextWorld", [] { Manager().DebugNextWorld(); });
     b.Bind("GameManager.DebugKillThemAll", [] { Manager().DebugKillThemAll(); });
     // What the interface asks of the game's flow.
-    UiManager::Links& links = UiManager::instance()->links;
+    UiManager::Links& links = UiManager::LinksIn(engine.scene());
     auto gm = [] { return GameManager::Exists() ? GameManager::instance() : nullptr; };
     links.isEndless = [gm] { return gm() && gm()->isEndless; };
     links.isDebug = [gm] { return gm() && gm()->isDebug; };

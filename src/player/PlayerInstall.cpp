@@ -140,7 +140,12 @@ void BindHeroInput(eng::Engine& engine) {
 void InstallPlayer(eng::Engine& engine, eng::Object& managers) {
     managers.AddComponent<WeaponsManager>();
     // The interface's bonus-weapon offer hands the hero the hammer.
-    UiManager::instance()->links.bonusWeapon = [] {
+    UiManager::LinksIn(engine.scene()).heroHealth = [] {
+        eng::Object* hero = StaticObjs::Exists() ? StaticObjs::instance()->player.get() : nullptr;
+        HealthSys* h = hero ? hero->GetComponent<HealthSys>() : nullptr;
+        return h ? std::pair{h->GetCurrentHealth(), h->maxHealth} : std::pair{0, 0};
+    };
+    UiManager::LinksIn(engine.scene()).bonusWeapon = [] {
         if (WeaponsManager::Exists()) WeaponsManager::instance()->SetBonusWeapon(WeaponType::Hammer);
     };
     BindHeroInput(engine);

@@ -28,8 +28,11 @@ void LevelBarAction::LevelProgress(float p) {
 }
 
 void LevelBarAction::OnEnable() {
-    const auto& progress = UiManager::instance()->links.levelProgress;
-    if (imgLevelFill) imgLevelFill->SetFillAmount(FillOnShow(progress ? progress() : 0));
+    // The interface is built around its bars, so UiManager may not exist yet.
+    float progress = 0;
+    if (UiManager::Exists() && UiManager::instance()->links.levelProgress)
+        progress = UiManager::instance()->links.levelProgress();
+    if (imgLevelFill) imgLevelFill->SetFillAmount(FillOnShow(progress));
     int total = keys::CurrentLevelTotal.Get();
     if (txtCurrentLevel) txtCurrentLevel->SetText(std::to_string(total));
     if (txtNextLevel) txtNextLevel->SetText(std::to_string(total + 1));
@@ -67,6 +70,7 @@ void LevelBarNormal::NewLevelStart() {
 }
 
 void LevelBarNormal::SetWorldIcon() {
+    if (!UiManager::Exists()) return;
     const UiManager::Links& links = UiManager::instance()->links;
     int i = links.worldIndex ? links.worldIndex() : 1;
     bool isDebug = links.isDebug && links.isDebug();

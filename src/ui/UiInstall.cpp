@@ -13,8 +13,8 @@ namespace game {
 
 using nlohmann::json;
 
-void InstallUi(eng::Engine& engine, eng::Object&) {
-    BuildHud(engine.scene());
+void InstallUi(eng::Engine& engine, eng::Object& managers) {
+    BuildHud(engine.scene(), &managers.transform());
     InstallUiBindings(engine);
     eng::StateReport& s = engine.stateReport();
     s.Set("sound", [] {

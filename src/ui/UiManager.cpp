@@ -56,6 +56,13 @@ const SavedFlag kHammerUnlocked{"isUnlockWeaponInfoHammer", false};
 
 }  // namespace
 
+UiManager::Links& UiManager::LinksIn(eng::Scene& scene) {
+    if (UiManager* ui = scene.FindObjectOfType<UiManager>(true)) return ui->links;
+    static Links spare;
+    spare = Links{};
+    return spare;
+}
+
 bool UiManager::Shown(const ObjectRef& o) { return o && o->activeInHierarchy(); }
 
 bool UiManager::Refuse(std::string reason) {

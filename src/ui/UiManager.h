@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/MonoSingleton.h"
@@ -103,6 +104,8 @@ public:
     struct Links {
         std::function<bool()> isEndless, isAiPlayer, isResultEndless, isDebug;
         std::function<float()> levelProgress;  // the current fight's, 0..1
+        std::function<int()> zombiesLeft;      // of the current fight
+        std::function<std::pair<int, int>()> heroHealth;  // now and at most
         std::function<int()> worldIndex;  // the map shown, 1..5
         std::function<void(bool)> setAiPlayer, setBonusDue;
         std::function<void()> levelFailed, startBonusLevel, startEndless, tankSelect;
@@ -112,6 +115,9 @@ public:
         std::function<void(UiRewardKind, int)> pay;
     };
     Links links;
+    // The links of the scene's interface while the scene is still being built (its objects are held
+    // back until then, so instance() cannot see them); a scene without one gets a spare set.
+    static Links& LinksIn(eng::Scene& scene);
 
     // How a rewarded advert is asked for: true when one is shown (its reward then comes from the
     // advert). Unset, every request is granted at once and the interface pays the reward itself.

@@ -686,6 +686,8 @@ bool UiManager::FailedScreenShown() const {
 
 bool UiManager::BtnPlayerRevive() {
     if (isRevivePending) return Refuse("a revive is already on its way");
+    // The failed screen's button, or the endless game over's revive offer.
+    if (!FailedScreenShown() && !EndlessMode()) return Refuse("the failed screen is not shown");
     isRevivePending = true;
     RequestReward(UiRewardKind::Upgrade, 0);
     // The revive goes ahead after its second whether or not an advert could be shown.

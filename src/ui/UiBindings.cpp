@@ -134,14 +134,15 @@ nlohmann::json UiState(eng::Engine& engine) {
         {"panelLevels", &ui.panelLevels},
         {"panelPaused", &ui.panelPaused},
     };
-    json shown = json::array();
-    if (ui.FailedScreenShown()) shown.push_back("panelFailed");
+    // Only what shows is listed, so a script checks a hidden one as <absent>.
+    json shown = json::object();
+    if (ui.FailedScreenShown()) shown["panelFailed"] = true;
     for (auto& [name, ref] : panels)
-        if (UiManager::Shown(*ref)) shown.push_back(name);
+        if (UiManager::Shown(*ref)) shown[name] = true;
     j["panels"] = shown;
-    json buttons = json::array();
+    json buttons = json::object();
     for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>())
-        if (b->isActiveAndEnabled() && b->IsInteractable()) buttons.push_back(b->gameObject().name());
+        if (b->isActiveAndEnabled() && b->IsInteractable()) buttons[b->gameObject().name()] = true;
     j["buttons"] = buttons;
     j["startLabel"] = ui.StartLabel();
     j["storeOpen"] = ui.storeOpen;

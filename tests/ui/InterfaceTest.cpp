@@ -39,14 +39,8 @@ protected:
     }
     UiManager& Ui() { return *UiManager::instance(); }
     nlohmann::json UiState() { return nlohmann::json::parse(eng::BuildState(engine).dump())["ui"]; }
-    bool Shows(const std::string& name) {
-        auto b = UiState()["buttons"];
-        return std::find(b.begin(), b.end(), name) != b.end();
-    }
-    bool PanelShown(const std::string& name) {
-        auto p = UiState()["panels"];
-        return std::find(p.begin(), p.end(), name) != p.end();
-    }
+    bool Shows(const std::string& name) { return UiState()["buttons"].contains(name); }
+    bool PanelShown(const std::string& name) { return UiState()["panels"].contains(name); }
     // Presses the button of that name as a click does; false when none could be pressed.
     bool Press(const std::string& name) {
         for (eng::ui::Button* b : scene.FindObjectsOfType<eng::ui::Button>())

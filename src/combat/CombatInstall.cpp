@@ -1,6 +1,8 @@
 #include "combat/CombatInstall.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -70,8 +72,32 @@ void InstallCombat(eng::Engine& engine, eng::Object& managers) {
     eng::Bindings& b = engine.bindings();
     b.Bind("FightManager.StartFight", [] { CurrentFight().StartFight(); });
     b.Bind("FightManager.KillAllEnemies", [] { CurrentFight().KillAllEnemies(); });
-    b.Bind("FightManager.EndBonusLevel", [] { CurrentFight().EndBonusLevel(); });
-    b.Bind("FightManager.EndEndlesslevel", [] { CurrentFight().EndEndlesslevel(); });
+    // The arenas' result and game-over buttons: each acts only while its card shows, so a second
+    // press (or a call out of turn) never leaves an arena or revives twice.
+    auto shown = [](const eng::Handle<eng::Object>& o) { return o && o->activeInHierarchy(); };
+    auto guarded = [&b](const std::string& name, std::function<std::optional<std::string>(FightManager&)> fn) {
+        b.Register(name, [fn](eng::Bindings::Args args) -> std::optional<std::string> {
+            if (!args.empty()) throw eng::BindingError("takes no arguments");
+            return fn(CurrentFight());
+        });
+    };
+    guarded("FightManager.EndBonusLevel", [shown](FightManager& f) -> std::optional<std::string> {
+        if (!f.isBonusLevel) return "did nothing: the bonus arena is not in play";
+        if (f.panelBonusGameResult && !shown(f.panelBonusGameResult)) return "did nothing: the result is not shown";
+        f.EndBonusLevel();
+        return std::nullopt;
+    });
+    guarded("FightManager.EndEndlesslevel", [shown](FightManager& f) -> std::optional<std::string> {
+        if (!f.isEndless) return "did nothing: the endless arena is not in play";
+        if (f.panelBonusGameResult && !shown(f.panelBonusGameResult)) return "did nothing: the result is not shown";
+        f.EndEndlesslevel();
+        return std::nullopt;
+    });
+    guarded("FightManager.RevivePlayer", [shown](FightManager& f) -> std::optional<std::string> {
+        if (!shown(f.panelEndlessGameOver)) return "did nothing: the revive offer is not shown";
+        f.RevivePlayer();
+        return std::nullopt;
+    });
     b.Bind("FightManager.EndlessWaveStartAgain", [] { CurrentFight().EndlessWaveStartAgain(); });
     eng::StateReport& s = engine.stateReport();
     s.Set("fight", [] {

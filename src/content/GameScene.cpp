@@ -11,6 +11,7 @@
 #include "combat/CombatInstall.h"
 #include "combat/FightManager.h"
 #include "combat/HealthSys.h"
+#include "content/ArenaHud.h"
 #include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
 #include "content/EndlessCountdown.h"
@@ -186,7 +187,7 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
     }
     std::vector<eng::Handle<eng::Object>> countStart;
     if (p.kind == PlaceKind::EndlessArena) countStart = BuildEndlessCountStart(scene);
-    return holder.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
+    game::FightManager& fight = holder.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
         f.isBonusLevel = p.kind == PlaceKind::BonusArena;
         f.isEndless = p.kind == PlaceKind::EndlessArena;
         f.zombiesPerlevel = p.zombiesPerlevel;
@@ -194,6 +195,8 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
         f.AiPlayer = AiPartnerPrefab(p.heroPosition + Vec3{2.5f, 0, -2.5f});
         f.countStart = countStart;
     });
+    if (p.kind != PlaceKind::Map) BuildArenaHud(scene, fight);
+    return fight;
 }
 
 game::BulletsPool& Pool(eng::Scene& scene, eng::Transform* parent, const std::string& name, eng::Prefab prefab) {

@@ -111,6 +111,11 @@ struct Builder {
 BonusMeter& Meter(Builder& b, const std::string& name, Transform* parent, bool blue) {
     Object* card = nullptr;
     Object& screen = b.Screen(name, parent, {520, 420}, &card);
+    // The meter is an offer: presses beside its card reach what lies under it (an arena's result).
+    screen.GetComponent<ui::Image>()->raycastTarget = false;
+    screen.GetComponent<ui::Image>()->SetColor(Color(0, 0, 0, 0.25f));
+    // Above the middle, clear of an arena's result card at the bottom.
+    card->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 80});
     Transform* c = &card->transform();
     b.Label("Title", c, blue ? "Multiply your blue coins" : "Multiply your coins", 32, {0.5f, 1}, {500, 50},
             {0, -16});

@@ -73,7 +73,10 @@ public:
         const eng::Camera* cam = camera.get();
         const float fov = (cam ? cam->fieldOfView : 50.0f) * eng::kDeg2Rad;
         const float aspect = cam ? cam->aspect() : 16.0f / 9.0f;
-        const float tanV = std::tan(fov * 0.5f) * 0.92f, tanH = tanV * aspect;
+        // The interface covers a band along the top (counters, level bars) and a smaller one along
+        // the bottom (health, zombies left): the fight is framed between them.
+        const float tanV = std::tan(fov * 0.5f), tanH = tanV * aspect * 0.92f;
+        const float tanTop = tanV * 0.6f, tanBottom = tanV * 0.8f;
         const Vec3 back = baseOffset.Normalized();
         const Vec3 fwd = back * -1.0f;
         const Vec3 right = Vec3::Cross(Vec3{0, 1, 0}, fwd).Normalized();
@@ -83,7 +86,8 @@ public:
             const Vec3 q = p - centre;
             const float qf = Vec3::Dot(q, fwd);
             distance = std::max(distance, std::fabs(Vec3::Dot(q, right)) / tanH - qf);
-            distance = std::max(distance, std::fabs(Vec3::Dot(q, up)) / tanV - qf);
+            const float qu = Vec3::Dot(q, up);
+            distance = std::max(distance, std::fabs(qu) / (qu > 0 ? tanTop : tanBottom) - qf);
         }
         distance = std::min(distance, maxDistance);
     }

@@ -85,12 +85,15 @@ eng::Prefab ZombiePrefab(const game::ZombieKind& spec) {
     eng::MaterialRef dark =
         eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(spec.color, eng::Color::Black(), 0.35f));
     eng::MaterialRef freeze = eng::MakeMaterial("Freeze", eng::Color::Rgb8(150, 210, 255));
+    // The dead are drained of colour and lie down, so they never read as the living.
+    eng::MaterialRef deadSkin =
+        eng::MakeMaterial(p.name + "Dead", eng::Color::Lerp(spec.color, eng::Color::Rgb8(70, 66, 62), 0.7f));
     eng::MaterialRef fx = eng::MakeMaterial("ZombieFx", eng::Color::Rgb8(120, 20, 20, 200));
     fx->glow = 0.8f;
     eng::Prefab coin = PickupPrefab(PickupKind::Coin);
     eng::Prefab gem = PickupPrefab(PickupKind::Gem);
     eng::Prefab blue = PickupPrefab(PickupKind::BlueCoin);
-    p.build = [spec, skin, dark, freeze, fx, coin, gem, blue](eng::Object& root) {
+    p.build = [spec, skin, dark, deadSkin, freeze, fx, coin, gem, blue](eng::Object& root) {
         ConfigureZombieLayers();
         root.SetTag(std::string(game::kZombieTag));
         root.SetLayer(game::layers::Zombie);
@@ -141,20 +144,21 @@ eng::Prefab ZombiePrefab(const game::ZombieKind& spec) {
         eng::Object& rag = Child(root, "Ragdoll");
         rag.SetActive(false);
         eng::Object& armature = Child(rag, "Armature");
-        eng::Object& hips = Child(armature, "Hips", {0, 0.6f, 0});
+        eng::Object& hips = Child(armature, "Hips", {0, 0.35f, 0});
+        hips.transform().SetLocalEulerAngles({90, 0, 0});
         hips.SetLayer(game::layers::Ragdoll);
         auto& hipsBody = hips.AddComponent<eng::Rigidbody>();
         hipsBody.mass = 3;
         hipsBody.drag = 0.2f;
         auto& hipsBox = hips.AddComponent<eng::BoxCollider>();
         hipsBox.size = {0.6f, 1.0f, 0.4f};
-        auto& corpse = Shape(hips, eng::ShapeKind::Capsule, {0.6f, 1.1f, 0.6f}, skin);
-        eng::Object& head = Child(armature, "Skull", {0, 1.4f, 0});
+        auto& corpse = Shape(hips, eng::ShapeKind::Capsule, {0.6f, 1.1f, 0.6f}, deadSkin);
+        eng::Object& head = Child(armature, "Skull", {0, 0.3f, 0.85f});
         head.SetLayer(game::layers::Ragdoll);
         auto& headBody = head.AddComponent<eng::Rigidbody>();
         headBody.mass = 1;
         head.AddComponent<eng::SphereCollider>().radius = 0.22f;
-        Shape(head, eng::ShapeKind::Sphere, {0.45f, 0.45f, 0.45f}, dark);
+        Shape(head, eng::ShapeKind::Sphere, {0.45f, 0.45f, 0.45f}, deadSkin);
         rag.AddComponentWith<game::DissolveMatt>([&](game::DissolveMatt& d) { d.renderer = &corpse; });
 
         eng::Object& fxDead = Child(root, "FxDead", {0, 0.2f, 0});

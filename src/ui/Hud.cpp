@@ -233,9 +233,10 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
         l.levelProgressBar = &action;
     });
 
-    // ---- the hero's health and the zombies left, under the level bars ----
-    Object& readout = b.Widget("FightReadout", root, {0.5f, 1}, {420, 80}, {0, -180});
-    Object& healthBar = b.Widget("HeroHealth", &readout.transform(), {0.5f, 1}, {360, 30});
+    // ---- the hero's health and the zombies left, bottom centre (the start button's place, which
+    // is hidden during a fight) ----
+    Object& readout = b.Widget("FightReadout", root, {0.5f, 0}, {420, 80}, {0, 16});
+    Object& healthBar = b.Widget("HeroHealth", &readout.transform(), {0.5f, 0}, {360, 30});
     b.Fill(healthBar, kPanel, 15).raycastTarget = false;
     b.Icon("Heart", &healthBar.transform(), "heart", {0, 0.5f}, {26, 26}, {6, 0}, kBad);
     Object& healthTrack = b.Widget("Track", &healthBar.transform(), {0, 0.5f}, {260, 14}, {38, 0});
@@ -245,7 +246,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     healthFill.type = ui::ImageType::Filled;
     healthFill.raycastTarget = false;
     auto& healthText = b.Label("txtHealth", &healthBar.transform(), "100", 20, {1, 0.5f}, {56, 30}, {-4, 0});
-    Object& zombiesPill = b.Widget("ZombiesLeft", &readout.transform(), {0.5f, 1}, {240, 36}, {0, -38});
+    Object& zombiesPill = b.Widget("ZombiesLeft", &readout.transform(), {0.5f, 0}, {240, 36}, {0, 38});
     b.Fill(zombiesPill, kPanel, 18).raycastTarget = false;
     b.Icon("Skull", &zombiesPill.transform(), "skull", {0, 0.5f}, {26, 26}, {8, 0}, Color::Rgb8(150, 230, 120));
     auto& zombiesText = b.Label("txtZombiesLeft", &zombiesPill.transform(), "", 22, {0, 0.5f}, {196, 36}, {40, 0});

@@ -4,10 +4,12 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "ui/Animations.h"
 #include "ui/BonusMeter.h"
 #include "ui/FightReadout.h"
 #include "ui/LevelBars.h"
 #include "ui/SettingsPanel.h"
+#include "ui/Tutorial.h"
 #include "ui/UiManager.h"
 
 namespace game {
@@ -308,6 +310,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& btnStart = b.Widget("btnStartFight", root, {0.5f, 0}, {320, 92}, {0, 30});
     b.Fill(btnStart, kPlay, 30);
     btnStart.AddComponent<ui::Button>().operation = "UiManager.BtnStartFight";
+    btnStart.AddComponent<ActionBtnAnim>();
     b.Label("LabelNormal", &btnStart.transform(), "FIGHT", 40, {0.5f, 0.5f}, {320, 92});
     b.Label("LabelBoss", &btnStart.transform(), "BOSS FIGHT", 36, {0.5f, 0.5f}, {320, 92});
     b.Label("LabelBonus", &btnStart.transform(), "BONUS LEVEL", 34, {0.5f, 0.5f}, {320, 92});
@@ -463,6 +466,41 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     }
     (void)settingsPanel;
 
+    // ---- tutorial hints ----
+    Object& tutCanvas = b.Full("TutorialHints", root);
+    Transform* tc = &tutCanvas.transform();
+    auto hint = [&](const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
+                    const char* icon) -> Object& {
+        Object& o = b.Widget(name, tc, anchor, {460, 64}, offset);
+        b.Fill(o, Color(0.05f, 0.06f, 0.09f, 0.78f), 20).raycastTarget = false;
+        b.Icon("Icon", &o.transform(), icon, {0, 0.5f}, {40, 40}, {10, 0}, kPlay);
+        b.Label("Text", &o.transform(), text, 26, {0.5f, 0.5f}, {400, 60}, {22, 0});
+        o.SetActive(false);
+        return o;
+    };
+    Object& dragText = hint("tutObj_0_text", "Drag anywhere to move", {0.5f, 0}, {0, 180}, "hand");
+    Object& finger = b.Widget("tutObj_1_Finger", tc, {0.5f, 0}, {90, 90}, {0, 200});
+    b.Icon("Finger", &finger.transform(), "hand", {0.5f, 0.5f}, {80, 80}, {}, Color::White());
+    b.Label("Text", &finger.transform(), "Drag to move", 26, {0.5f, 0}, {300, 40}, {0, -36});
+    // The finger sweeps over the joystick's place until the player moves.
+    finger.AddComponentWith<DoPath>([](DoPath& d) { d.pos = {{-120, 200}, {0, 240}, {120, 200}, {0, 170}, {-120, 200}}; });
+    finger.SetActive(false);
+    // The build hint: child 0 is its message, which goes once the hero is released.
+    Object& build = b.Widget("tutObj_3_Build", tc, {0.5f, 0.5f}, {460, 64}, {0, 160});
+    {
+        Object& msg = b.Widget("Message", &build.transform(), {0.5f, 0.5f}, {460, 64});
+        b.Fill(msg, Color(0.05f, 0.06f, 0.09f, 0.78f), 20).raycastTarget = false;
+        b.Label("Text", &msg.transform(), "Spend your coins: build an area", 26, {0.5f, 0.5f}, {440, 60});
+        b.Icon("Arrow", &build.transform(), "arrow", {0.5f, 0}, {48, 48}, {0, -56}, kPlay)
+            .transform()
+            .SetLocalEulerAngles({0, 0, -90});
+        build.SetActive(false);
+    }
+    Object& upgradeSpot = hint("tut_4_UpgradeSpot", "Step on the upgrade spot", {0.5f, 0.5f}, {0, 160}, "arrow");
+    Object& upgradeGun = hint("tutObj_5_UpgradeGun", "Buy a damage upgrade", {0.5f, 0.5f}, {0, 160}, "bolt");
+    Object& another = hint("tutObj_7_AnotherBuild", "Build another area", {0.5f, 0.5f}, {0, 160}, "coin");
+    tutCanvas.AddComponent<ui::CanvasGroup>().blocksRaycasts = false;
+
     Object& blinker = b.Full("blinker", root);
     b.Fill(blinker, Color(1, 1, 1, 0.6f), 0).raycastTarget = false;
 
@@ -475,6 +513,18 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
                       &btnStart, &btnShop, &btnStore, &btnTasks, &btnAi, &btnPiggy, &panelEndless})
         o->SetActive(false);
     bluePill->SetActive(false);
+
+    hud.AddComponentWith<Tutorial>([&](Tutorial& t) {
+        t.tutObj_0_text = &dragText;
+        t.tutObj_1_Finger = &finger;
+        t.tutObj_2_BtnFight = &startHint;
+        t.tutObj_3_Build = &build;
+        t.tut_1_fightBtn = &btnStart;
+        t.tut_4_UpgradeSpot = &upgradeSpot;
+        t.tutObj_5_UpgradeGun = &upgradeGun;
+        t.tutObj_7_AnotherBuild = &another;
+        t.canvas = &tutCanvas;
+    });
 
     return hud.AddComponentWith<UiManager>([&](UiManager& u) {
         u.allVisibleUi = {&counters, &right, &readout};

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "ui/BonusMeter.h"
 #include "ui/SettingsPanel.h"
+#include "ui/Tutorial.h"
 #include "ui/UiManager.h"
 
 namespace game {
@@ -148,6 +149,10 @@ nlohmann::json UiState(eng::Engine& engine) {
     j["storeOpen"] = ui.storeOpen;
     j["afterFight"] = ui.PendingAfterFight();
     j["revivePending"] = ui.isRevivePending;
+    if (Tutorial::Exists()) {
+        j["tutorial"] = Tutorial::instance()->CurrentStep();
+        j["tutorialFrozen"] = Tutorial::instance()->HeroFrozen();
+    }
     j["coins"] = ui.txtCoins;
     j["gems"] = ui.txtGem;
     j["money"] = ui.txtTotMoney;

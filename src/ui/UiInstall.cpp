@@ -6,7 +6,6 @@
 #include "platform/bindings/StateReport.h"
 #include "ui/Hud.h"
 #include "ui/SoundManager.h"
-#include "ui/Tutorial.h"
 #include "ui/UiBindings.h"
 #include "ui/UiManager.h"
 
@@ -16,7 +15,6 @@ using nlohmann::json;
 
 void InstallUi(eng::Engine& engine, eng::Object& managers) {
     BuildHud(engine.scene(), &managers.transform());
-    managers.AddComponent<Tutorial>();
     InstallUiBindings(engine);
     eng::StateReport& s = engine.stateReport();
     s.Set("sound", [] {

@@ -230,6 +230,8 @@ void UiManager::SetStartingBtns() {
 void UiManager::HideShowBtnStartFight(bool val) {
     if (!val && (EndlessMode() || BonusDue())) Show(panelEndless, false);
     if (val && (InArena() || Fighting() || placeChanging)) return;
+    // Until the player has moved once, the tutorial keeps the start button back.
+    if (val && Tutorial::Exists() && !Tutorial::instance()->IsTutorialFingerComplete()) return;
     btnStartFightShown = val;
     Show(btnStartFight, val);
     if (val) {

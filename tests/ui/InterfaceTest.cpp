@@ -18,6 +18,7 @@
 #include "player/PlayerMovements.h"
 #include "support/EngineFixture.h"
 #include "ui/BonusMeter.h"
+#include "ui/Tutorial.h"
 #include "ui/UiManager.h"
 
 using namespace game;
@@ -34,9 +35,15 @@ protected:
         store.SetInt("CurrentLevel", level);
         store.SetInt("CurrentLevelTotal", level);
         store.SetInt(keys::isBonusLevel.key(), bonusDue ? 1 : 0);
+        // A player who has moved once: the tutorial no longer holds the start button back.
+        if (pastFirstMove) {
+            store.SetInt(keys::IsTutorialDragTextComplete.key(), 1);
+            store.SetInt(keys::IsTutorialFinger.key(), 1);
+        }
         ASSERT_TRUE(content::InstallGame(engine, {}));
         Seconds(0.5);
     }
+    bool pastFirstMove = true;
     UiManager& Ui() { return *UiManager::instance(); }
     nlohmann::json UiState() { return nlohmann::json::parse(eng::BuildState(engine).dump())["ui"]; }
     bool Shows(const std::string& name) { return UiState()["buttons"].contains(name); }
@@ -176,6 +183,13 @@ TEST_F(InterfaceTest, RetryRestoresTheStartButtonOnTheSameLevel) {
     Seconds(1);
     EXPECT_FALSE(Fight().isFight);
     EXPECT_EQ(keys::CurrentLevel.Get(), 2);
+    // World 1's level 2 lost: the build hint holds the hero for a moment, then lets it and the
+    // start button go.
+    Seconds(0.5);
+    EXPECT_TRUE(Tutorial::instance()->HeroFrozen());
+    EXPECT_FALSE(Shows("btnStartFight"));
+    Seconds(2);
+    EXPECT_FALSE(Tutorial::instance()->HeroFrozen());
     EXPECT_TRUE(Shows("btnStartFight"));
 }
 

@@ -14,7 +14,9 @@
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
 #include "platform/bindings/StateReport.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/UiSystem.h"
 #include "player/PlayerMovements.h"
 #include "support/EngineFixture.h"
 #include "ui/BonusMeter.h"
@@ -101,6 +103,30 @@ TEST_F(InterfaceTest, MapButtonsFollowTheWorldAndLevel) {
         }
         scene.Clear();
     }
+}
+
+TEST_F(InterfaceTest, AClickOnTheStartButtonStartsTheFightAndASecondClickThereFindsNothing) {
+    Start();
+    auto* uiSystem = eng::ui::UiSystem::Of(engine);
+    ASSERT_TRUE(uiSystem);
+    auto* rect = Ui().btnStartFight->GetComponent<eng::ui::RectTransform>();
+    const eng::Vec2 at = uiSystem->ScreenCenterOf(*rect);
+    EXPECT_TRUE(uiSystem->ClickAt(at));
+    EXPECT_TRUE(Fight().isFight);
+    // The button has gone; a second click at the same place finds nothing to press.
+    Frames(1);
+    EXPECT_FALSE(uiSystem->ClickAt(at));
+}
+
+TEST_F(InterfaceTest, PausedShowsWhileTheWindowHasLostItsFocus) {
+    Start();
+    auto* input = engine.Find<eng::InputSystem>();
+    input->Push(eng::InputEvent::Of(eng::InputEvent::Type::FocusLost));
+    Frames(1);
+    EXPECT_TRUE(PanelShown("panelPaused"));
+    input->Push(eng::InputEvent::Of(eng::InputEvent::Type::FocusGained));
+    Frames(1);
+    EXPECT_FALSE(PanelShown("panelPaused"));
 }
 
 TEST_F(InterfaceTest, StartLabelIsBonusWhenDueElseBossOnEveryTenthLevel) {

@@ -30,6 +30,8 @@ void FightReadout::Update() {
     FightControl* fm = StaticObjs::Exists() ? StaticObjs::instance()->fightManager.get() : nullptr;
     const bool fighting = fm && fm->isFight && links.zombiesLeft;
     if (zombiesLeft && zombiesLeft->activeSelf() != fighting) zombiesLeft->SetActive(fighting);
+    const bool heroShown = fm && fm->isFight;
+    if (healthBar && healthBar->activeSelf() != heroShown) healthBar->SetActive(heroShown);
     if (fighting && txtZombiesLeft) txtZombiesLeft->SetText(ZombiesText(links.zombiesLeft()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a player reads during a fight, refreshed every frame: the hero's health as a bar with its
-// number, and how many zombies are left. The zombie counter shows only while a fight runs.
+// number, and how many zombies are left. Both show only while a fight runs (the start button has
+// their place between fights).
 
 #include "platform/scene/Object.h"
 
@@ -15,6 +16,7 @@ class FightReadout : public eng::Component {
 public:
     eng::Handle<eng::ui::Image> imgHealthFill;
     eng::Handle<eng::ui::Text> txtHealth;
+    eng::Handle<eng::Object> healthBar;
     eng::Handle<eng::Object> zombiesLeft;  // the counter's pill
     eng::Handle<eng::ui::Text> txtZombiesLeft;
 

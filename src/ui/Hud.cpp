@@ -254,10 +254,12 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     auto& zombiesText = b.Label("txtZombiesLeft", &zombiesPill.transform(), "", 22, {0, 0.5f}, {196, 36}, {40, 0});
     zombiesText.alignment = ui::TextAnchor::MiddleLeft;
     zombiesPill.SetActive(false);
+    healthBar.SetActive(false);
     readout.AddComponentWith<FightReadout>([&](FightReadout& r) {
         r.imgHealthFill = &healthFill;
         r.txtHealth = &healthText;
         r.zombiesLeft = &zombiesPill;
+        r.healthBar = &healthBar;
         r.txtZombiesLeft = &zombiesText;
     });
 
@@ -312,8 +314,10 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     btnStart.AddComponent<ui::Button>().operation = "UiManager.BtnStartFight";
     btnStart.AddComponent<ActionBtnAnim>();
     b.Label("LabelNormal", &btnStart.transform(), "FIGHT", 40, {0.5f, 0.5f}, {320, 92});
-    b.Label("LabelBoss", &btnStart.transform(), "BOSS FIGHT", 36, {0.5f, 0.5f}, {320, 92});
-    b.Label("LabelBonus", &btnStart.transform(), "BONUS LEVEL", 34, {0.5f, 0.5f}, {320, 92});
+    b.Label("LabelBoss", &btnStart.transform(), "BOSS FIGHT", 36, {0.5f, 0.5f}, {320, 92}).gameObject().SetActive(false);
+    b.Label("LabelBonus", &btnStart.transform(), "BONUS LEVEL", 34, {0.5f, 0.5f}, {320, 92})
+        .gameObject()
+        .SetActive(false);
     Object& startHint = b.Widget("btnStartFight_Tutorial", root, {0.5f, 0}, {360, 40}, {0, 130});
     b.Label("Text", &startHint.transform(), "Tap FIGHT to hold the gates!", 26, {0.5f, 0.5f}, {360, 40});
     b.Icon("Hand", &startHint.transform(), "arrow", {0.5f, 0}, {40, 40}, {0, -40}, kPlay)
@@ -486,7 +490,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     finger.AddComponentWith<DoPath>([](DoPath& d) { d.pos = {{-120, 200}, {0, 240}, {120, 200}, {0, 170}, {-120, 200}}; });
     finger.SetActive(false);
     // The build hint: child 0 is its message, which goes once the hero is released.
-    Object& build = b.Widget("tutObj_3_Build", tc, {0.5f, 0.5f}, {460, 64}, {0, 160});
+    Object& build = b.Widget("tutObj_3_Build", tc, {0.5f, 0.5f}, {460, 64}, {0, -170});
     {
         Object& msg = b.Widget("Message", &build.transform(), {0.5f, 0.5f}, {460, 64});
         b.Fill(msg, Color(0.05f, 0.06f, 0.09f, 0.78f), 20).raycastTarget = false;
@@ -496,9 +500,9 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
             .SetLocalEulerAngles({0, 0, -90});
         build.SetActive(false);
     }
-    Object& upgradeSpot = hint("tut_4_UpgradeSpot", "Step on the upgrade spot", {0.5f, 0.5f}, {0, 160}, "arrow");
-    Object& upgradeGun = hint("tutObj_5_UpgradeGun", "Buy a damage upgrade", {0.5f, 0.5f}, {0, 160}, "bolt");
-    Object& another = hint("tutObj_7_AnotherBuild", "Build another area", {0.5f, 0.5f}, {0, 160}, "coin");
+    Object& upgradeSpot = hint("tut_4_UpgradeSpot", "Step on the upgrade spot", {0.5f, 0.5f}, {0, -170}, "arrow");
+    Object& upgradeGun = hint("tutObj_5_UpgradeGun", "Buy a damage upgrade", {0.5f, 0.5f}, {0, -170}, "bolt");
+    Object& another = hint("tutObj_7_AnotherBuild", "Build another area", {0.5f, 0.5f}, {0, -170}, "coin");
     tutCanvas.AddComponent<ui::CanvasGroup>().blocksRaycasts = false;
 
     Object& blinker = b.Full("blinker", root);

@@ -38,9 +38,14 @@ void Tutorial::OnDisable() { FightControl::FightEnd.Remove(this, &Tutorial::OnFi
 
 void Tutorial::FightButton(bool show) {
     // Through the interface, so its own record of the button follows.
-    if (UiManager::Exists())
-        UiManager::instance()->StartBtnForce(show);
-    else
+    if (UiManager::Exists()) {
+        // Shown the interface's way (with its label, never during a fight); hidden without counting
+        // as the player's first start.
+        if (show)
+            UiManager::instance()->HideShowBtnStartFight(true);
+        else
+            UiManager::instance()->StartBtnForce(false);
+    } else
         Show(tut_1_fightBtn, show);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
+#include "platform/tween/Tween.h"
 
 namespace content {
 
@@ -19,6 +20,39 @@ using game::PickupKind;
 using game::ZombieType;
 
 namespace {
+
+// A splash on the ground that spreads, fades and goes, so no blood is left lying after a fight.
+class SplashFade : public eng::Component {
+public:
+    float seconds = 1.4f;
+    void OnEnable() override {
+        auto* shape = GetComponent<eng::ShapeRenderer>();
+        if (!shape) return;
+        shape->color = eng::Color::White();
+        transform().SetLocalScale({0.5f, 1, 0.5f});
+        eng::Handle<eng::ShapeRenderer> ref = shape;
+        eng::Handle<eng::Object> self = &gameObject();
+        grow_ = eng::tween::Scale(transform(), eng::Vec3{1, 1, 1}, 0.25f).SetEase(eng::tween::Ease::OutQuad);
+        fade_ = eng::tween::Fade([ref] { return ref ? ref->color : eng::Color(); },
+                                 [ref](eng::Color c) {
+                                     if (ref) ref->color = c;
+                                 },
+                                 0.0f, seconds)
+                    .SetDelay(0.3f)
+                    .SetTarget(*shape)
+                    .OnComplete([self] {
+                        if (self) self->SetActive(false);
+                    });
+    }
+    void OnDisable() override {
+        grow_.Kill();
+        fade_.Kill();
+    }
+    std::string_view TypeName() const override { return "SplashFade"; }
+
+private:
+    eng::tween::Tween grow_, fade_;
+};
 
 // The laser's target colliders only answer its ray: they touch nothing, so a crowd costs no pairs.
 void ConfigureZombieLayers() {
@@ -163,11 +197,13 @@ eng::Prefab ZombiePrefab(const game::ZombieKind& spec) {
 
         eng::Object& fxDead = Child(root, "FxDead", {0, 0.2f, 0});
         Shape(fxDead, eng::ShapeKind::Plane, {1.6f, 1, 1.6f}, fx);
+        fxDead.AddComponent<SplashFade>();
         fxDead.SetActive(false);
         eng::Object* fxExplode = nullptr;
         if (spec.type == ZombieType::Red) {
             fxExplode = &Child(root, "FxExplode", {0, 1, 0});
             Shape(*fxExplode, eng::ShapeKind::Sphere, {4.5f, 3, 4.5f}, fx);
+            fxExplode->AddComponentWith<SplashFade>([](SplashFade& f) { f.seconds = 0.6f; });
             fxExplode->SetActive(false);
         }
 

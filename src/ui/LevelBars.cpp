@@ -51,13 +51,20 @@ int LevelBarNormal::NextWorldIconIndex(int worldIndex, bool isDebug) {
     return worldIndex < 5 ? worldIndex : 3;
 }
 
+int LevelBarNormal::LevelsOfMap(int worldIndex) { return worldIndex <= 1 ? 10 : worldIndex >= 5 ? 30 : 20; }
+
 void LevelBarNormal::NewLevelStart() {
     const int world = keys::CurrentWorld.Get(), L = keys::CurrentLevel.Get();
     if (panelImgsLvl) panelImgsLvl->transform().SetLocalPosition({9, 0, 0});
+    int map = 1;
+    if (UiManager::Exists() && UiManager::instance()->links.worldIndex) map = UiManager::instance()->links.worldIndex();
+    const int levels = LevelsOfMap(map);
     for (size_t k = 0; k < allLevelImgs.size(); ++k) {
         eng::ui::Image* dot = allLevelImgs[k].get();
         if (!dot) continue;
         int i = int(k);
+        // One dot per level of this world.
+        dot->gameObject().SetActive(i < levels);
         float scale = i == L - 1 ? 0.17f : 0.13f;
         dot->transform().SetLocalScale({scale / 0.13f, scale / 0.13f, 1});
         dot->SetColor(i == L - 1 ? colorSelected : i > L - 1 ? colorLevelNext : colorNonSelected);

@@ -41,6 +41,8 @@ public:
     eng::Handle<eng::ui::Image> currWorldIcon, nextWorldIcon;
     std::vector<std::string> worldIcons;  // one icon per world
 
+    // How many levels the map of that index has (one dot each).
+    static int LevelsOfMap(int worldIndex);
     // The strip's sideways place for a world and level.
     static float StripX(int world, int level);
     // The icon index (0-based into worldIcons) shown as the next world, from world index i (1..5).

@@ -26,6 +26,13 @@ TEST(LevelStrip, SitsWhereTheWorldAndLevelPutIt) {
         EXPECT_FLOAT_EQ(LevelBarNormal::StripX(c.world, c.level), c.x) << "world " << c.world << " level " << c.level;
 }
 
+TEST(LevelStrip, HasADotPerLevelOfTheMap) {
+    struct Case {
+        int map, dots;
+    } const cases[] = {{1, 10}, {2, 20}, {4, 20}, {5, 30}};
+    for (const Case& c : cases) EXPECT_EQ(LevelBarNormal::LevelsOfMap(c.map), c.dots) << c.map;
+}
+
 TEST(LevelStrip, NextWorldIconAfterTheFifthIsTheFourthAndInDebugTheSecond) {
     struct Case {
         int index;

@@ -814,6 +814,7 @@ bool UiManager::BtnTank() {
 
 bool UiManager::btnOpenSettings() {
     if (Shown(panelSettings)) return Refuse("the settings are already open");
+    if (settingBG && !Shown(settingBG)) return Refuse("the quick settings are not shown");
     if (storeOpen) return Refuse("a store covers the map");
     storeOpen = true;
     Show(settingBG, false);

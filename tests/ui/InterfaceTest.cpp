@@ -260,6 +260,12 @@ TEST_F(InterfaceTest, OutOfTurnCallsNeitherPayNorRepair) {
         {"UiManager.BtnTank", "the tank offer is not shown"},
         {"UiManager.BtnEndlessPlay", "the endless offer is not shown"},
         {"UiManager.BtnCloseSettings", "the settings are not open"},
+        {"UiManager.btnOpenSettings", "the quick settings are not shown"},
+        {"UiManager.BtnSettingSound", "sound is not shown as on"},
+        {"UiManager.BtnEndlessClose", "the endless offer is not shown"},
+        {"UiManager.BtnBonusLvlNoBonus", "the bonus offer is not shown"},
+        {"UiManager.BtnRetryLevel", "the failed screen is not shown"},
+        {"UiManager.BtnEndless", "the endless entry is not open"},
     };
     for (const Case& c : cases) EXPECT_EQ(Call(c.op), std::string("did nothing: ") + c.why) << c.op;
     EXPECT_EQ(Coins(), coins);

@@ -99,10 +99,10 @@ struct Builder {
     // A currency counter: a pill with an icon and a number.
     ui::Text& Counter(const std::string& name, Transform* parent, const std::string& icon, Vec2 offset,
                       Object** pill = nullptr, Color iconColor = Color::White()) {
-        Object& o = Widget(name, parent, {0, 1}, {170, 46}, offset);
+        Object& o = Widget(name, parent, {0, 1}, {150, 46}, offset);
         Fill(o, kPanel, 23);
         Icon("Icon", &o.transform(), icon, {0, 0.5f}, {38, 38}, {6, 0}, iconColor);
-        auto& t = Label("Value", &o.transform(), "0", 26, {0, 0.5f}, {118, 46}, {46, 0});
+        auto& t = Label("Value", &o.transform(), "0", 26, {0, 0.5f}, {100, 46}, {46, 0});
         t.alignment = ui::TextAnchor::MiddleLeft;
         if (pill) *pill = &o;
         return t;
@@ -175,14 +175,16 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& counters = b.Widget("Counters", root, {0, 1}, {760, 60}, {16, -14});
     Transform* ct = &counters.transform();
     ui::Text& coins = b.Counter("Coins", ct, "coin", {0, 0}, nullptr, kGold);
-    ui::Text& gems = b.Counter("Gems", ct, "gem", {180, 0});
+    // Coins, gems and money always; blue coins last, from the later worlds on. Narrow enough for
+    // a portrait phone.
+    ui::Text& gems = b.Counter("Gems", ct, "gem", {158, 0});
     Object* bluePill = nullptr;
-    ui::Text& blue = b.Counter("BlueCoins", ct, "bluecoin", {360, 0}, &bluePill);
+    ui::Text& blue = b.Counter("BlueCoins", ct, "bluecoin", {474, 0}, &bluePill);
     Object* moneyPill = nullptr;
-    ui::Text& money = b.Counter("Money", ct, "coin", {540, 0}, &moneyPill, kGood);
+    ui::Text& money = b.Counter("Money", ct, "coin", {316, 0}, &moneyPill, kGood);
     money.SetText("$0");
     Object* moneyIcon = &moneyPill->transform().Find("Icon")->gameObject();
-    ui::Text& addMoney = b.Label("txtAddMoney", &moneyPill->transform(), "+0 $", 24, {0.5f, 0}, {170, 40}, {0, -40});
+    ui::Text& addMoney = b.Label("txtAddMoney", &moneyPill->transform(), "+0 $", 24, {0.5f, 0}, {150, 40}, {0, -40});
     addMoney.SetColor(kGood);
     addMoney.gameObject().SetActive(false);
 
@@ -325,9 +327,9 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
         .SetLocalEulerAngles({0, 0, -90});
     startHint.SetActive(false);
     Object& btnRepair = b.Button("btnRepairDoors", root, "UiManager.BtnDoorRepair", {0.5f, 0}, {220, 64},
-                                 {-290, 44}, kGood, "Repair 1", "gem", 24);
-    Object& btnBonusWeapon = b.Button("btnBonusWeapon", root, "UiManager.BtnBonusWeapon", {0.5f, 0}, {240, 64},
-                                      {290, 44}, kPlay, "Free hammer", "play", 24);
+                                 {-125, 136}, kGood, "Repair 1", "gem", 24);
+    Object& btnBonusWeapon = b.Button("btnBonusWeapon", root, "UiManager.BtnBonusWeapon", {0.5f, 0}, {230, 64},
+                                      {125, 136}, kPlay, "Free hammer", "play", 24);
 
     // ---- floating offers, right of centre ----
     Object& floatCoins = b.Button("panelRewardFloatingCoins", root, "UiManager.BtnFloatReward", {1, 0}, {230, 70},

@@ -219,6 +219,24 @@ TEST_F(InterfaceTest, RetryRestoresTheStartButtonOnTheSameLevel) {
     EXPECT_TRUE(Shows("btnStartFight"));
 }
 
+TEST_F(InterfaceTest, AFightEndingUnderAStoreWaitsForTheStoreToClose) {
+    Start(2, 6);
+    StartFight();
+    Ui().OnOpenStore(false);
+    Frames(2);
+    Fight().KillAllEnemies();
+    Seconds(4);
+    EXPECT_EQ(UiState()["afterFight"], "store");
+    EXPECT_FALSE(PanelShown("panelRewardMeterLevelComplete"));
+    EXPECT_FALSE(PanelShown("panelPiggyBank"));
+    Ui().OnCloseStore(false);
+    Frames(3);
+    EXPECT_EQ(UiState()["afterFight"], "");
+    // The after-fight step now: the meter at once, or the piggy bank first when gems were won.
+    EXPECT_TRUE(PanelShown("panelRewardMeterLevelComplete") || PanelShown("panelPiggyBank"));
+    EXPECT_TRUE(Shows("btnStartFight"));
+}
+
 TEST_F(InterfaceTest, BonusOfferChargesOnceAndOnlyWhileShown) {
     Start(2, 4, true);
     engine.store().SetInt("CurrentGem", 25);

@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
         for (auto* o : {&ui.settingBG, &ui.panelRewardFloatingCoins, &ui.panelRewardFloatingTank, &ui.btnBonusWeapon,
                         &ui.panelPiggyBank, &ui.btnAiPlayer, &ui.btnStore, &ui.panelBlueCoin})
             if (*o) (*o)->SetActive(true);
-        if (auto* m = ui.panelRewardMeterLevelComplete->GetComponent<game::BonusMeter>()) m->ShowMeter(120, false);
         ui.NotiFyCollectMoney();
     }
 
@@ -101,6 +100,9 @@ int main(int argc, char** argv) {
                 ui.SetTextMoney(money, money + 250, 250);
                 money += 250;
             }
+            // The meter hides itself after 7 s: keep it up for the whole run.
+            if (seen % 300 == 0)
+                if (auto* m = ui.panelRewardMeterLevelComplete->GetComponent<game::BonusMeter>()) m->ShowMeter(120, false);
         }
         if (seen++ < warmup) return;
         total.push_back(t.total);

@@ -28,6 +28,7 @@ public:
     Vec3 baseOffset{0, 15, -11};
     float doorMargin = 3.5f;   // metres around a door where its zombies stand
     float zombieReach = 10;    // zombies farther than this from the base are left out
+    float arenaReach = 26;     // in an arena, zombies farther than this from the hero
     float maxDistance = 70;    // the camera pulls back at most this far
     float settle = 3;          // how quickly the framing follows (per second)
 
@@ -100,7 +101,10 @@ private:
         eng::Transform* place = fm.transform().parent();
         if (!place) return;
         Vec3 lo = hero.transform().position(), hi = lo;
+        // An arena has no doors: the zombies around the hero, out to the arena's edge, are framed.
+        float reach = arenaReach;
         for (game::ZombieDoor* d : place->gameObject().GetComponentsInChildren<game::ZombieDoor>()) {
+            reach = zombieReach;
             const Vec3 p = d->transform().position();
             // The ground around the door and the top of its frame.
             for (float dx : {-doorMargin, doorMargin})
@@ -112,8 +116,7 @@ private:
         for (const auto& z : fm.currentEnemiesWave) {
             if (!z || !z->activeInHierarchy()) continue;
             const Vec3 p = z->transform().position();
-            if (p.x < lo.x - zombieReach || p.x > hi.x + zombieReach || p.z < lo.z - zombieReach ||
-                p.z > hi.z + zombieReach)
+            if (p.x < lo.x - reach || p.x > hi.x + reach || p.z < lo.z - reach || p.z > hi.z + reach)
                 continue;
             points.push_back(p);
             points.push_back(p + Vec3{0, 2.2f, 0});  // its head

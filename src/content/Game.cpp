@@ -1,11 +1,15 @@
 #include "content/Game.h"
 
+#include <memory>
 #include <string>
 
 #include "content/DataPath.h"
 #include "content/GameData.h"
 #include "content/GameScene.h"
+#include "content/StartupScene.h"
 #include "core/Layers.h"
+#include "core/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Services.h"
@@ -21,7 +25,18 @@ bool InstallGame(eng::Engine& engine, const GameSettings& settings) {
         eng::Log::Error("data: " + error);
         return false;
     }
-    BuildGameScene(engine, data, GameSceneOptions{settings.isDebug});
+    if (!settings.startupScene) {
+        BuildGameScene(engine, data, GameSceneOptions{settings.isDebug});
+        return true;
+    }
+    // The start-up scene shows the loading screen; its loader brings in the game scene.
+    auto shared = std::make_shared<GameData>(std::move(data));
+    eng::SceneManager& scenes = eng::SceneManager::Of(engine);
+    scenes.Register(game::kStartupSceneIndex, "Startup", [](eng::Scene& scene) { BuildStartupScene(scene); });
+    scenes.Register(game::kGameSceneIndex, "Game", [&engine, shared, debug = settings.isDebug](eng::Scene&) {
+        BuildGameScene(engine, *shared, GameSceneOptions{debug});
+    });
+    scenes.LoadSceneNow(game::kStartupSceneIndex);
     return true;
 }
 

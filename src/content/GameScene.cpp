@@ -103,6 +103,14 @@ eng::ShapeRenderer& Floor(eng::Scene& scene, eng::Transform* parent, const Place
     shape.shape = eng::ShapeKind::Plane;
     shape.size = {p.floorSize.x, 1, p.floorSize.y};
     shape.SetSharedMaterial(eng::MakeMaterial(p.name + "Floor", FloorColor(p)));
+    // Ground to the horizon, for the eye only: a camera pulled back over a fight never looks past
+    // the edge of the world into the void.
+    eng::Object& apron = scene.CreateObject("Apron", &floor.transform());
+    apron.transform().SetLocalPosition({0, -0.04f, 0});
+    auto& far = apron.AddComponent<eng::ShapeRenderer>();
+    far.shape = eng::ShapeKind::Plane;
+    far.size = {std::max(400.0f, p.floorSize.x * 6), 1, std::max(400.0f, p.floorSize.y * 6)};
+    far.SetSharedMaterial(eng::MakeMaterial(p.name + "Apron", eng::Color::Lerp(FloorColor(p), eng::Color::Black(), 0.12f)));
     return shape;
 }
 

@@ -17,9 +17,9 @@
 
 namespace app {
 
-// A window a player opens shows the loading screen first; scripts and their screenshots, and
-// headless runs, start in the game scene.
-bool StartsOnLoadingScreen(const Options& o) { return !o.headless && o.scriptPath.empty(); }
+// A window a player opens shows the loading screen first; scripts and their screenshots, headless
+// runs and recorded sessions (whose replay starts in the game scene) start in the game scene.
+bool StartsOnLoadingScreen(const Options& o) { return !o.headless && o.scriptPath.empty() && o.recordPath.empty(); }
 
 bool SetupEngine(eng::Engine& engine, const Options& o) {
     if (o.debug) eng::Log::SetStderrEcho(true);

@@ -8,8 +8,13 @@
 #include "platform/Engine.h"
 
 #ifdef GATEHOLD_HAS_WINDOW
+#include <fstream>
+#include <memory>
+
+#include "app/SessionRecorder.h"
 #include "platform/backends/Window.h"
 #include "platform/bindings/StateReport.h"
+#include "platform/random/Random.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -50,7 +55,23 @@ int main(int argc, char** argv) {
         cfg.screenshotFrames = options.screenshotPath.empty() ? 0 : options.frames;
         cfg.showConsole = options.debug;
         cfg.stateJson = [&engine] { return eng::BuildState(engine).dump(); };
+        std::unique_ptr<std::ofstream> recordFile;
+        std::unique_ptr<app::SessionRecorder> recorder;
+        if (!options.recordPath.empty()) {
+            recordFile = std::make_unique<std::ofstream>(options.recordPath);
+            if (!*recordFile) {
+                std::cerr << "cannot write the recording '" << options.recordPath << "'\n";
+                app::Shutdown(engine, false);
+                return 2;
+            }
+            const std::string how = std::string("gatehold --headless --seed ") + std::to_string(eng::Random::CurrentSeed()) +
+                                    (options.fresh ? " --fresh" : " --save COPY_OF_THE_SAVE") + " --script " +
+                                    options.recordPath;
+            recorder = std::make_unique<app::SessionRecorder>(engine, *recordFile, eng::Random::CurrentSeed(), how);
+            cfg.fixedStep = true;
+        }
         status = eng::RunWindowed(engine, cfg);
+        recorder.reset();
 #else
         std::cerr << "this build has no window; run with --headless\n";
         status = 2;

@@ -287,7 +287,7 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
         ImGui::NewFrame();
 
         auto now = std::chrono::steady_clock::now();
-        double dt = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+        double dt = screenshot || cfg.fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;
         using Clock = std::chrono::steady_clock;
         auto seconds = [](Clock::time_point a, Clock::time_point b) {

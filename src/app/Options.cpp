@@ -54,6 +54,10 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
     auto* screenshot =
         cli.add_option("--screenshot", o.screenshotPath, "Render --frames frames in a window and write a PNG")
             ->type_name("FILE");
+    auto* record = cli.add_option("--record", o.recordPath,
+                                  "Write what is done in the window (stick, pointer, keys, frames, the seed) as a "
+                                  "driver script that replays the session headless")
+                       ->type_name("FILE");
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(320, 7680));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(240, 4320));
     cli.footer(std::string("\n") + ScriptDriver::CommandHelp());
@@ -70,7 +74,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
         return ParseOutcome::ExitError;
     }
     // An empty path would read as "not given" below and quietly pick the default.
-    for (const CLI::Option* path : {save, script, screenshot})
+    for (const CLI::Option* path : {save, script, screenshot, record})
         if (path->count() > 0 && path->as<std::string>().empty()) {
             std::cerr << path->get_name() << ": the path is empty\n";
             return ParseOutcome::ExitError;
@@ -85,6 +89,10 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
     }
     if (!o.screenshotPath.empty() && o.headless) {
         std::cerr << "--screenshot renders a window; it cannot be used with --headless\n";
+        return ParseOutcome::ExitError;
+    }
+    if (!o.recordPath.empty() && (o.headless || !o.screenshotPath.empty() || !o.scriptPath.empty())) {
+        std::cerr << "--record records a player's window; it cannot be used with --headless, --script or --screenshot\n";
         return ParseOutcome::ExitError;
     }
     if (!o.screenshotPath.empty() && o.frames < 0) o.frames = 60;

@@ -15,6 +15,7 @@ struct Options {
     std::string savePath;  // empty: the user's data directory
     std::string scriptPath;  // "-" for standard input
     std::string screenshotPath;
+    std::string recordPath;  // a window's session written as a driver script
     int frames = -1;  // headless or screenshot: frames to run (-1: not given)
     int width = 1280;
     int height = 720;

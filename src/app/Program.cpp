@@ -17,6 +17,10 @@
 
 namespace app {
 
+// A window a player opens shows the loading screen first; scripts and their screenshots, headless
+// runs and recorded sessions (whose replay starts in the game scene) start in the game scene.
+bool StartsOnLoadingScreen(const Options& o) { return !o.headless && o.scriptPath.empty() && o.recordPath.empty(); }
+
 bool SetupEngine(eng::Engine& engine, const Options& o) {
     if (o.debug) eng::Log::SetStderrEcho(true);
     uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -36,7 +40,7 @@ bool SetupEngine(eng::Engine& engine, const Options& o) {
     // Bad designer data is reported by the loader (file, place, reason); show it even when the
     // log is not echoed.
     eng::LogCapture capture;
-    if (!content::InstallGame(engine, content::GameSettings{o.debug, o.headless})) {
+    if (!content::InstallGame(engine, content::GameSettings{o.debug, o.headless, StartsOnLoadingScreen(o)})) {
         if (!eng::Log::StderrEcho())
             for (auto& line : capture.lines)
                 if (line.level == eng::LogLevel::Error) std::cerr << line.text << "\n";

@@ -13,6 +13,9 @@
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/log/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/Controls.h"
 
 namespace app {
 namespace {
@@ -103,6 +106,10 @@ const char* ScriptDriver::CommandHelp() {
            "  step N                         advance N frames\n"
            "  wait S                         advance S seconds of game time (whole frames, rounded up)\n"
            "  call NAME [ARG ...]            invoke a bound operation; a result prints as '= VALUE'\n"
+           "  press NAME                     press a shown interface button by its object name, as a click\n"
+           "  input down|move|up X Y         a raw pointer event for the next frame (screen pixels, y up)\n"
+           "  input wheel X Y DX DY | keydown N | keyup N | stick X Y | pad on|off | focus on|off\n"
+           "  screen W H                     the screen size the interface is laid out for (pixels)\n"
            "  kv get KEY                     print 'KEY = VALUE' or 'KEY = <absent>'\n"
            "  kv set KEY i|f|s VALUE         write a key (flushed)\n"
            "  kv del KEY                     delete a key (flushed)\n"
@@ -201,6 +208,19 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         eng::CallResult r = engine_.bindings().Call(w[1], eng::Bindings::Args(args));
         if (!r.ok) Bad(r.error);
         if (r.value) out_ << "= " << *r.value << "\n";
+    } else if (cmd == "input") {
+        Input(w);
+    } else if (cmd == "screen") {
+        needArgs(3, "screen W H");
+        long sw, sh;
+        if (!ParseLong(w[1], sw) || !ParseLong(w[2], sh) || sw < 1 || sh < 1 || sw > 16384 || sh > 16384)
+            Bad("'" + w[1] + " " + w[2] + "' is not a screen size");
+        eng::RenderWorld& world = eng::RenderWorld::Of(engine_);
+        world.screenWidth = int(sw);
+        world.screenHeight = int(sh);
+    } else if (cmd == "press") {
+        needArgs(2, "press NAME");
+        Press(w[1]);
     } else if (cmd == "kv") {
         Kv(w);
     } else if (cmd == "state") {
@@ -243,6 +263,69 @@ void ScriptDriver::WaitSeconds(double seconds) {
         paused = engine_.time().timeScale <= 0 ? paused + 1 : 0;
         if (paused >= kPausedFrameLimit) Bad("game time is paused (time scale 0); use step");
     }
+}
+
+void ScriptDriver::Input(const std::vector<std::string>& w) {
+    using E = eng::InputEvent;
+    auto* input = engine_.Find<eng::InputSystem>();
+    if (!input) Bad("no input service");
+    auto num = [&](size_t i) {
+        float v;
+        if (i >= w.size() || !eng::Bindings::ParseFloat(w[i], v)) Bad("input " + w[1] + ": '" + (i < w.size() ? w[i] : std::string()) + "' is not a number");
+        return v;
+    };
+    auto want = [&](size_t n, const char* usage) {
+        if (w.size() != n) Bad(std::string("usage: input ") + usage);
+    };
+    if (w.size() < 2) Bad("usage: input down|move|up|wheel|keydown|keyup|stick|pad|focus ...");
+    const std::string& kind = w[1];
+    if (kind == "down" || kind == "move" || kind == "up") {
+        want(4, "down|move|up X Y");
+        eng::Vec2 p{num(2), num(3)};
+        input->Push(kind == "down" ? E::Down(p) : kind == "move" ? E::Move(p) : E::Up(p));
+    } else if (kind == "wheel") {
+        want(6, "wheel X Y DX DY");
+        input->Push(E::WheelAt({num(2), num(3)}, {num(4), num(5)}));
+    } else if (kind == "keydown" || kind == "keyup") {
+        want(3, "keydown|keyup N");
+        long k;
+        if (!ParseLong(w[2], k) || k <= 0 || k >= long(eng::Key::Count)) Bad("'" + w[2] + "' is not a key number");
+        input->Push(kind == "keydown" ? E::KeyPress(eng::Key(k)) : E::KeyRelease(eng::Key(k)));
+    } else if (kind == "stick") {
+        want(4, "stick X Y");
+        float x = num(2), y = num(3);
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1 || std::fabs(y) > 1)
+            Bad("the stick's axes go from -1 to 1");
+        input->Push(E::Stick({x, y}));
+    } else if (kind == "pad" || kind == "focus") {
+        want(3, "pad|focus on|off");
+        if (w[2] != "on" && w[2] != "off") Bad("usage: input " + kind + " on|off");
+        const bool on = w[2] == "on";
+        if (kind == "pad")
+            input->Push(E::Of(on ? E::Type::GamepadConnected : E::Type::GamepadDisconnected));
+        else
+            input->Push(E::Of(on ? E::Type::FocusGained : E::Type::FocusLost));
+    } else {
+        Bad("unknown input '" + kind + "'");
+    }
+}
+
+void ScriptDriver::Press(const std::string& name) {
+    // Of the buttons with that name, the one a player could press; else why none can be.
+    std::string why = "no button is named '" + name + "'";
+    for (eng::ui::Button* b : engine_.scene().FindObjectsOfType<eng::ui::Button>(true)) {
+        if (b->gameObject().name() != name) continue;
+        if (!b->isActiveAndEnabled()) {
+            why = "button '" + name + "' is hidden";
+            continue;
+        }
+        if (!b->IsInteractable()) {
+            why = "button '" + name + "' is disabled";
+            continue;
+        }
+        if (b->Press()) return;
+    }
+    throw Failure{1, "line " + std::to_string(line_) + ": press: " + why};
 }
 
 void ScriptDriver::Kv(const std::vector<std::string>& w) {

@@ -49,6 +49,8 @@ private:
     void Execute(const std::vector<std::string>& w);
     void StepFrames(long frames);
     void WaitSeconds(double seconds);
+    void Press(const std::string& name);
+    void Input(const std::vector<std::string>& w);
     void Kv(const std::vector<std::string>& w);
     // Flushes a `kv set` or `kv del` and waits for the disk; a refused write fails the run (status 1).
     void Durable(const char* what, const std::string& key);

@@ -1,5 +1,6 @@
 // Gatehold: initialise, run (a window, or headless), shut down.
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Options.h"
@@ -7,16 +8,30 @@
 #include "platform/Engine.h"
 
 #ifdef GATEHOLD_HAS_WINDOW
+#include <fstream>
+#include <memory>
+
+#include "app/SessionRecorder.h"
 #include "platform/backends/Window.h"
 #include "platform/bindings/StateReport.h"
+#include "platform/random/Random.h"
 #endif
 
 int main(int argc, char** argv) {
     app::Options options;
     switch (app::ParseOptions(argc, argv, options)) {
-        case app::ParseOutcome::ExitOk: return 0;
-        case app::ParseOutcome::ExitError: return 2;
-        case app::ParseOutcome::Run: break;
+        case app::ParseOutcome::ExitOk:
+            return 0;
+        case app::ParseOutcome::ExitError:
+            return 2;
+        case app::ParseOutcome::Run:
+            break;
+    }
+    // A window with nowhere to show would run unseen at full load; a screenshot renders offscreen.
+    if (!options.headless && options.screenshotPath.empty() && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        std::cerr << "no display to open the window on: run with --headless (with --script FILE or --frames N)\n";
+        return 2;
     }
     eng::Engine engine;
     if (!app::SetupEngine(engine, options)) return 2;
@@ -40,7 +55,23 @@ int main(int argc, char** argv) {
         cfg.screenshotFrames = options.screenshotPath.empty() ? 0 : options.frames;
         cfg.showConsole = options.debug;
         cfg.stateJson = [&engine] { return eng::BuildState(engine).dump(); };
+        std::unique_ptr<std::ofstream> recordFile;
+        std::unique_ptr<app::SessionRecorder> recorder;
+        if (!options.recordPath.empty()) {
+            recordFile = std::make_unique<std::ofstream>(options.recordPath);
+            if (!*recordFile) {
+                std::cerr << "cannot write the recording '" << options.recordPath << "'\n";
+                app::Shutdown(engine, false);
+                return 2;
+            }
+            const std::string how = std::string("gatehold --headless --seed ") + std::to_string(eng::Random::CurrentSeed()) +
+                                    (options.fresh ? " --fresh" : " --save COPY_OF_THE_SAVE") + " --script " +
+                                    options.recordPath;
+            recorder = std::make_unique<app::SessionRecorder>(engine, *recordFile, eng::Random::CurrentSeed(), how);
+            cfg.fixedStep = true;
+        }
         status = eng::RunWindowed(engine, cfg);
+        recorder.reset();
 #else
         std::cerr << "this build has no window; run with --headless\n";
         status = 2;

@@ -22,7 +22,7 @@ void MoneyManager::AddMoney(float m) {
     UiManager::instance()->SetTextMoney(balance, CurrentMoney(), m);
 }
 
-void MoneyManager::PrintCurrentMoney() const { eng::Log::Info(eng::Bindings::FormatFloat(CurrentMoney())); }
+void MoneyManager::PrintCurrentMoney() const { eng::Log::Trace(eng::Bindings::FormatFloat(CurrentMoney())); }
 
 void MoneyManager::Start() {
     float balance = CurrentMoney();

@@ -1,6 +1,8 @@
 #include "combat/CombatInstall.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "flow/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
+#include "ui/UiManager.h"
 
 namespace game {
 
@@ -46,11 +49,55 @@ json ZombiesAliveByKind() {
 
 void InstallCombat(eng::Engine& engine, eng::Object& managers) {
     managers.AddComponent<EndlessLevel>();
+    // What the interface asks of the current fight.
+    UiManager::Links& links = UiManager::LinksIn(engine.scene());
+    links.isResultEndless = [] {
+        FightManager* fm = FightManager::Current();
+        return fm && fm->isResultEndless;
+    };
+    links.levelProgress = [] {
+        FightManager* fm = FightManager::Current();
+        return fm ? fm->GetLevelProgress() : 0.0f;
+    };
+    links.zombiesLeft = [] {
+        FightManager* fm = FightManager::Current();
+        return fm ? int(fm->currentEnemiesWave.size()) : 0;
+    };
+    links.addAi = [] {
+        if (FightManager* fm = FightManager::Current()) fm->AddAi();
+    };
+    links.endlessGameOver = [] {
+        if (FightManager* fm = FightManager::Current()) fm->EndlessGameover(true);
+    };
     eng::Bindings& b = engine.bindings();
     b.Bind("FightManager.StartFight", [] { CurrentFight().StartFight(); });
     b.Bind("FightManager.KillAllEnemies", [] { CurrentFight().KillAllEnemies(); });
-    b.Bind("FightManager.EndBonusLevel", [] { CurrentFight().EndBonusLevel(); });
-    b.Bind("FightManager.EndEndlesslevel", [] { CurrentFight().EndEndlesslevel(); });
+    // The arenas' result and game-over buttons: each acts only while its card shows, so a second
+    // press (or a call out of turn) never leaves an arena or revives twice.
+    auto shown = [](const eng::Handle<eng::Object>& o) { return o && o->activeInHierarchy(); };
+    auto guarded = [&b](const std::string& name, std::function<std::optional<std::string>(FightManager&)> fn) {
+        b.Register(name, [fn](eng::Bindings::Args args) -> std::optional<std::string> {
+            if (!args.empty()) throw eng::BindingError("takes no arguments");
+            return fn(CurrentFight());
+        });
+    };
+    guarded("FightManager.EndBonusLevel", [shown](FightManager& f) -> std::optional<std::string> {
+        if (!f.isBonusLevel) return "did nothing: the bonus arena is not in play";
+        if (f.panelBonusGameResult && !shown(f.panelBonusGameResult)) return "did nothing: the result is not shown";
+        f.EndBonusLevel();
+        return std::nullopt;
+    });
+    guarded("FightManager.EndEndlesslevel", [shown](FightManager& f) -> std::optional<std::string> {
+        if (!f.isEndless) return "did nothing: the endless arena is not in play";
+        if (f.panelBonusGameResult && !shown(f.panelBonusGameResult)) return "did nothing: the result is not shown";
+        f.EndEndlesslevel();
+        return std::nullopt;
+    });
+    guarded("FightManager.RevivePlayer", [shown](FightManager& f) -> std::optional<std::string> {
+        if (!shown(f.panelEndlessGameOver)) return "did nothing: the revive offer is not shown";
+        f.RevivePlayer();
+        return std::nullopt;
+    });
     b.Bind("FightManager.EndlessWaveStartAgain", [] { CurrentFight().EndlessWaveStartAgain(); });
     eng::StateReport& s = engine.stateReport();
     s.Set("fight", [] {

@@ -281,7 +281,7 @@ eng::Routine ZombieDoor::zombiesInstantiate(bool isRegisterDoor, FightManager::Z
             if (zc) zc->DoorId = me;
             if (fm && fm->isBonusLevel && !fm->isFight) {
                 fm->ClearZombieCurrentArray(true);
-                eng::Log::Info("CCC");
+                eng::Log::Trace("CCC");
             }
         } catch (...) {
             Ignored("ZombieDoor.zombiesInstantiate");

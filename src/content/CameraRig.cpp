@@ -1,25 +1,127 @@
 #include "content/CameraRig.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "combat/FightManager.h"
+#include "combat/Zombie.h"
+#include "combat/ZombieDoor.h"
 #include "core/StaticObjs.h"
+#include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
 
 namespace content {
 namespace {
 
-// Keeps the follow camera on the hero registered last (each map and arena has its own).
+using eng::Vec3;
+
+// Keeps the follow camera on the hero registered last (each map and arena has its own). During a
+// fight it frames the fight instead: the hero, every door of the place with the ground in front of
+// it, and the zombies on their way, pulled back just far enough for the window's shape, so the
+// zombies at a far gate stay in view while auto-aim fires at them.
 class FollowHero : public eng::Component {
 public:
     eng::Handle<eng::FollowCamera> follow;
+    eng::Handle<eng::Camera> camera;
+    eng::Handle<eng::Object> focus;  // the point the camera looks at during a fight
+    Vec3 baseOffset{0, 15, -11};
+    float doorMargin = 3.5f;   // metres around a door where its zombies stand
+    float zombieReach = 10;    // zombies farther than this from the base are left out
+    float arenaReach = 26;     // in an arena, zombies farther than this from the hero
+    float maxDistance = 70;    // the camera pulls back at most this far
+    float settle = 3;          // how quickly the framing follows (per second)
+
     void LateUpdate() override {
         eng::FollowCamera* f = follow.get();
         if (!f || !game::StaticObjs::Exists()) return;
         eng::Object* hero = game::StaticObjs::instance()->player.get();
-        if (hero && f->target.get() != hero) {
-            f->target = hero;
-            f->Snap();  // a new map: no glide across the world
+        if (!hero) return;
+        game::FightManager* fm = game::FightManager::Current();
+        std::vector<Vec3> points;
+        if (fm && fm->isFight) Gather(*fm, *hero, points);
+        if (points.empty() || !focus) {
+            if (f->target.get() != hero) {
+                bool newPlace = f->target.get() != focus.get();
+                f->target = hero;
+                if (newPlace) f->Snap();  // a new map: no glide across the world
+            }
+            f->offset = eng::Vec3::Lerp(f->offset, baseOffset, Blend());
+            return;
         }
+        Vec3 centre;
+        float distance;
+        Frame(points, centre, distance);
+        if (f->target.get() != focus.get()) {
+            focus->transform().SetPosition(hero->transform().position());
+            f->target = focus;
+        }
+        const float t = Blend();
+        focus->transform().SetPosition(Vec3::Lerp(focus->transform().position(), centre, t));
+        f->offset = Vec3::Lerp(f->offset, baseOffset.Normalized() * distance, t);
     }
     std::string_view TypeName() const override { return "FollowHero"; }
+
+    // The centre to look at and the distance back along the camera's direction at which every
+    // point is inside the view (vertical field of view and aspect of the camera).
+    void Frame(const std::vector<Vec3>& points, Vec3& centre, float& distance) const {
+        Vec3 lo = points[0], hi = points[0];
+        for (const Vec3& p : points) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        centre = (lo + hi) * 0.5f;
+        const eng::Camera* cam = camera.get();
+        const float fov = (cam ? cam->fieldOfView : 50.0f) * eng::kDeg2Rad;
+        const float aspect = cam ? cam->aspect() : 16.0f / 9.0f;
+        // The interface covers a band along the top (counters, level bars) and a smaller one along
+        // the bottom (health, zombies left): the fight is framed between them.
+        const float tanV = std::tan(fov * 0.5f), tanH = tanV * aspect * 0.92f;
+        const float tanTop = tanV * 0.6f, tanBottom = tanV * 0.8f;
+        const Vec3 back = baseOffset.Normalized();
+        const Vec3 fwd = back * -1.0f;
+        const Vec3 right = Vec3::Cross(Vec3{0, 1, 0}, fwd).Normalized();
+        const Vec3 up = Vec3::Cross(fwd, right);
+        distance = baseOffset.Length();
+        for (const Vec3& p : points) {
+            const Vec3 q = p - centre;
+            const float qf = Vec3::Dot(q, fwd);
+            distance = std::max(distance, std::fabs(Vec3::Dot(q, right)) / tanH - qf);
+            const float qu = Vec3::Dot(q, up);
+            distance = std::max(distance, std::fabs(qu) / (qu > 0 ? tanTop : tanBottom) - qf);
+        }
+        distance = std::min(distance, maxDistance);
+    }
+
+private:
+    float Blend() const { return 1.0f - std::exp(-settle * std::max(eng::Time::deltaTime(), 0.0f)); }
+
+    void Gather(game::FightManager& fm, eng::Object& hero, std::vector<Vec3>& points) const {
+        points.push_back(hero.transform().position());
+        eng::Transform* place = fm.transform().parent();
+        if (!place) return;
+        Vec3 lo = hero.transform().position(), hi = lo;
+        // An arena has no doors: the zombies around the hero, out to the arena's edge, are framed.
+        float reach = arenaReach;
+        for (game::ZombieDoor* d : place->gameObject().GetComponentsInChildren<game::ZombieDoor>()) {
+            reach = zombieReach;
+            const Vec3 p = d->transform().position();
+            // The ground around the door and the top of its frame.
+            for (float dx : {-doorMargin, doorMargin})
+                for (float dz : {-doorMargin, doorMargin}) points.push_back(p + Vec3{dx, 0, dz});
+            points.push_back(p + Vec3{0, 3, 0});
+            lo = {std::min(lo.x, p.x), 0, std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), 0, std::max(hi.z, p.z)};
+        }
+        for (const auto& z : fm.currentEnemiesWave) {
+            if (!z || !z->activeInHierarchy()) continue;
+            const Vec3 p = z->transform().position();
+            if (p.x < lo.x - reach || p.x > hi.x + reach || p.z < lo.z - reach || p.z > hi.z + reach)
+                continue;
+            points.push_back(p);
+            points.push_back(p + Vec3{0, 2.2f, 0});  // its head
+        }
+    }
 };
 
 }  // namespace
@@ -52,7 +154,13 @@ eng::Object& BuildCameraRig(eng::Scene& scene, eng::Transform* parent) {
     rig.followCamera = &followObj;
     rig.overviewCamera = &overviewObj;
     rig.ShowFollow();
-    root.AddComponentWith<FollowHero>([&](FollowHero& f) { f.follow = &follow; });
+    eng::Object& focus = scene.CreateObject("FightFocus", &root.transform());
+    root.AddComponentWith<FollowHero>([&](FollowHero& f) {
+        f.follow = &follow;
+        f.camera = followObj.GetComponent<eng::Camera>();
+        f.focus = &focus;
+        f.baseOffset = follow.offset;
+    });
     return root;
 }
 

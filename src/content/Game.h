@@ -12,6 +12,9 @@ namespace content {
 struct GameSettings {
     bool isDebug = false;
     bool headless = true;
+    // Start on the start-up scene (a loading screen) and move into the game scene 0.3 s after it
+    // shows, as the program does in a window; otherwise the game scene is built at once.
+    bool startupScene = false;
 };
 
 // False (with the reason in the log, naming the data file and the place in it) when the data

@@ -11,6 +11,7 @@
 #include "combat/CombatInstall.h"
 #include "combat/FightManager.h"
 #include "combat/HealthSys.h"
+#include "content/ArenaHud.h"
 #include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
 #include "content/EndlessCountdown.h"
@@ -103,6 +104,14 @@ eng::ShapeRenderer& Floor(eng::Scene& scene, eng::Transform* parent, const Place
     shape.shape = eng::ShapeKind::Plane;
     shape.size = {p.floorSize.x, 1, p.floorSize.y};
     shape.SetSharedMaterial(eng::MakeMaterial(p.name + "Floor", FloorColor(p)));
+    // Ground to the horizon, for the eye only: a camera pulled back over a fight never looks past
+    // the edge of the world into the void.
+    eng::Object& apron = scene.CreateObject("Apron", &floor.transform());
+    apron.transform().SetLocalPosition({0, -0.04f, 0});
+    auto& far = apron.AddComponent<eng::ShapeRenderer>();
+    far.shape = eng::ShapeKind::Plane;
+    far.size = {std::max(400.0f, p.floorSize.x * 6), 1, std::max(400.0f, p.floorSize.y * 6)};
+    far.SetSharedMaterial(eng::MakeMaterial(p.name + "Apron", eng::Color::Lerp(FloorColor(p), eng::Color::Black(), 0.12f)));
     return shape;
 }
 
@@ -187,7 +196,7 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
     }
     std::vector<eng::Handle<eng::Object>> countStart;
     if (p.kind == PlaceKind::EndlessArena) countStart = BuildEndlessCountStart(scene);
-    return holder.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
+    game::FightManager& fight = holder.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
         f.isBonusLevel = p.kind == PlaceKind::BonusArena;
         f.isEndless = p.kind == PlaceKind::EndlessArena;
         f.zombiesPerlevel = p.zombiesPerlevel;
@@ -195,6 +204,8 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
         f.AiPlayer = AiPartnerPrefab(p.heroPosition + Vec3{2.5f, 0, -2.5f});
         f.countStart = countStart;
     });
+    if (p.kind != PlaceKind::Map) BuildArenaHud(scene, fight);
+    return fight;
 }
 
 game::BulletsPool& Pool(eng::Scene& scene, eng::Transform* parent, const std::string& name, eng::Prefab prefab) {

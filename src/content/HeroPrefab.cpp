@@ -190,7 +190,8 @@ HeroParts Body(eng::Object& root, bool isAi) {
     eng::Transform* gunModel = root.transform().Find("Gun");
 
     const BodyColors colors =
-        isAi ? BodyColors{Color::Rgb8(60, 170, 90), Color::Rgb8(230, 190, 150), Color::Rgb8(40, 90, 50)}
+        // The partner is of the hero's blue family (a lighter cyan), never the zombies' green.
+        isAi ? BodyColors{Color::Rgb8(40, 175, 215), Color::Rgb8(230, 190, 150), Color::Rgb8(20, 95, 135)}
              : BodyColors{Color::Rgb8(50, 110, 230), Color::Rgb8(235, 195, 160), Color::Rgb8(30, 60, 140)};
     eng::Object* rightTarget = nullptr;
     eng::Object* leftTarget = nullptr;

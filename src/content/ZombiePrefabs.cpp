@@ -12,6 +12,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
+#include "platform/tween/Tween.h"
 
 namespace content {
 
@@ -19,6 +20,39 @@ using game::PickupKind;
 using game::ZombieType;
 
 namespace {
+
+// A splash on the ground that spreads, fades and goes, so no blood is left lying after a fight.
+class SplashFade : public eng::Component {
+public:
+    float seconds = 1.4f;
+    void OnEnable() override {
+        auto* shape = GetComponent<eng::ShapeRenderer>();
+        if (!shape) return;
+        shape->color = eng::Color::White();
+        transform().SetLocalScale({0.5f, 1, 0.5f});
+        eng::Handle<eng::ShapeRenderer> ref = shape;
+        eng::Handle<eng::Object> self = &gameObject();
+        grow_ = eng::tween::Scale(transform(), eng::Vec3{1, 1, 1}, 0.25f).SetEase(eng::tween::Ease::OutQuad);
+        fade_ = eng::tween::Fade([ref] { return ref ? ref->color : eng::Color(); },
+                                 [ref](eng::Color c) {
+                                     if (ref) ref->color = c;
+                                 },
+                                 0.0f, seconds)
+                    .SetDelay(0.3f)
+                    .SetTarget(*shape)
+                    .OnComplete([self] {
+                        if (self) self->SetActive(false);
+                    });
+    }
+    void OnDisable() override {
+        grow_.Kill();
+        fade_.Kill();
+    }
+    std::string_view TypeName() const override { return "SplashFade"; }
+
+private:
+    eng::tween::Tween grow_, fade_;
+};
 
 // The laser's target colliders only answer its ray: they touch nothing, so a crowd costs no pairs.
 void ConfigureZombieLayers() {
@@ -85,12 +119,15 @@ eng::Prefab ZombiePrefab(const game::ZombieKind& spec) {
     eng::MaterialRef dark =
         eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(spec.color, eng::Color::Black(), 0.35f));
     eng::MaterialRef freeze = eng::MakeMaterial("Freeze", eng::Color::Rgb8(150, 210, 255));
+    // The dead are drained of colour and lie down, so they never read as the living.
+    eng::MaterialRef deadSkin =
+        eng::MakeMaterial(p.name + "Dead", eng::Color::Lerp(spec.color, eng::Color::Rgb8(70, 66, 62), 0.7f));
     eng::MaterialRef fx = eng::MakeMaterial("ZombieFx", eng::Color::Rgb8(120, 20, 20, 200));
     fx->glow = 0.8f;
     eng::Prefab coin = PickupPrefab(PickupKind::Coin);
     eng::Prefab gem = PickupPrefab(PickupKind::Gem);
     eng::Prefab blue = PickupPrefab(PickupKind::BlueCoin);
-    p.build = [spec, skin, dark, freeze, fx, coin, gem, blue](eng::Object& root) {
+    p.build = [spec, skin, dark, deadSkin, freeze, fx, coin, gem, blue](eng::Object& root) {
         ConfigureZombieLayers();
         root.SetTag(std::string(game::kZombieTag));
         root.SetLayer(game::layers::Zombie);
@@ -141,29 +178,32 @@ eng::Prefab ZombiePrefab(const game::ZombieKind& spec) {
         eng::Object& rag = Child(root, "Ragdoll");
         rag.SetActive(false);
         eng::Object& armature = Child(rag, "Armature");
-        eng::Object& hips = Child(armature, "Hips", {0, 0.6f, 0});
+        eng::Object& hips = Child(armature, "Hips", {0, 0.35f, 0});
+        hips.transform().SetLocalEulerAngles({90, 0, 0});
         hips.SetLayer(game::layers::Ragdoll);
         auto& hipsBody = hips.AddComponent<eng::Rigidbody>();
         hipsBody.mass = 3;
         hipsBody.drag = 0.2f;
         auto& hipsBox = hips.AddComponent<eng::BoxCollider>();
         hipsBox.size = {0.6f, 1.0f, 0.4f};
-        auto& corpse = Shape(hips, eng::ShapeKind::Capsule, {0.6f, 1.1f, 0.6f}, skin);
-        eng::Object& head = Child(armature, "Skull", {0, 1.4f, 0});
+        auto& corpse = Shape(hips, eng::ShapeKind::Capsule, {0.6f, 1.1f, 0.6f}, deadSkin);
+        eng::Object& head = Child(armature, "Skull", {0, 0.3f, 0.85f});
         head.SetLayer(game::layers::Ragdoll);
         auto& headBody = head.AddComponent<eng::Rigidbody>();
         headBody.mass = 1;
         head.AddComponent<eng::SphereCollider>().radius = 0.22f;
-        Shape(head, eng::ShapeKind::Sphere, {0.45f, 0.45f, 0.45f}, dark);
+        Shape(head, eng::ShapeKind::Sphere, {0.45f, 0.45f, 0.45f}, deadSkin);
         rag.AddComponentWith<game::DissolveMatt>([&](game::DissolveMatt& d) { d.renderer = &corpse; });
 
         eng::Object& fxDead = Child(root, "FxDead", {0, 0.2f, 0});
         Shape(fxDead, eng::ShapeKind::Plane, {1.6f, 1, 1.6f}, fx);
+        fxDead.AddComponent<SplashFade>();
         fxDead.SetActive(false);
         eng::Object* fxExplode = nullptr;
         if (spec.type == ZombieType::Red) {
             fxExplode = &Child(root, "FxExplode", {0, 1, 0});
             Shape(*fxExplode, eng::ShapeKind::Sphere, {4.5f, 3, 4.5f}, fx);
+            fxExplode->AddComponentWith<SplashFade>([](SplashFade& f) { f.seconds = 0.6f; });
             fxExplode->SetActive(false);
         }
 

@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
+#include "ui/UiManager.h"
 
 namespace game {
 
@@ -50,6 +51,31 @@ void InstallFlow(eng::Engine& engine) {
     b.Bind("GameManager.TankDestroy", [] { Manager().TankDestroy(); });
     b.Bind("GameManager.DebugNextWorld", [] { Manager().DebugNextWorld(); });
     b.Bind("GameManager.DebugKillThemAll", [] { Manager().DebugKillThemAll(); });
+    // What the interface asks of the game's flow.
+    UiManager::Links& links = UiManager::LinksIn(engine.scene());
+    auto gm = [] { return GameManager::Exists() ? GameManager::instance() : nullptr; };
+    links.isEndless = [gm] { return gm() && gm()->isEndless; };
+    links.isDebug = [gm] { return gm() && gm()->isDebug; };
+    links.isAiPlayer = [gm] { return gm() && gm()->isAiPlayer; };
+    links.setAiPlayer = [gm](bool v) {
+        if (gm()) gm()->isAiPlayer = v;
+    };
+    links.setBonusDue = [gm](bool v) {
+        if (gm()) gm()->SetIsBonusLevel(v);
+    };
+    links.worldIndex = [gm] { return gm() ? gm()->CurrentWorldIndex() : 1; };
+    links.levelFailed = [gm] {
+        if (gm()) gm()->OnLevelFailed();
+    };
+    links.startBonusLevel = [gm] {
+        if (gm()) gm()->StartBonusLevel();
+    };
+    links.startEndless = [gm] {
+        if (gm()) gm()->StartEndless();
+    };
+    links.tankSelect = [gm] {
+        if (gm()) gm()->TankSelect();
+    };
     eng::StateReport& s = engine.stateReport();
     s.Set("progress", [] {
         GameManager& gm = Manager();

@@ -40,6 +40,7 @@ FightControl* FightOf(const eng::Handle<eng::Object>& place) {
 
 void GameManager::SetCurrentWorld(int value) {
     OnWorldFinish.Raise(value);
+    UiManager::worldFinished.Raise(value);
     keys::CurrentWorld.Set(value);
 }
 
@@ -184,6 +185,8 @@ void GameManager::OnLevelCompleted() {
     }
     if (isDebug && CurrentWorld() == 1 && CurrentLevelTotal() == 5) OnTestResources.Raise();
     OnLevelFinish.Raise();
+    // The map buttons follow the new level (the interface sits below the flow and cannot listen).
+    UiManager::instance()->SetStartingBtns();
     SoundManager::instance()->Victory();
     NextWorld(false);
 }

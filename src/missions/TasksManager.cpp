@@ -96,7 +96,7 @@ std::string_view TasksManager::ShownTab() const {
 bool TasksManager::CanOpenTab() const { return IsTasksOpen() || (btnTasks && btnTasks->activeInHierarchy()); }
 
 void TasksManager::RefreshTasksButton() {
-    if (!btnTasks) return;
+    if (!btnTasks || buttonShownByInterface) return;
     btnTasks->SetActive(!IsTasksOpen() && !fightRunning_);
 }
 

@@ -34,6 +34,7 @@ public:
     std::array<eng::Handle<PanelDailyMission>, 3> panelMissions;  // panelId 0, 1, 2
     eng::Handle<eng::Object> btnDailyMissionNewMission;
     eng::Handle<eng::Object> btnTasks;  // the tasks button of the map's interface
+    bool buttonShownByInterface = false;  // the interface shows and hides btnTasks with its map buttons
 
     // Counts one deed everywhere it applies; `wType` plays no part.
     void SetValueToAllDailyMission(MissionType type, ZombieType zType = ZombieType::Normal, bool isArena = false,

@@ -9,6 +9,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Controls.h"
 #include "ui/CurrencyIcons.h"
+#include "ui/UiManager.h"
 
 namespace game {
 
@@ -296,9 +297,18 @@ TasksScreen BuildTasksScreen(eng::Scene& s, const MissionTables& tables) {
     out.canvas = &canvas;
     Transform& ct = canvas.transform();
 
-    // The tasks button, on the left edge of the map's interface.
-    Object& btnTasks = Button(s, ct, "BtnTasks", {0, 0.5f}, {176, 84}, {20, 40}, "Tasks", Color::Rgb8(60, 90, 160),
-                              "TasksManager.BtnShowDailyMissions", {}, "trophy");
+    // The tasks button: the map interface's own where there is one (it shows and hides it with the
+    // other map buttons), else one on the left edge of this canvas.
+    Object* interfaceButton = UiManager::Exists() ? UiManager::instance()->BtnTasks.get() : nullptr;
+    ui::Button* press = interfaceButton ? interfaceButton->GetComponent<ui::Button>() : nullptr;
+    Object& btnTasks = press ? *interfaceButton
+                             : Button(s, ct, "BtnTasks", {0, 0.5f}, {176, 84}, {20, 40}, "Tasks",
+                                      Color::Rgb8(60, 90, 160), "TasksManager.BtnShowDailyMissions", {}, "trophy");
+    if (press) {
+        press->operation = "TasksManager.BtnShowDailyMissions";
+        press->arguments.clear();
+        tm.buttonShownByInterface = true;
+    }
     notify.notifyTaskBtn = &Badge(s, btnTasks.transform(), {1, 1}, {10, 10});
     tm.btnTasks = &btnTasks;
 

@@ -18,6 +18,7 @@
 #include "player/PlayerMovements.h"
 #include "player/WeaponsAction.h"
 #include "player/WeaponsManager.h"
+#include "ui/UiManager.h"
 
 namespace game {
 
@@ -138,6 +139,15 @@ void BindHeroInput(eng::Engine& engine) {
 
 void InstallPlayer(eng::Engine& engine, eng::Object& managers) {
     managers.AddComponent<WeaponsManager>();
+    // The interface's bonus-weapon offer hands the hero the hammer.
+    UiManager::LinksIn(engine.scene()).heroHealth = [] {
+        eng::Object* hero = StaticObjs::Exists() ? StaticObjs::instance()->player.get() : nullptr;
+        HealthSys* h = hero ? hero->GetComponent<HealthSys>() : nullptr;
+        return h ? std::pair{h->GetCurrentHealth(), h->maxHealth} : std::pair{0, 0};
+    };
+    UiManager::LinksIn(engine.scene()).bonusWeapon = [] {
+        if (WeaponsManager::Exists()) WeaponsManager::instance()->SetBonusWeapon(WeaponType::Hammer);
+    };
     BindHeroInput(engine);
     WeaponsManager::RegisterBindings(engine);
     eng::StateReport& s = engine.stateReport();

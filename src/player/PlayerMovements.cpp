@@ -72,7 +72,7 @@ void PlayerMovements::SetAnim(eng::Animator* a) {
     anim = a;
     if (a) a->SetFloat(kRunSpeed, 1);
     SetWeapon();
-    if (a) eng::Log::Info(a->gameObject().name());
+    if (a) eng::Log::Trace(a->gameObject().name());
 }
 
 void PlayerMovements::SetWeapon() {
@@ -165,7 +165,7 @@ void PlayerMovements::SekIkTransforms() {
     }
     if (ikRightHandTarget) so->ikRightHandTarget = ikRightHandTarget;
     if (ikLeftHandTarget) so->ikLeftHandTarget = ikLeftHandTarget;
-    eng::Log::Info("SetIk");
+    eng::Log::Trace("SetIk");
 }
 
 // ---------------------------------------------------------------- the intro

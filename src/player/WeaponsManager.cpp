@@ -21,7 +21,7 @@ void WeaponsManager::SetBonusWeapon(WeaponType w) {
 void WeaponsManager::CheckBonusWeapon() {
     int lvl = BonusWeaponLvlNo();
     if (lvl == -1) return;
-    eng::Log::Info("bonus Lvl No " + std::to_string(lvl));
+    eng::Log::Trace("bonus Lvl No " + std::to_string(lvl));
     if (lvl < GameManager::instance()->CurrentLevelTotal()) SetOldWeapon();
 }
 

@@ -54,7 +54,7 @@ void SoundManager::ShootGun() {
 }
 
 void SoundManager::ShootStop() {
-    if (!IsSound()) return;
+    // Never gated by the effects switch: a loop started before effects went off must still end.
     try {
         if (eng::AudioSource* s = Shooting.get()) {
             s->loop = false;
@@ -66,14 +66,15 @@ void SoundManager::ShootStop() {
     }
 }
 
+// The effect sources are muted exactly while a cover is up, whatever the effects switch says
+// meanwhile: the switch gates each cue, so muting a silent source costs nothing, and a switch
+// flipped under a cover can no longer leave the sources muted for good.
 void SoundManager::Mute() {
-    if (!IsSound()) return;
     if (sfx) sfx->SetMute(true);
     if (Shooting) Shooting->SetMute(true);
 }
 
 void SoundManager::UnMute() {
-    if (!IsSound()) return;
     if (sfx) sfx->SetMute(false);
     if (Shooting) Shooting->SetMute(false);
 }
@@ -130,7 +131,10 @@ void SoundManager::BGSoundOff() {
 
 void SoundManager::SoundON() {
     SetIsSound(true);
-    UnMute();
+    if (UiManager::Exists() && UiManager::instance()->storeOpen)
+        Mute();
+    else
+        UnMute();
     if (IsBGSound() && bg) bg->Play();
 }
 

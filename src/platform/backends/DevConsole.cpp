@@ -77,7 +77,14 @@ void DevConsole::Draw(Engine& engine) {
     if (ImGui::BeginTabBar("tabs")) {
         if (ImGui::BeginTabItem("Operations")) {
             InputString("filter", filter_);
-            if (!lastCall_.empty()) ImGui::TextWrapped("%s -> %s", lastCall_.c_str(), lastResult_.c_str());
+            // The result has a place of its own, two lines high, so the buttons below never move
+            // when one appears.
+            ImGui::BeginChild("result", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * 2), false);
+            if (lastCall_.empty())
+                ImGui::TextDisabled("the result of a call shows here");
+            else
+                ImGui::TextWrapped("%s -> %s", lastCall_.c_str(), lastResult_.c_str());
+            ImGui::EndChild();
             ImGui::BeginChild("ops");
             for (const std::string& name : engine.bindings().Names()) {
                 if (!filter_.empty() && name.find(filter_) == std::string::npos) continue;
@@ -87,7 +94,7 @@ void DevConsole::Draw(Engine& engine) {
                     std::vector<std::string> a = SplitArgs(args_[name]);
                     CallResult r = engine.bindings().Call(name, Bindings::Args(a));
                     lastCall_ = name;
-                    lastResult_ = r.ok ? (r.value ? "= " + *r.value : "ok") : "error: " + r.error;
+                    lastResult_ = r.ok ? (r.value ? *r.value : "done") : "error: " + r.error;
                 }
                 if (!usage.empty()) {
                     ImGui::SameLine();

@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -159,7 +160,11 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
     auto rumbleOwned = std::make_unique<GamepadRumble>();
     GamepadRumble* rumble = rumbleOwned.get();
     haptics->SetRumbler(std::move(rumbleOwned));
-    if (auto* audio = engine.Find<AudioService>(); audio && audio->HasDevice()) {
+    auto* audioService = engine.Find<AudioService>();
+    // One line for the player; with the log echoed its own warning (with the reason) is that line.
+    if (audioService && !audioService->HasDevice() && !Log::StderrEcho())
+        std::fprintf(stderr, "no sound device: the game runs silently\n");
+    if (auto* audio = audioService; audio && audio->HasDevice()) {
         auto t0 = std::chrono::steady_clock::now();
         std::vector<AudioClipRef> clips;
         for (auto& n : AudioClip::Names()) clips.push_back(AudioClip::Named(n));
@@ -282,7 +287,7 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
         ImGui::NewFrame();
 
         auto now = std::chrono::steady_clock::now();
-        double dt = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+        double dt = screenshot || cfg.fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;
         using Clock = std::chrono::steady_clock;
         auto seconds = [](Clock::time_point a, Clock::time_point b) {

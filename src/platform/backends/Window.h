@@ -36,6 +36,8 @@ struct WindowConfig {
     // The live state shown in the developer console, as JSON.
     std::function<std::string()> stateJson;
     bool vsync = true;
+    // Step the game a fixed 1/60 s a frame, as headless runs do (a recorded session replays exactly).
+    bool fixedStep = false;
     bool resizable = true;
     bool showConsole = false;  // open the developer console at start
     // Benchmarks: stop after this many frames (0 runs until the window closes), and hear of each one.

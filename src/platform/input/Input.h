@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -105,7 +106,12 @@ public:
     explicit InputSystem(Engine& engine) : engine_(engine) {}
 
     // Queues a raw event for the next frame.
-    void Push(const InputEvent& e) { queue_.push_back(e); }
+    void Push(const InputEvent& e) {
+        if (onPush) onPush(e);
+        queue_.push_back(e);
+    }
+    // Hears every raw event as it is queued (a session recorder).
+    std::function<void(const InputEvent&)> onPush;
     void PreUpdate(float dt) override;
 
     void SetPointerTarget(PointerTarget* t) { target_ = t; }

@@ -26,16 +26,22 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Trace:
+            return "trace";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
-    if (s.echo) std::fprintf(stderr, "[%s] %.*s\n", ToString(level), int(text.size()), text.data());
+    if (s.echo && level != LogLevel::Trace)
+        std::fprintf(stderr, "[%s] %.*s\n", ToString(level), int(text.size()), text.data());
     // Index loop: a sink may attach or detach sinks while it runs.
     for (size_t i = 0; i < s.sinks.size(); ++i) {
         auto sink = s.sinks[i].sink;
@@ -59,7 +65,9 @@ void Log::SetStderrEcho(bool on) { State().echo = on; }
 bool Log::StderrEcho() { return State().echo; }
 
 LogCapture::LogCapture() {
-    sink_ = Log::AddSink([this](LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); });
+    sink_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+        lines.push_back({level, std::string(text)});
+    });
 }
 LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
 

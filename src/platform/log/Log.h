@@ -9,7 +9,9 @@
 
 namespace eng {
 
-enum class LogLevel { Info, Warning, Error };
+// Trace: the game's own diagnostic lines (which object, which bonus level ...); sinks get them, the
+// stderr echo does not, so a run with the echo on shows what the engine says, not the game's chatter.
+enum class LogLevel { Trace, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -20,6 +22,7 @@ class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Trace(std::string_view text) { Write(LogLevel::Trace, text); }
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }

@@ -30,11 +30,23 @@ private:
 class Random {
 public:
     static Rng& Generator();
-    static void InitState(uint64_t seed) { Generator().Seed(seed); }
+    static void InitState(uint64_t seed) {
+        Generator().Seed(seed);
+        SeedValue() = seed;
+    }
+    // The seed of the last InitState (1 before any): for side generators that must follow the run's
+    // seed without drawing from the main one.
+    static uint64_t CurrentSeed() { return SeedValue(); }
     static float Range(float min, float max) { return Generator().Range(min, max); }
     static int Range(int min, int maxExclusive) { return Generator().Range(min, maxExclusive); }
     static float Value() { return Generator().Value01(); }
     static Rng NewGenerator() { return Generator().Split(); }
+
+private:
+    static uint64_t& SeedValue() {
+        static uint64_t seed = 1;
+        return seed;
+    }
 };
 
 }  // namespace eng

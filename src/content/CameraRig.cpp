@@ -10,6 +10,7 @@
 #include "core/StaticObjs.h"
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
 
 namespace content {
 namespace {
@@ -47,6 +48,7 @@ public:
                 if (newPlace) f->Snap();  // a new map: no glide across the world
             }
             f->offset = eng::Vec3::Lerp(f->offset, baseOffset, Blend());
+            FollowFog();
             return;
         }
         Vec3 centre;
@@ -59,8 +61,26 @@ public:
         const float t = Blend();
         focus->transform().SetPosition(Vec3::Lerp(focus->transform().position(), centre, t));
         f->offset = Vec3::Lerp(f->offset, baseOffset.Normalized() * distance, t);
+        FollowFog();
     }
     std::string_view TypeName() const override { return "FollowHero"; }
+
+    // The fog is set by the game for the camera's usual distance; a camera pulled back over a fight
+    // takes the fog back with it by as much, so the fight is not lost in it.
+    void FollowFog() {
+        const eng::FollowCamera* f = follow.get();
+        if (!f) return;
+        const float extra = std::max(0.0f, f->offset.Length() - baseOffset.Length());
+        const float s = eng::RenderSettings::fogStartDistance(), e = eng::RenderSettings::fogEndDistance();
+        if (s != appliedStart_ || e != appliedEnd_) {  // the game set a fog of its own since
+            designedStart_ = s;
+            designedEnd_ = e;
+        }
+        appliedStart_ = designedStart_ + extra;
+        appliedEnd_ = designedEnd_ + extra;
+        eng::RenderSettings::SetFogStartDistance(appliedStart_);
+        eng::RenderSettings::SetFogEndDistance(appliedEnd_);
+    }
 
     // The centre to look at and the distance back along the camera's direction at which every
     // point is inside the view (vertical field of view and aspect of the camera).
@@ -94,6 +114,8 @@ public:
     }
 
 private:
+    float designedStart_ = 0, designedEnd_ = 0;
+    float appliedStart_ = -1, appliedEnd_ = -1;
     float Blend() const { return 1.0f - std::exp(-settle * std::max(eng::Time::deltaTime(), 0.0f)); }
 
     void Gather(game::FightManager& fm, eng::Object& hero, std::vector<Vec3>& points) const {

@@ -18,6 +18,7 @@
 #include "content/EndlessPanel.h"
 #include "content/GuardPrefab.h"
 #include "content/HeroPrefab.h"
+#include "content/TrapPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
 #include "core/BulletsPool.h"
@@ -344,6 +345,10 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
         BuildZombieDoor(scene, &doors.transform(), spec);
     }
     AreasAndGuards(scene, t, p);
+    if (!p.traps.empty()) {
+        eng::Object& traps = scene.CreateObject("Traps", t);
+        for (const TrapData& trap : p.traps) BuildTrap(scene, &traps.transform(), trap.name, trap.position);
+    }
     Hero(scene, t, p);
     Fight(scene, t, p);
     return root;

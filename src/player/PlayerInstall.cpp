@@ -16,6 +16,7 @@
 #include "player/Bullet.h"
 #include "player/Explosion.h"
 #include "player/PlayerMovements.h"
+#include "player/Trap.h"
 #include "player/WeaponsAction.h"
 #include "player/WeaponsManager.h"
 
@@ -121,6 +122,22 @@ json GuardsState() {
     return list;
 }
 
+// The spike traps of the place shown now: ready or not, the strike's phase, the recharge left.
+json TrapsState() {
+    json list = json::array();
+    GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
+    eng::Object* place = gm ? gm->ActivePlace() : nullptr;
+    if (!place) return list;
+    for (Trap* t : place->GetComponentsInChildren<Trap>()) {
+        list.push_back(json{{"name", t->gameObject().name()},
+                            {"ready", t->IsReady()},
+                            {"phase", t->Phase()},
+                            {"rechargeLeft", t->RechargeLeft()},
+                            {"strikes", t->Strikes()}});
+    }
+    return list;
+}
+
 }  // namespace
 
 void BindHeroInput(eng::Engine& engine) {
@@ -145,6 +162,7 @@ void InstallPlayer(eng::Engine& engine, eng::Object& managers) {
     s.Set("weapons", [] { return WeaponsState(); });
     s.Set("tank", [] { return TankState(); });
     s.Set("guards", [] { return GuardsState(); });
+    s.Set("traps", [] { return TrapsState(); });
 }
 
 }  // namespace game

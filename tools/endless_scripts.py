@@ -44,10 +44,10 @@ if mode == 'fifteen':
 else:
     hdr = ['# An endless run that takes every power-up to its cap (health 6, speed 6, fire rate 10, damage',
            '# 25): once every choice a panel would offer is capped, the panel offers the revive choice and',
-           '# the run goes on (from the 46th panel on only the revive choice is left). Each panel presses damage,',
+           '# the run goes on (with seed 1, from the 47th panel on only the revive choice is left). Each panel presses damage,',
            '# fire rate, speed, health and revive in that order; the first one shown counts.']
     pref = lambda w: ['Damage', 'FireRate', 'Speed', 'Health', 'Revive']
     fin = ['expect state /endless/levels/Health == 6', 'expect state /endless/levels/Speed == 6',
            'expect state /endless/levels/FireRate == 10', 'expect state /endless/levels/Damage == 25',
            'expect state /endless/running == true']
-    sys.stdout.write(script(50, pref, hdr, fin, revive_from=45))
+    sys.stdout.write(script(52, pref, hdr, fin, revive_from=46))

@@ -147,7 +147,7 @@ void ParseZombies(const json& doc, const std::string& file, game::ZombieKinds& o
 
 void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out) {
     At root{file, ""};
-    ObjectWithOnly(doc, root, {"name", "floor", "base", "doors", "areas", "guards", "traps", "hero", "zombiesPerlevel"});
+    ObjectWithOnly(doc, root, {"name", "floor", "base", "doors", "areas", "guards", "traps", "drone", "hero", "zombiesPerlevel"});
     PlaceData p;
     p.file = file;
     p.kind = kind;
@@ -269,6 +269,11 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
             insideBase(trap.position, eng::Vec2(kTrapSize, kTrapSize) * 0.5f, at / "position");
             p.traps.push_back(trap);
         }
+    }
+
+    if (auto it = doc.find("drone"); it != doc.end()) {
+        if (!it->is_boolean()) (root / "drone").Fail(Shown(*it) + " is not true or false");
+        p.hasDrone = it->get<bool>();
     }
 
     const json& hero = Member(doc, "hero", root);

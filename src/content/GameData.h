@@ -67,6 +67,7 @@ struct PlaceData {
     std::vector<AreaData> areas;
     std::vector<GuardData> guards;
     std::vector<TrapData> traps;
+    bool hasDrone = true;  // the companion drone hovers over this place's hero
     eng::Vec3 heroPosition{};
     std::vector<game::ZombiesLevel> zombiesPerlevel;
 };

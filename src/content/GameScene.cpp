@@ -14,6 +14,7 @@
 #include "combat/HealthSys.h"
 #include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
+#include "content/DronePrefab.h"
 #include "content/EndlessCountdown.h"
 #include "content/EndlessPanel.h"
 #include "content/GuardPrefab.h"
@@ -350,6 +351,7 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
         for (const TrapData& trap : p.traps) BuildTrap(scene, &traps.transform(), trap.name, trap.position);
     }
     Hero(scene, t, p);
+    if (p.hasDrone) BuildDrone(scene, t, p.heroPosition);
     Fight(scene, t, p);
     return root;
 }

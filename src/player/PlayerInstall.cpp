@@ -14,6 +14,7 @@
 #include "platform/bindings/StateReport.h"
 #include "platform/input/Input.h"
 #include "player/Bullet.h"
+#include "player/DroneFollow.h"
 #include "player/Explosion.h"
 #include "player/PlayerMovements.h"
 #include "player/Trap.h"
@@ -122,6 +123,30 @@ json GuardsState() {
     return list;
 }
 
+// The drone: its weapon, where it is, its target, whether it is returning, its shield counter,
+// the grenades it threw and the shields it raised.
+json DroneState() {
+    StaticObjs* so = StaticObjs::instance();
+    DroneFollow* d = so->drone.get();
+    if (!d || !d->gameObject().activeInHierarchy()) return json{{"registered", false}};
+    eng::Vec3 p = d->transform().position();
+    eng::Object* t = d->isTarget ? d->target.get() : nullptr;
+    json j{{"registered", true},
+           {"weapon", std::string(ToString(d->Weapon()))},
+           {"position", json::array({p.x, p.y, p.z})},
+           {"target", t ? json(t->name()) : json(nullptr)},
+           {"returning", d->goingToplayer},
+           {"shieldTime", d->shieldTime},
+           {"shieldsRaised", d->ShieldsRaised()},
+           {"grenades", d->GrenadesThrown()}};
+    auto* pm = static_cast<PlayerMovements*>(so->playerMovement.get());
+    j["heroShield"] = pm ? pm->isShield : false;
+    WeaponsAction* w = d->weapons.get();
+    j["firing"] = w ? w->IsShooting() : false;
+    j["rounds"] = w ? w->RoundsFired() : 0;
+    return j;
+}
+
 // The spike traps of the place shown now: ready or not, the strike's phase, the recharge left.
 json TrapsState() {
     json list = json::array();
@@ -163,6 +188,7 @@ void InstallPlayer(eng::Engine& engine, eng::Object& managers) {
     s.Set("tank", [] { return TankState(); });
     s.Set("guards", [] { return GuardsState(); });
     s.Set("traps", [] { return TrapsState(); });
+    s.Set("drone", [] { return DroneState(); });
 }
 
 }  // namespace game

@@ -49,23 +49,23 @@ eng::Object& Card(eng::Scene& s, eng::Transform& row, const CardLook& look, Colo
         b.operation = "EndlessLevel.SetPower";
         b.arguments = {std::string(game::ToString(look.choice))};
     });
-    eng::Object& icon = ui::CreateWidget(s, "Icon", &card.transform(), {0.5f, 1}, {96, 96}, {0, -70});
+    eng::Object& icon = ui::CreateWidget(s, "Icon", &card.transform(), {0.5f, 1}, {84, 84}, {0, -62});
     auto& iconImg = icon.AddComponent<ui::Image>();
     iconImg.sprite = look.sprite;
     iconImg.raycastTarget = false;
-    Label(s, card.transform(), "Title", {0.5f, 0.5f}, {200, 40}, {0, -10}, look.title, 30, true);
-    ui::Text& level = Label(s, card.transform(), "Level", {0.5f, 0.5f}, {200, 34}, {0, -50},
+    Label(s, card.transform(), "Title", {0.5f, 0.5f}, {200, 40}, {0, -20}, look.title, 30, true);
+    ui::Text& level = Label(s, card.transform(), "Level", {0.5f, 0.5f}, {200, 34}, {0, -58},
                             look.choice == game::EndlessChoice::Revive ? "" : "Level 1", 24);
     if (levelText) *levelText = &level;
-    Label(s, card.transform(), "Hint", {0.5f, 0}, {200, 50}, {0, 36}, look.hint, 19).SetColor(Color(1, 1, 1, 0.85f));
+    Label(s, card.transform(), "Hint", {0.5f, 0}, {200, 50}, {0, 30}, look.hint, 19).SetColor(Color(1, 1, 1, 0.85f));
 
     eng::Object& marker = ui::CreateWidget(s, "AdMarker", &card.transform(), {1, 1}, {86, 40}, {-40, -10});
     Panel(marker, Color::Rgb8(200, 40, 40), 12).raycastTarget = false;
-    eng::Object& play = ui::CreateWidget(s, "Play", &marker.transform(), {0, 0.5f}, {28, 28}, {20, 0});
+    eng::Object& play = ui::CreateWidget(s, "Play", &marker.transform(), {0, 0.5f}, {24, 24}, {18, 0});
     auto& playImg = play.AddComponent<ui::Image>();
     playImg.sprite = "play";
     playImg.raycastTarget = false;
-    Label(s, marker.transform(), "Text", {0.5f, 0.5f}, {50, 34}, {14, 0}, "AD", 22, true);
+    Label(s, marker.transform(), "Text", {0.5f, 0.5f}, {46, 34}, {18, 0}, "AD", 22, true);
     marker.SetActive(false);
     card.SetActive(false);
     return card;

@@ -12,6 +12,7 @@
 #include "flow/GameManager.h"
 #include "platform/loop/Time.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "support/EngineFixture.h"
 
@@ -129,6 +130,27 @@ TEST_F(EndlessPanelTest, AFreeChoiceRaisesItsLevelStartsTheNextWaveAtOnceAndTake
     EXPECT_EQ(fight->endlessLevelWaveNo, wave + 1);
     EXPECT_TRUE(fight->isFight);
     EXPECT_EQ(raised, std::vector<PowerUpType>{PowerUpType::Speed});
+}
+
+TEST_F(EndlessPanelTest, TheCardsArePressedWhereTheyAreDrawn) {
+    eng::ui::UiSystem* ui = engine.Find<eng::ui::UiSystem>();
+    ASSERT_TRUE(ui);
+    el->ShowPanelLayout(3);
+    Seconds(0.12);
+    // Layout 3 draws health, speed, then the fire-rate advert choice from left to right.
+    eng::Vec2 health = ui->ScreenCenterOf(*Card(C::Health)->GetComponent<eng::ui::RectTransform>());
+    eng::Vec2 speed = ui->ScreenCenterOf(*Card(C::Speed)->GetComponent<eng::ui::RectTransform>());
+    eng::Vec2 fireRate = ui->ScreenCenterOf(*Card(C::FireRate)->GetComponent<eng::ui::RectTransform>());
+    EXPECT_LT(health.x, speed.x);
+    EXPECT_LT(speed.x, fireRate.x);
+    int wave = fight->endlessLevelWaveNo;
+    EXPECT_TRUE(ui->ClickAt(speed));
+    EXPECT_EQ(el->currSpeed, 2);
+    EXPECT_FALSE(ui->ClickAt(speed));
+    EXPECT_FALSE(ui->ClickAt(health));
+    EXPECT_EQ(el->currSpeed, 2);
+    EXPECT_EQ(el->currHealth, 1);
+    EXPECT_EQ(fight->endlessLevelWaveNo, wave + 1);
 }
 
 TEST_F(EndlessPanelTest, AnAdvertChoiceCountsOnceWhenPressedTwiceWithinItsSecond) {

@@ -82,7 +82,9 @@ void InstallCombat(eng::Engine& engine, eng::Object& managers) {
     b.Bind("FightManager.KillAllEnemies", [] { CurrentFight().KillAllEnemies(); });
     b.Bind("FightManager.EndBonusLevel", [] { CurrentFight().EndBonusLevel(); });
     b.Bind("FightManager.EndEndlesslevel", [] { CurrentFight().EndEndlesslevel(); });
-    b.Bind("FightManager.EndlessWaveStartAgain", [] { CurrentFight().EndlessWaveStartAgain(); });
+    // Only between waves, in the power-up panel's place: a wave started over a running one would
+    // never finish.
+    b.Bind("FightManager.EndlessWaveStartAgain", [] { return EndlessLevel::instance()->NextWaveWithoutChoice(); });
     // The power-up panel's buttons; each does nothing (and says false) unless its choice is shown.
     b.Bind(
         "EndlessLevel.SetPower",

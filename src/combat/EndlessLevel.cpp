@@ -292,6 +292,15 @@ bool EndlessLevel::Choose(EndlessChoice choice) {
     return true;
 }
 
+bool EndlessLevel::NextWaveWithoutChoice() {
+    if (!IsPanelOpen()) return false;
+    isChoiceMade = true;
+    ++generation_;
+    HidePanel();
+    StartNextWave();
+    return true;
+}
+
 bool EndlessLevel::End() {
     if (!IsPanelOpen()) return false;
     isChoiceMade = true;

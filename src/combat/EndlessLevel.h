@@ -95,6 +95,9 @@ public:
     bool OnBtnDamage() { return Choose(EndlessChoice::Damage); }
     bool OnBtnRevive() { return Choose(EndlessChoice::Revive); }
     void HidePanel();
+    // Closes the open panel without a power-up and starts the next wave, as the console's "next
+    // wave" does. False, and nothing happens, unless the panel is open.
+    bool NextWaveWithoutChoice();
     // Ends the endless run without a revive offer; only while the panel is shown and no choice
     // was made on it. False when it did nothing.
     bool End();

@@ -251,6 +251,24 @@ TEST_F(EndlessPanelTest, CallsWithoutAnOpenPanelDoNothingAndBadTypesAreRefused) 
     EXPECT_NE(r.error.find("Armour"), std::string::npos);
 }
 
+TEST_F(EndlessPanelTest, TheBoundNextWaveActsOnlyInThePanelsPlace) {
+    Seconds(4);  // the first wave is coming
+    int wave = fight->endlessLevelWaveNo;
+    int dealt = fight->bonusEnemyCount;
+    EXPECT_FALSE(Call("FightManager.EndlessWaveStartAgain"));
+    EXPECT_EQ(fight->endlessLevelWaveNo, wave);
+    EXPECT_EQ(fight->bonusEnemyCount, dealt);
+    el->ShowPanelLayout(0);
+    EXPECT_TRUE(Call("FightManager.EndlessWaveStartAgain"));
+    EXPECT_EQ(fight->endlessLevelWaveNo, wave + 1);
+    EXPECT_FALSE(el->IsPanelShown());
+    EXPECT_FALSE(Call("FightManager.EndlessWaveStartAgain"));
+    EXPECT_FALSE(Call("EndlessLevel.SetPower", {"FireRate"}));
+    EXPECT_EQ(fight->endlessLevelWaveNo, wave + 1);
+    EXPECT_EQ(el->currFireRate, 1);
+    EXPECT_TRUE(raised.empty());
+}
+
 TEST_F(EndlessPanelTest, EndingTheRunFromThePanelShowsTheResultOnce) {
     el->ShowPanelLayout(2);
     EXPECT_TRUE(Call("EndlessLevel.End"));

@@ -55,6 +55,15 @@ void EndlessLevel::OnEnable() {
 
 void EndlessLevel::OnDisable() { listening_.Clear(); }
 
+void EndlessLevel::Update() {
+    if (!IsPanelShown()) return;
+    FightManager* fm = FightManager::Current();
+    if (fm && fm->isEndless && fm->isFight) return;
+    isChoiceMade = true;
+    ++generation_;
+    HidePanel();
+}
+
 void EndlessLevel::OnStoreOpen() {
     if (canvas) canvas->SetActive(false);
 }

@@ -118,6 +118,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // A panel left open when the endless run stops (the arena left, the run ended) closes.
+    void Update() override;
     std::string_view TypeName() const override { return "EndlessLevel"; }
 
 private:

@@ -269,6 +269,19 @@ TEST_F(EndlessPanelTest, TheBoundNextWaveActsOnlyInThePanelsPlace) {
     EXPECT_TRUE(raised.empty());
 }
 
+TEST_F(EndlessPanelTest, LeavingTheArenaWithThePanelOpenClosesIt) {
+    el->ShowPanelLayout(1);
+    Seconds(0.12);
+    Call("FightManager.EndEndlesslevel");
+    Frames(2);
+    EXPECT_FALSE(el->IsPanelShown());
+    EXPECT_FALSE(Call("EndlessLevel.SetPower", {"FireRate"}));
+    EXPECT_EQ(el->currFireRate, 1);
+    Seconds(2);
+    EXPECT_FALSE(GameManager::instance()->isEndless);
+    EXPECT_FALSE(el->IsPanelShown());
+}
+
 TEST_F(EndlessPanelTest, EndingTheRunFromThePanelShowsTheResultOnce) {
     el->ShowPanelLayout(2);
     EXPECT_TRUE(Call("EndlessLevel.End"));

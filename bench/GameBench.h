@@ -23,9 +23,9 @@ inline constexpr double kFrame = 1.0 / 60.0;
 struct GameStart {
     int seed = 0;
     int level = 1;
-    int world = 0;       // 0: as stored
-    int worldIndex = 0;  // 0: as stored
-    int weapon = -1;     // -1: as stored
+    int world = 0;         // 0: as stored
+    int worldIndex = 0;    // 0: as stored
+    int weapon = -1;       // -1: as stored
     int droneWeapon = -1;  // the drone's weapon (a DroneWeaponType); -1: as stored
 };
 

@@ -30,10 +30,10 @@
 #include "platform/log/Log.h"
 #include "player/Bullet.h"
 #include "player/DroneFollow.h"
-#include "player/Trap.h"
-#include "store/StoreDrone.h"
 #include "player/GetNearEnemy.h"
+#include "player/Trap.h"
 #include "player/WeaponsAction.h"
+#include "store/StoreDrone.h"
 
 // ---- every heap allocation of the program is counted ----
 

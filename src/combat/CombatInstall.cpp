@@ -60,12 +60,15 @@ json EndlessState() {
     }
     j["levels"] = std::move(levels);
     j["caps"] = std::move(caps);
-    json panel{{"shown", e->IsPanelShown()}, {"open", e->IsPanelOpen()}, {"layout", e->layout},
+    json panel{{"shown", e->IsPanelShown()},
+               {"open", e->IsPanelOpen()},
+               {"layout", e->layout},
                {"offered", e->countPanelsUpgradeEndless}};
     json choices = json::array();
     for (int i = 0; i < kEndlessChoiceCount; ++i) {
         auto c = EndlessChoice(i);
-        if (e->IsOffered(c)) choices.push_back(json{{"choice", std::string(ToString(c))}, {"advert", e->IsAdvertChoice(c)}});
+        if (e->IsOffered(c))
+            choices.push_back(json{{"choice", std::string(ToString(c))}, {"advert", e->IsAdvertChoice(c)}});
     }
     panel["choices"] = std::move(choices);
     j["panel"] = std::move(panel);

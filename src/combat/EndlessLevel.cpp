@@ -178,7 +178,8 @@ void EndlessLevel::ShowPanelLayout(int layoutIndex) {
     SetAndActivePanel(choices[0], false);
     SetAndActivePanel(choices[1], false);
     ArrangeChoices();
-    ExtensionMethods::Wait(*this, [this, generation] { OfferDelayed(generation); }, kDelayedChoiceDelay);
+    ExtensionMethods::Wait(
+        *this, [this, generation] { OfferDelayed(generation); }, kDelayedChoiceDelay);
 }
 
 void EndlessLevel::OfferDelayed(int generation) {

@@ -47,12 +47,13 @@ game::DroneFollow& BuildDrone(eng::Scene& scene, eng::Transform* parent, Vec3 he
     static const eng::MaterialRef eye = Mat("DroneEye", Color::Rgb8(90, 230, 255), 1);
     // The gun models, by DroneWeaponType.
     static const eng::MaterialRef gunMats[game::kDroneWeaponTypeCount] = {
-        Mat("DroneSmg", Color::Rgb8(80, 80, 86)),       Mat("DroneFreeze", Color::Rgb8(150, 215, 255), 0.5f),
+        Mat("DroneSmg", Color::Rgb8(80, 80, 86)), Mat("DroneFreeze", Color::Rgb8(150, 215, 255), 0.5f),
         Mat("DroneShield", Color::Rgb8(120, 90, 255), 0.6f), Mat("DroneGrenade", Color::Rgb8(90, 110, 60)),
         Mat("DroneLaser", Color::Rgb8(255, 60, 60), 0.7f)};
 
     eng::Object& root = scene.CreateObject("Drone", parent);
-    root.transform().SetLocalPosition(heroPosition + Vec3{kDroneOffset.x, game::DroneFollow::kHoverHeight, kDroneOffset.z});
+    root.transform().SetLocalPosition(heroPosition +
+                                      Vec3{kDroneOffset.x, game::DroneFollow::kHoverHeight, kDroneOffset.z});
 
     eng::Object& body = Child(root, "Body");
     Shape(body, eng::ShapeKind::Sphere, {0.9f, 0.5f, 1.1f}, hull);

@@ -79,8 +79,8 @@ ui::Text& BuildEndlessPanel(eng::Scene& s, game::EndlessLevel& endless) {
     main.GetComponent<ui::RectTransform>()->Stretch();
     Panel(main, Color(0.02f, 0.03f, 0.06f, 0.62f), 0);
 
-    ui::Text& title = Label(s, main.transform(), "TxtEndlessUpgrade", {0.5f, 1}, {900, 80}, {0, -90}, "Wave 1 Complete",
-                            58, true);
+    ui::Text& title =
+        Label(s, main.transform(), "TxtEndlessUpgrade", {0.5f, 1}, {900, 80}, {0, -90}, "Wave 1 Complete", 58, true);
     title.SetColor(Color::Rgb8(255, 226, 110));
     title.outlineWidth = 4;
     Label(s, main.transform(), "Subtitle", {0.5f, 1}, {900, 44}, {0, -150}, "Choose a power-up for the next wave", 28);

@@ -147,7 +147,8 @@ void ParseZombies(const json& doc, const std::string& file, game::ZombieKinds& o
 
 void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out) {
     At root{file, ""};
-    ObjectWithOnly(doc, root, {"name", "floor", "base", "doors", "areas", "guards", "traps", "drone", "hero", "zombiesPerlevel"});
+    ObjectWithOnly(doc, root,
+                   {"name", "floor", "base", "doors", "areas", "guards", "traps", "drone", "hero", "zombiesPerlevel"});
     PlaceData p;
     p.file = file;
     p.kind = kind;

@@ -413,7 +413,8 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
     // The power-up panel, and the floor that follows the endless arena's hero on its grid.
     if (auto* powerUps = managers.GetComponent<game::EndlessLevel>()) {
         eng::ui::Text& title = BuildEndlessPanel(scene, *powerUps);
-        if (auto* fight = out.endless->GetComponentInChildren<game::FightManager>(true)) fight->txtEndlessUpgrade = &title;
+        if (auto* fight = out.endless->GetComponentInChildren<game::FightManager>(true))
+            fight->txtEndlessUpgrade = &title;
     }
     if (endlessFloor) {
         eng::Transform* hero = out.endless->transform().Find("Player");

@@ -189,7 +189,8 @@ void DroneFollow::Update() {
 
     if (!HasTarget()) {
         float f = std::clamp(dt * lookAtSpeed, 0.0f, 1.0f);
-        transform().SetLocalRotation(eng::Quat::Slerp(transform().localRotation(), hero->transform().localRotation(), f));
+        transform().SetLocalRotation(
+            eng::Quat::Slerp(transform().localRotation(), hero->transform().localRotation(), f));
     }
 
     ++shieldTime;

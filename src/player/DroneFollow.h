@@ -24,10 +24,10 @@ class PlayerMovements;
 class DroneFollow : public eng::Component {
 public:
     static constexpr float kHoverHeight = 6.5f;
-    static constexpr int kShieldRaiseAfter = 96;         // frames of the shield counter
-    static constexpr float kShieldLowerDelay = 0.15f;    // switching away from the shield lowers it this late
-    static constexpr float kBobHeight = 0.5f;            // the body bobs this far down and back
-    static constexpr int kWingWait = 35;                 // frames between wing tilts in a fight
+    static constexpr int kShieldRaiseAfter = 96;       // frames of the shield counter
+    static constexpr float kShieldLowerDelay = 0.15f;  // switching away from the shield lowers it this late
+    static constexpr float kBobHeight = 0.5f;          // the body bobs this far down and back
+    static constexpr int kWingWait = 35;               // frames between wing tilts in a fight
 
     // ---- set by the designer ----
     int shieldTime = 55;  // frame counter of the hero's shield (the hero sets it back when it breaks)

@@ -126,9 +126,10 @@ eng::Routine Trap::AttackSpike() {
 
     if (eng::Object* img = imgLoadingForNew.get()) {
         eng::Handle<Trap> self(this);
-        eng::tween::Float(0, 1, recharge, [self](float v) {
-            if (self) self->SetFill(v);
-        })
+        eng::tween::Float(0, 1, recharge,
+                          [self](float v) {
+                              if (self) self->SetFill(v);
+                          })
             .SetEase(eng::tween::Ease::Linear)
             .SetTarget(*img);
     }

@@ -104,7 +104,8 @@ TEST_F(EndlessPanelTest, EachLayoutOffersTwoFreeChoicesAtOnceAndTheThirdATenthOf
         if (c.delayedIsAdvert) {
             EXPECT_EQ(Card(c.delayed)->GetComponent<eng::ui::Image>()->color(), el->colAdPanel);
         }
-        EXPECT_EQ(Card(c.delayed)->transform().GetSiblingIndex(), Card(c.delayed)->transform().parent()->childCount() - 1);
+        EXPECT_EQ(Card(c.delayed)->transform().GetSiblingIndex(),
+                  Card(c.delayed)->transform().parent()->childCount() - 1);
         // With two choices before it, the delayed one lights the glow.
         EXPECT_TRUE(el->endlessGlow[0]->activeSelf());
         EXPECT_EQ(el->countPanelsUpgradeEndless, c.delayedIsAdvert ? 3 : 2);

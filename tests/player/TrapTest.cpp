@@ -59,7 +59,7 @@ TEST(TrapRechargeTest, RechargeByLevelClampedToTheTable) {
     struct Case {
         float level, seconds;
     };
-    const Case cases[] = {{1, 2.5f},  {2, 2.25f}, {3, 2.0f}, {4, 1.75f}, {5, 1.5f},
+    const Case cases[] = {{1, 2.5f},  {2, 2.25f}, {3, 2.0f},  {4, 1.75f},  {5, 1.5f},
                           {6, 1.25f}, {0, 2.5f},  {-3, 2.5f}, {11, 1.25f}, {40, 1.25f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(Trap::RechargeTime(c.level), c.seconds) << c.level;
 }

@@ -10,7 +10,8 @@
 // new. To tell what the shots cost from what the rest of the fight costs, the same frames are then
 // run again with every gun held back, and the difference per shot is printed. Run it from a
 // release build:
-//     ./build/release/bench/bench_heavy_fight [--frames=N] [--seed=N]
+//     ./build/release/bench/bench_heavy_fight [--frames=N] [--seed=N] [--drone-and-traps=0]
+// (--drone-and-traps=0 takes the drone and the traps away, for the comparison.)
 
 #include <algorithm>
 #include <atomic>
@@ -162,6 +163,7 @@ void Print(const char* what, const Sample& s, int frames) {
 int main(int argc, char** argv) {
     const int frames = bench::ArgInt(argc, argv, "--frames", 1800);
     const int seed = bench::ArgInt(argc, argv, "--seed", 7);
+    const bool droneAndTraps = bench::ArgInt(argc, argv, "--drone-and-traps", 1) != 0;
     eng::Log::SetStderrEcho(false);
 
     // World 5 on map 5, its level 30; the hero carries the shotgun.
@@ -182,6 +184,10 @@ int main(int argc, char** argv) {
     if (!fight || !hero) {
         std::fprintf(stderr, "no fight controller or hero on map 5\n");
         return 1;
+    }
+    if (!droneAndTraps) {
+        if (so->drone) so->drone->gameObject().SetActive(false);
+        for (auto* t : scene.FindObjectsOfType<game::Trap>()) t->gameObject().SetActive(false);
     }
     // The hero cannot be hurt, so it never stops shooting.
     bench::CannotBeHurt(*hero);

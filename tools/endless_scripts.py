@@ -2,7 +2,7 @@
 #   python3 tools/endless_scripts.py fifteen > tests/scripts/endless_fifteen_waves_power_ups.script
 #   python3 tools/endless_scripts.py capped  > tests/scripts/endless_every_power_up_capped.script
 # Each wave is cleared by the kill-all every second for as long as the wave takes to spawn, then the
-# power-up panel's choices are pressed. The fifteen-wave script's closing checks are appended by hand.
+# power-up panel's choices are pressed.
 import json, math, os, sys
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 table = json.load(open(os.path.join(root, 'data', 'arenas', 'endless.json')))['zombiesPerlevel']
@@ -40,14 +40,17 @@ if mode == 'fifteen':
            '# presses every choice in turn (a different one first each wave). Only the first shown choice',
            '# counts: the others, pressed after it, change nothing, so each panel adds at most one level and',
            '# starts the next wave once. After the tenth wave the table\'s waves 5 to 9 repeat.']
-    sys.stdout.write(script(15, rotating, hdr, []))
+    fin = ['# One choice on each of the fifteen panels, whichever layouts came.',
+           'expect state /endless/choicesMade == 15', 'expect state /endless/running == true',
+           'expect state /fight/endlessWave == 15']
+    sys.stdout.write(script(15, rotating, hdr, fin))
 else:
     hdr = ['# An endless run that takes every power-up to its cap (health 6, speed 6, fire rate 10, damage',
            '# 25): once every choice a panel would offer is capped, the panel offers the revive choice and',
-           '# the run goes on (with seed 1, from the 47th panel on only the revive choice is left). Each panel presses damage,',
+           '# the run goes on (43 choices at the least; the last two of sixty panels offer only the revive choice). Each panel presses damage,',
            '# fire rate, speed, health and revive in that order; the first one shown counts.']
     pref = lambda w: ['Damage', 'FireRate', 'Speed', 'Health', 'Revive']
     fin = ['expect state /endless/levels/Health == 6', 'expect state /endless/levels/Speed == 6',
            'expect state /endless/levels/FireRate == 10', 'expect state /endless/levels/Damage == 25',
            'expect state /endless/running == true']
-    sys.stdout.write(script(52, pref, hdr, fin, revive_from=46))
+    sys.stdout.write(script(60, pref, hdr, fin, revive_from=58))

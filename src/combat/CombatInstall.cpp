@@ -73,6 +73,7 @@ json EndlessState() {
     panel["choices"] = std::move(choices);
     j["panel"] = std::move(panel);
     j["advertsRequested"] = e->advertsRequested;
+    j["choicesMade"] = e->choicesMade;
     return j;
 }
 

@@ -279,6 +279,7 @@ void EndlessLevel::StartNextWave() {
 bool EndlessLevel::Choose(EndlessChoice choice) {
     if (!IsOffered(choice)) return false;
     isChoiceMade = true;
+    ++choicesMade;
     const bool revive = choice == EndlessChoice::Revive;
     const PowerUpType type = revive ? PowerUpType::Damage : PowerUpType(int(choice));
     auto raise = [type] {

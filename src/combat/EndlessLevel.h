@@ -76,6 +76,7 @@ public:
     int layout = -1;                    // the layout of the current panel, -1 before any
     bool isChoiceMade = false;          // the current panel's one choice was taken
     int advertsRequested = 0;           // rewarded adverts asked for by advert choices
+    int choicesMade = 0;                // choices taken since the component was enabled
 
     // Raised after every choice with its type (Damage for the revive choice).
     static inline eng::Event<PowerUpType> OnEndlessLevelPowerup;

@@ -7,6 +7,7 @@
 
 #include "base/Guard.h"
 #include "combat/HealthSys.h"
+#include "combat/Zombie.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -144,6 +145,10 @@ json DroneState() {
     WeaponsAction* w = d->weapons.get();
     j["firing"] = w ? w->IsShooting() : false;
     j["rounds"] = w ? w->RoundsFired() : 0;
+    j["breeze"] = so->droneFreezeBreezeObj && so->droneFreezeBreezeObj->activeInHierarchy();
+    int frozen = 0;
+    for (Zombie* z : eng::Engine::Current().scene().FindObjectsOfType<Zombie>()) frozen += z->isFreezeSlow;
+    j["frozenZombies"] = frozen;
     return j;
 }
 

@@ -22,7 +22,8 @@ eng::Object* AdMarker(eng::Object* panel) {
     return t ? &t->gameObject() : nullptr;
 }
 
-bool Shown(const eng::Handle<eng::Object>& o) { return o && o->activeSelf(); }
+// Shown on the screen: a store covering the panel hides its canvas, and with it the panel.
+bool Shown(const eng::Handle<eng::Object>& o) { return o && o->activeInHierarchy(); }
 
 }  // namespace
 

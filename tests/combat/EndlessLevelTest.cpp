@@ -15,6 +15,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "support/EngineFixture.h"
+#include "ui/UiManager.h"
 
 using namespace game;
 
@@ -268,6 +269,20 @@ TEST_F(EndlessPanelTest, TheBoundNextWaveActsOnlyInThePanelsPlace) {
     EXPECT_EQ(fight->endlessLevelWaveNo, wave + 1);
     EXPECT_EQ(el->currFireRate, 1);
     EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(EndlessPanelTest, AStoreOverThePanelHidesItAndItsChoicesUntilItCloses) {
+    el->ShowPanelLayout(4);
+    Seconds(0.12);
+    UiManager::onStoreOpen.Raise();
+    EXPECT_FALSE(el->canvas->activeSelf());
+    EXPECT_FALSE(Call("EndlessLevel.SetPower", {"Health"}));
+    EXPECT_FALSE(Call("EndlessLevel.End"));
+    EXPECT_EQ(el->currHealth, 1);
+    UiManager::onStoreClose.Raise();
+    EXPECT_TRUE(el->IsPanelOpen());
+    EXPECT_TRUE(Call("EndlessLevel.SetPower", {"Health"}));
+    EXPECT_EQ(el->currHealth, 2);
 }
 
 TEST_F(EndlessPanelTest, LeavingTheArenaWithThePanelOpenClosesIt) {

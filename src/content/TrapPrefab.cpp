@@ -63,8 +63,8 @@ game::Trap& BuildTrap(eng::Scene& scene, eng::Transform* parent, const std::stri
     for (int i = 0; i < 9; ++i) {
         float x = (float(i % 3) - 1) * 0.75f, z = (float(i / 3) - 1) * 0.75f;
         eng::Object& s = Child(spikeRoot, "Spike_" + std::to_string(i), {x, game::Trap::kSpikeDown, z});
-        Shape(s, eng::ShapeKind::Cylinder, {0.16f, 1.4f, 0.16f}, steel, {0, -0.7f, 0});
-        Shape(s, eng::ShapeKind::Cylinder, {0.07f, 0.5f, 0.07f}, steel, {0, 0.05f, 0});
+        Shape(s, eng::ShapeKind::Cylinder, {0.24f, 1.4f, 0.24f}, steel, {0, -0.7f, 0});
+        Shape(s, eng::ShapeKind::Cylinder, {0.11f, 0.5f, 0.11f}, steel, {0, 0.05f, 0});
         spikes.emplace_back(&s);
     }
 

@@ -23,9 +23,10 @@ inline constexpr double kFrame = 1.0 / 60.0;
 struct GameStart {
     int seed = 0;
     int level = 1;
-    int world = 0;       // 0: as stored
-    int worldIndex = 0;  // 0: as stored
-    int weapon = -1;     // -1: as stored
+    int world = 0;         // 0: as stored
+    int worldIndex = 0;    // 0: as stored
+    int weapon = -1;       // -1: as stored
+    int droneWeapon = -1;  // the drone's weapon (a DroneWeaponType); -1: as stored
 };
 
 // A fresh game on the real scene, seeded and ten frames in; none when the game data did not load.
@@ -36,6 +37,7 @@ inline std::unique_ptr<eng::Engine> NewGame(const GameStart& s) {
     if (s.worldIndex > 0) game::keys::CurrentWorldIndex.Set(s.worldIndex);
     game::keys::CurrentLevel.Set(s.level);
     if (s.weapon >= 0) game::keys::CurrentWeapon.Set(s.weapon);
+    if (s.droneWeapon >= 0) game::keys::CurrentDroneWeapon.Set(s.droneWeapon);
     if (!content::InstallGame(*engine, {})) return nullptr;
     engine->StepFrames(10);
     return engine;

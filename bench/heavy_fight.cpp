@@ -1,6 +1,7 @@
 // The frame cost of the heaviest fight with everybody shooting: map 5's last boss level (72 zombies
 // over five doors) on the real game scene, the hero firing the shotgun, six guards and the AI
-// partner beside it firing their rifles. Zombies are made too tough to die and the hero cannot be
+// partner beside it firing their rifles, the drone throwing grenades and map 5's four spike traps
+// striking. Zombies are made too tough to die and the hero cannot be
 // hurt, so the fight stays at its fullest: every zombie out and crowding in, every gun firing.
 //
 // A timed run. Once every zombie is out and every gun has fired for a while (the pools are warm),
@@ -9,7 +10,8 @@
 // new. To tell what the shots cost from what the rest of the fight costs, the same frames are then
 // run again with every gun held back, and the difference per shot is printed. Run it from a
 // release build:
-//     ./build/release/bench/bench_heavy_fight [--frames=N] [--seed=N]
+//     ./build/release/bench/bench_heavy_fight [--frames=N] [--seed=N] [--drone-and-traps=0]
+// (--drone-and-traps=0 takes the drone and the traps away, for the comparison.)
 
 #include <algorithm>
 #include <atomic>
@@ -28,8 +30,11 @@
 #include "core/PoolManager.h"
 #include "platform/log/Log.h"
 #include "player/Bullet.h"
+#include "player/DroneFollow.h"
 #include "player/GetNearEnemy.h"
+#include "player/Trap.h"
 #include "player/WeaponsAction.h"
+#include "store/StoreDrone.h"
 
 // ---- every heap allocation of the program is counted ----
 
@@ -158,11 +163,16 @@ void Print(const char* what, const Sample& s, int frames) {
 int main(int argc, char** argv) {
     const int frames = bench::ArgInt(argc, argv, "--frames", 1800);
     const int seed = bench::ArgInt(argc, argv, "--seed", 7);
+    const bool droneAndTraps = bench::ArgInt(argc, argv, "--drone-and-traps", 1) != 0;
     eng::Log::SetStderrEcho(false);
 
     // World 5 on map 5, its level 30; the hero carries the shotgun.
-    auto session = bench::NewGame(
-        {.seed = seed, .level = 30, .world = 5, .worldIndex = 5, .weapon = int(game::WeaponType::ShotGun)});
+    auto session = bench::NewGame({.seed = seed,
+                                   .level = 30,
+                                   .world = 5,
+                                   .worldIndex = 5,
+                                   .weapon = int(game::WeaponType::ShotGun),
+                                   .droneWeapon = int(game::DroneWeaponType::GrenadeLauncher)});
     if (!session) {
         std::fprintf(stderr, "the game data did not load\n");
         return 1;
@@ -174,6 +184,10 @@ int main(int argc, char** argv) {
     if (!fight || !hero) {
         std::fprintf(stderr, "no fight controller or hero on map 5\n");
         return 1;
+    }
+    if (!droneAndTraps) {
+        if (so->drone) so->drone->gameObject().SetActive(false);
+        for (auto* t : scene.FindObjectsOfType<game::Trap>()) t->gameObject().SetActive(false);
     }
     // The hero cannot be hurt, so it never stops shooting.
     bench::CannotBeHurt(*hero);
@@ -201,7 +215,18 @@ int main(int argc, char** argv) {
     int firing = 0;
     for (auto* g : guns) firing += g && g->IsShooting();
 
+    game::DroneFollow* drone = so->drone.get();
+    const int grenades0 = drone ? drone->GrenadesThrown() : 0;
+    auto trapStrikes = [&] {
+        int n = 0;
+        for (auto* t : scene.FindObjectsOfType<game::Trap>()) n += t->Strikes();
+        return n;
+    };
+    const int strikes0 = trapStrikes();
+    const size_t traps = scene.FindObjectsOfType<game::Trap>().size();
     Sample all = Run(engine, *fight, frames, guns);
+    const int grenades = (drone ? drone->GrenadesThrown() : 0) - grenades0;
+    const int strikes = trapStrikes() - strikes0;
 
     // The same fight with every gun held back (finders off, runs ended): what the shots cost.
     for (auto* f : scene.FindObjectsOfType<game::GetNearEnemy>()) f->SetEnabled(false);
@@ -217,6 +242,8 @@ int main(int argc, char** argv) {
                 std::string(game::ToString(so->AiWeapon)).c_str(), firing, guns.size());
     std::printf("frames timed: %d (%.0f s of game time) per run; bullets made by the pool: %zu\n", frames,
                 frames * kFrame, pool ? pool->CreatedCount() : size_t(0));
+    std::printf("drone (%s): %d grenades thrown while timed; %zu traps: %d strikes while timed\n",
+                drone ? std::string(game::ToString(drone->Weapon())).c_str() : "none", grenades, traps, strikes);
     Print("everybody firing:", all, frames);
     Print("guns held back (the rest of the fight):", quiet, frames);
     // The rest of the fight differs a little from run to run, so a figure near 0 either side means

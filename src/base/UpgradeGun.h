@@ -26,6 +26,7 @@ public:
     float GetCurrentLevelDamage() const { return CurrentLevelDamage(); }
     float GetCurrentLevelHealth() const { return CurrentLevelHealth(); }
     float GetCurrentLevelSpeed() const { return CurrentLevelSpeed(); }
+    float GetCurrentLevelTraps() const { return CurrentLevelTraps(); }
 
     // Which station's panel is open; the panel is this state only.
     enum class UpgradeTypes { Guns = 0, Health = 1, DoorsAndTraps = 2 };

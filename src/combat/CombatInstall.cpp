@@ -45,6 +45,40 @@ json ZombiesAliveByKind() {
     return j;
 }
 
+// The endless run: its waves, the four power levels with their caps and the power-up panel.
+json EndlessState() {
+    EndlessLevel* e = EndlessLevel::instance();
+    json j;
+    FightManager* fm = StaticObjs::Exists() ? FightManager::Current() : nullptr;
+    bool running = fm && fm->isEndless;
+    j["running"] = running && fm->isFight;
+    j["wave"] = running ? fm->endlessLevelWaveNo : 0;
+    j["tableWave"] = running ? fm->bonusLevelWaveNo : 0;
+    json levels = json::object(), caps = json::object();
+    for (int i = 0; i < 4; ++i) {
+        auto t = PowerUpType(i);
+        levels[std::string(ToString(t))] = e->Level(t);
+        caps[std::string(ToString(t))] = e->Cap(t);
+    }
+    j["levels"] = std::move(levels);
+    j["caps"] = std::move(caps);
+    json panel{{"shown", e->IsPanelShown()},
+               {"open", e->IsPanelOpen()},
+               {"layout", e->layout},
+               {"offered", e->countPanelsUpgradeEndless}};
+    json choices = json::array();
+    for (int i = 0; i < kEndlessChoiceCount; ++i) {
+        auto c = EndlessChoice(i);
+        if (e->IsOffered(c))
+            choices.push_back(json{{"choice", std::string(ToString(c))}, {"advert", e->IsAdvertChoice(c)}});
+    }
+    panel["choices"] = std::move(choices);
+    j["panel"] = std::move(panel);
+    j["advertsRequested"] = e->advertsRequested;
+    j["choicesMade"] = e->choicesMade;
+    return j;
+}
+
 }  // namespace
 
 void InstallCombat(eng::Engine& engine, eng::Object& managers) {
@@ -98,8 +132,21 @@ void InstallCombat(eng::Engine& engine, eng::Object& managers) {
         f.RevivePlayer();
         return std::nullopt;
     });
-    b.Bind("FightManager.EndlessWaveStartAgain", [] { CurrentFight().EndlessWaveStartAgain(); });
+    // Only between waves, in the power-up panel's place: a wave started over a running one would
+    // never finish.
+    b.Bind("FightManager.EndlessWaveStartAgain", [] { return EndlessLevel::instance()->NextWaveWithoutChoice(); });
+    // The power-up panel's buttons; each does nothing (and says false) unless its choice is shown.
+    b.Bind(
+        "EndlessLevel.SetPower",
+        [](std::string type) {
+            std::optional<EndlessChoice> choice = ParseEndlessChoice(type);
+            if (!choice) throw eng::BindingError("'" + type + "' is not Health, Speed, FireRate, Damage or Revive");
+            return EndlessLevel::instance()->Choose(*choice);
+        },
+        "Health|Speed|FireRate|Damage|Revive");
+    b.Bind("EndlessLevel.End", [] { return EndlessLevel::instance()->End(); });
     eng::StateReport& s = engine.stateReport();
+    s.Set("endless", [] { return EndlessState(); });
     s.Set("fight", [] {
         FightManager* fm = FightManager::Current();
         if (!fm) return json{{"controller", false}};

@@ -147,7 +147,8 @@ void ParseZombies(const json& doc, const std::string& file, game::ZombieKinds& o
 
 void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out) {
     At root{file, ""};
-    ObjectWithOnly(doc, root, {"name", "floor", "base", "doors", "areas", "guards", "hero", "zombiesPerlevel"});
+    ObjectWithOnly(doc, root,
+                   {"name", "floor", "base", "doors", "areas", "guards", "traps", "drone", "hero", "zombiesPerlevel"});
     PlaceData p;
     p.file = file;
     p.kind = kind;
@@ -254,6 +255,26 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
             insideBase(guard.position, {0.5f, 0.5f}, at / "position");
             p.guards.push_back(guard);
         }
+    }
+
+    if (auto it = doc.find("traps"); it != doc.end()) {
+        if (!it->is_array()) (root / "traps").Fail(Shown(*it) + " is not a list");
+        for (size_t i = 0; i < it->size(); ++i) {
+            At at = (root / "traps")[i];
+            const json& t = (*it)[i];
+            ObjectWithOnly(t, at, {"name", "position"});
+            TrapData trap;
+            trap.name = Text(Member(t, "name", at), at / "name", 64);
+            if (!placeNames.insert(trap.name).second) (at / "name").Fail("'" + trap.name + "' is taken");
+            trap.position = Pair(Member(t, "position", at), at / "position", -200, 200);
+            insideBase(trap.position, eng::Vec2(kTrapSize, kTrapSize) * 0.5f, at / "position");
+            p.traps.push_back(trap);
+        }
+    }
+
+    if (auto it = doc.find("drone"); it != doc.end()) {
+        if (!it->is_boolean()) (root / "drone").Fail(Shown(*it) + " is not true or false");
+        p.hasDrone = it->get<bool>();
     }
 
     const json& hero = Member(doc, "hero", root);

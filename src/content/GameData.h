@@ -46,6 +46,13 @@ struct GuardData {
     eng::Vec2 position{};
 };
 
+// A spike trap on the base's floor, kTrapSize units square.
+inline constexpr float kTrapSize = 2.4f;
+struct TrapData {
+    std::string name;
+    eng::Vec2 position{};  // x, z inside the base
+};
+
 struct PlaceData {
     std::string file;  // as named in errors, e.g. "maps/world1.json"
     PlaceKind kind = PlaceKind::Map;
@@ -59,6 +66,8 @@ struct PlaceData {
     std::vector<DoorData> doors;
     std::vector<AreaData> areas;
     std::vector<GuardData> guards;
+    std::vector<TrapData> traps;
+    bool hasDrone = true;  // the companion drone hovers over this place's hero
     eng::Vec3 heroPosition{};
     std::vector<game::ZombiesLevel> zombiesPerlevel;
 };

@@ -9,14 +9,18 @@
 #include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
 #include "combat/CombatInstall.h"
+#include "combat/EndlessLevel.h"
 #include "combat/FightManager.h"
 #include "combat/HealthSys.h"
 #include "content/ArenaHud.h"
 #include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
+#include "content/DronePrefab.h"
 #include "content/EndlessCountdown.h"
+#include "content/EndlessPanel.h"
 #include "content/GuardPrefab.h"
 #include "content/HeroPrefab.h"
+#include "content/TrapPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
 #include "core/BulletsPool.h"
@@ -31,6 +35,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
+#include "platform/ui/Widgets.h"
 #include "player/GetNearEnemy.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerInstall.h"
@@ -48,6 +53,9 @@ namespace content {
 using eng::Vec3;
 
 namespace {
+
+// The endless floor's grid: the floor (240 units wide) steps this far under the hero.
+constexpr float kEndlessFloorSnap = 10;
 
 // The nav mesh is built from the floor and walls under the map, which are enabled after the map's
 // own components when the map is shown; so the map's mesh is built again at the end of that frame.
@@ -351,7 +359,12 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
         BuildZombieDoor(scene, &doors.transform(), spec);
     }
     AreasAndGuards(scene, t, p);
+    if (!p.traps.empty()) {
+        eng::Object& traps = scene.CreateObject("Traps", t);
+        for (const TrapData& trap : p.traps) BuildTrap(scene, &traps.transform(), trap.name, trap.position);
+    }
     Hero(scene, t, p);
+    if (p.hasDrone) BuildDrone(scene, t, p.heroPosition);
     Fight(scene, t, p);
     return root;
 }
@@ -409,6 +422,20 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
     eng::ShapeRenderer* endlessFloor = nullptr;
     if (eng::Transform* f = out.endless->transform().Find("Floor"))
         endlessFloor = f->gameObject().GetComponent<eng::ShapeRenderer>();
+
+    // The power-up panel, and the floor that follows the endless arena's hero on its grid.
+    if (auto* powerUps = managers.GetComponent<game::EndlessLevel>()) {
+        eng::ui::Text& title = BuildEndlessPanel(scene, *powerUps);
+        if (auto* fight = out.endless->GetComponentInChildren<game::FightManager>(true))
+            fight->txtEndlessUpgrade = &title;
+    }
+    if (endlessFloor) {
+        eng::Transform* hero = out.endless->transform().Find("Player");
+        endlessFloor->gameObject().AddComponentWith<game::EndlessPlain>([&](game::EndlessPlain& p) {
+            p.target = hero ? &hero->gameObject() : nullptr;
+            p.snap = kEndlessFloorSnap;
+        });
+    }
 
     // Its fields are set before it wakes, when the build ends.
     for (auto* m : out.maps) gm.worldsLvl.push_back(m);

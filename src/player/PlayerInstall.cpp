@@ -7,6 +7,7 @@
 
 #include "base/Guard.h"
 #include "combat/HealthSys.h"
+#include "combat/Zombie.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -14,8 +15,10 @@
 #include "platform/bindings/StateReport.h"
 #include "platform/input/Input.h"
 #include "player/Bullet.h"
+#include "player/DroneFollow.h"
 #include "player/Explosion.h"
 #include "player/PlayerMovements.h"
+#include "player/Trap.h"
 #include "player/WeaponsAction.h"
 #include "player/WeaponsManager.h"
 #include "ui/UiManager.h"
@@ -122,6 +125,50 @@ json GuardsState() {
     return list;
 }
 
+// The drone: its weapon, where it is, its target, whether it is returning, its shield counter,
+// the grenades it threw and the shields it raised.
+json DroneState() {
+    StaticObjs* so = StaticObjs::instance();
+    DroneFollow* d = so->drone.get();
+    if (!d || !d->gameObject().activeInHierarchy()) return json{{"registered", false}};
+    eng::Vec3 p = d->transform().position();
+    eng::Object* t = d->isTarget ? d->target.get() : nullptr;
+    json j{{"registered", true},
+           {"weapon", std::string(ToString(d->Weapon()))},
+           {"position", json::array({p.x, p.y, p.z})},
+           {"target", t ? json(t->name()) : json(nullptr)},
+           {"returning", d->goingToplayer},
+           {"shieldTime", d->shieldTime},
+           {"shieldsRaised", d->ShieldsRaised()},
+           {"grenades", d->GrenadesThrown()}};
+    auto* pm = static_cast<PlayerMovements*>(so->playerMovement.get());
+    j["heroShield"] = pm ? pm->isShield : false;
+    WeaponsAction* w = d->weapons.get();
+    j["firing"] = w ? w->IsShooting() : false;
+    j["rounds"] = w ? w->RoundsFired() : 0;
+    j["breeze"] = so->droneFreezeBreezeObj && so->droneFreezeBreezeObj->activeInHierarchy();
+    int frozen = 0;
+    for (Zombie* z : eng::Engine::Current().scene().FindObjectsOfType<Zombie>()) frozen += z->isFreezeSlow;
+    j["frozenZombies"] = frozen;
+    return j;
+}
+
+// The spike traps of the place shown now: ready or not, the strike's phase, the recharge left.
+json TrapsState() {
+    json list = json::array();
+    GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
+    eng::Object* place = gm ? gm->ActivePlace() : nullptr;
+    if (!place) return list;
+    for (Trap* t : place->GetComponentsInChildren<Trap>()) {
+        list.push_back(json{{"name", t->gameObject().name()},
+                            {"ready", t->IsReady()},
+                            {"phase", t->Phase()},
+                            {"rechargeLeft", t->RechargeLeft()},
+                            {"strikes", t->Strikes()}});
+    }
+    return list;
+}
+
 }  // namespace
 
 void BindHeroInput(eng::Engine& engine) {
@@ -155,6 +202,8 @@ void InstallPlayer(eng::Engine& engine, eng::Object& managers) {
     s.Set("weapons", [] { return WeaponsState(); });
     s.Set("tank", [] { return TankState(); });
     s.Set("guards", [] { return GuardsState(); });
+    s.Set("traps", [] { return TrapsState(); });
+    s.Set("drone", [] { return DroneState(); });
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // The drone store as the drone and firing read it: the drone's weapon and the announcement that it
 // may have changed. The store's screen and the drone power levels come with the stores.
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/Invariant.h"
@@ -38,7 +39,10 @@ constexpr std::string_view ToString(DroneWeaponType t) {
 
 class StoreDrone : public MonoSingleton<StoreDrone> {
 public:
-    DroneWeaponType CurrentDroneWeapon() const { return DroneWeaponType(keys::CurrentDroneWeapon.Get()); }
+    // A stored value outside the five weapons reads as the nearest of them.
+    DroneWeaponType CurrentDroneWeapon() const {
+        return DroneWeaponType(std::clamp(keys::CurrentDroneWeapon.Get(), 0, kDroneWeaponTypeCount - 1));
+    }
     void SetCurrentDroneWeapon(DroneWeaponType w) const { keys::CurrentDroneWeapon.Set(int(w)); }
 
     // A reward: adds `bonus` power to the drone weapon; any value outside the five does nothing.

@@ -150,7 +150,8 @@ TEST_F(HeroContactsTest, AfterARevivetheHeroStandsUnhurtForASecond) {
 
 TEST_F(HeroContactsTest, TheShieldThrowsZombiesBackAndBreaksASecondAfterTheFirstBounce) {
     eng::Object& droneObj = scene.CreateObject("Drone");
-    so->drone = &droneObj.AddComponent<game::DroneFollow>();
+    // A display drone: it holds the shield counter without raising or lowering the shield itself.
+    so->drone = &droneObj.AddComponentWith<game::DroneFollow>([](game::DroneFollow& d) { d.isFreezeMovement = true; });
     Movement().ActiveShield();
     game::Zombie& a = Zombie({6, 0, 0});
     a.lastPos = {6, 0, 0};

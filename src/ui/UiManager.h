@@ -28,6 +28,7 @@ public:
     bool panelEndlessLevelShown = false;
     bool rewardMeterBonusShown = false;
     bool floatTankShown = false;
+    bool adGemsPanelShown = false;  // the offer of gems for an advert, opened when gems run short
     bool barsInFight = false;
     float levelProgress = 0;
     int blinks = 0;
@@ -67,6 +68,7 @@ public:
     }
     void OnOpenStore(bool isLevelFail);
     void OnCloseStore(bool isLevelFail);
+    void OpenCloseAdGemsPanel(bool val) { adGemsPanelShown = val; }
     void AiBtnSet(bool isAi) { btnAiPlayerShown = isAi; }
     void BtnEndless() { panelEndlessLevelShown = true; }
     void BtnEndlessClose() { panelEndlessLevelShown = false; }

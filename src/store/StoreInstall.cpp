@@ -7,6 +7,7 @@
 #include "platform/scene/Object.h"
 #include "store/PacksManager.h"
 #include "store/Shop.h"
+#include "store/StoreDrone.h"
 #include "store/StoreSkin.h"
 
 namespace game {
@@ -47,13 +48,54 @@ void BindSkinStore(eng::Bindings& b) {
     b.Bind("StoreSkin.UnlockColorSkin", [](int color) { Skins().UnlockColorSkin(color); }, "int colour (0 = C1 ... 12 = C13)");
 }
 
+StoreDrone& Drones() {
+    if (!StoreDrone::Exists()) throw eng::BindingError("the drone store is not built");
+    return *StoreDrone::instance();
+}
+
+int DroneWeaponArg(int id) {
+    if (!StoreDrone::IsDroneWeapon(id)) throw eng::BindingError("drone weapon " + std::to_string(id) + " is not 0-4");
+    return id;
+}
+
+json DroneState() {
+    StoreDrone& d = Drones();
+    json weapons = json::array();
+    for (const DroneWeaponInfo& w : StoreDrone::Weapons())
+        weapons.push_back(json{{"name", w.name()},
+                               {"visible", w.isVisible()},
+                               {"unlocked", w.isUnlock()},
+                               {"level", w.CurrentLevel()},
+                               {"power", w.DroneCurrentPower()},
+                               {"maxPower", w.droneMaxPowerPerLevel}});
+    return json{{"shown", d.storeShown},
+                {"current", int(d.CurrentDroneWeapon())},
+                {"popup", d.lastBtn},
+                {"popupEquipped", d.popupIsEquipped},
+                {"weapons", weapons}};
+}
+
+void BindDroneStore(eng::Bindings& b) {
+    b.Bind("StoreDrone.BtnOpenStore", [] { Drones().BtnOpenStore(); });
+    b.Bind("StoreDrone.BtnCloseStore", [] { Drones().BtnCloseStore(); });
+    b.Bind("StoreDrone.OnBtnClick", [](int id) { Drones().OnBtnClick(id); }, "int drone weapon (0-4)");
+    b.Bind("StoreDrone.BtnEquipDrone", [](int id) { Drones().BtnEquipDrone(id); }, "int drone weapon (0-4)");
+    // The grant a mission, an achievement or a daily reward pays.
+    b.Bind(
+        "StoreDrone.UpgradeDrone",
+        [](int id, int bonus) { Drones().UpgradeDrone(DroneWeaponType(DroneWeaponArg(id)), bonus); },
+        "int drone weapon (0-4), int power");
+}
+
 }  // namespace
 
 void InstallStore(eng::Engine& engine, eng::Object& managers) {
     managers.AddComponent<Shop>();
     managers.AddComponent<PacksManager>();
+    managers.AddComponent<StoreDrone>();
     BindSkinStore(engine.bindings());
-    engine.stateReport().Set("stores", [] { return json{{"skins", SkinState()}}; });
+    BindDroneStore(engine.bindings());
+    engine.stateReport().Set("stores", [] { return json{{"skins", SkinState()}, {"drone", DroneState()}}; });
 }
 
 }  // namespace game

@@ -87,6 +87,77 @@ void BindDroneStore(eng::Bindings& b) {
         "int drone weapon (0-4), int power");
 }
 
+PacksManager& Packs() {
+    if (!PacksManager::Exists()) throw eng::BindingError("the packs are not built");
+    return *PacksManager::instance();
+}
+
+Shop& TheShop() {
+    if (!Shop::Exists()) throw eng::BindingError("the shop is not built");
+    return *Shop::instance();
+}
+
+json Counter(const AdItemShop& a) { return json{{"shown", a.currentAdShown}, {"needed", a.adQuantity}}; }
+
+json ShopState() {
+    Shop& s = TheShop();
+    PacksManager& p = Packs();
+    static constexpr const char* kPackNames[] = {"vip", "premium", "monkey", "weapons", "characters", "removeAds"};
+    json packs = json::object();
+    for (size_t i = 0; i < size_t(Shop::kPacks); ++i)
+        packs[kPackNames[i]] = json{{"offer", s.offerShown[i]}, {"bought", s.boughtShown[i]}};
+    json gems = json::array();
+    for (const AdItemShop& a : s.gemPurchaseBtns) gems.push_back(Counter(a));
+    return json{{"shown", p.shopShown},
+                {"premiumShown", p.premiumPanelShown},
+                {"vipShown", p.vipPanelShown},
+                {"piggyShown", p.piggyPanelShown},
+                {"mainLight", p.mainLightOn},
+                {"flags",
+                 json{{"IsAdsRemove", s.IsAdsRemove()},
+                      {"IsBuyRemoveAds", s.IsBuyRemoveAds()},
+                      {"IsBuyVIP", s.IsBuyVIP()},
+                      {"IsBuyPremiumPack", s.IsBuyPremiumPack()},
+                      {"IsBuyMonkeyPack", s.IsBuyMonkeyPack()},
+                      {"IsBuyWeaponsPack", s.IsBuyWeaponsPack()},
+                      {"IsBuyCharactersPack", s.IsBuyCharactersPack()}}},
+                {"packs", packs},
+                {"adverts",
+                 json{{"vip", Counter(s.vipPackBtns)},
+                      {"premium", Counter(s.premiumPackBtns)},
+                      {"weapons", Counter(s.weaponPackBtns)},
+                      {"characters", Counter(s.characterPackBtns)},
+                      {"vipPopup", Counter(p.vipPackBtns)},
+                      {"premiumPopup", Counter(p.premiumPackBtns)},
+                      {"gems", gems}}},
+                {"deals", json{{"laserGun", s.dealLaserGunShown}, {"flameThrower", s.dealFlameThrowerShown}}},
+                {"dealSecondsLeft", s.DealSecondsLeft()},
+                {"txtDailyTimer", s.txtDailyTimer},
+                {"successFeedbacks", s.successFeedbacks},
+                {"pendingGrants", p.PendingGrants()}};
+}
+
+void BindShop(eng::Bindings& b) {
+    b.Bind("PacksManager.BtnOpenShop", [] { Packs().BtnOpenShop(); });
+    b.Bind("PacksManager.BtnCloseShop", [] { Packs().BtnCloseShop(); });
+    b.Bind("PacksManager.OpenPremiumPackPanel", [] { Packs().OpenPremiumPackPanel(); });
+    b.Bind("PacksManager.ClosePremiumPackPanel", [] { Packs().ClosePremiumPackPanel(); });
+    b.Bind("PacksManager.OpenVIPPanel", [] { Packs().OpenVIPPanel(false, false); });
+    b.Bind("PacksManager.CloseVIPPanel", [] { Packs().CloseVIPPanel(); });
+    b.Bind("PacksManager.BtnOpenPiggyBank", [] { Packs().BtnOpenPiggyBank(); });
+    b.Bind("PacksManager.BtnClosePiggyBank", [] { Packs().BtnClosePiggyBank(); });
+    b.Bind("PacksManager.BtnPremium", [] { Packs().BtnPremium(); });
+    b.Bind("PacksManager.BtnVip", [] { Packs().BtnVip(); });
+    b.Bind("Shop.BtnVIP", [] { TheShop().BtnVIP(); });
+    b.Bind("Shop.BtnPremium", [] { TheShop().BtnPremium(); });
+    b.Bind("Shop.BtnMonkeyPack", [] { TheShop().BtnMonkeyPack(); });
+    b.Bind("Shop.BtnWeaponPack", [] { TheShop().BtnWeaponPack(); });
+    b.Bind("Shop.BtnCharacterPack", [] { TheShop().BtnCharacterPack(); });
+    b.Bind("Shop.BuyGems", [](int id) { TheShop().BtnGemPacks(id); }, "int gem pack (0-5, -1 the free gems)");
+    b.Bind("Shop.BtnDeal", [](int id) { TheShop().BtnDailyDeals(id); }, "int deal (0 laser gun, 1 coins, 2 flame thrower)");
+    b.Bind("Shop.BtnNoAds", [] { TheShop().BtnNoAds(); });
+}
+
 }  // namespace
 
 void InstallStore(eng::Engine& engine, eng::Object& managers) {
@@ -95,7 +166,9 @@ void InstallStore(eng::Engine& engine, eng::Object& managers) {
     managers.AddComponent<StoreDrone>();
     BindSkinStore(engine.bindings());
     BindDroneStore(engine.bindings());
-    engine.stateReport().Set("stores", [] { return json{{"skins", SkinState()}, {"drone", DroneState()}}; });
+    BindShop(engine.bindings());
+    engine.stateReport().Set("stores",
+                             [] { return json{{"skins", SkinState()}, {"drone", DroneState()}, {"shop", ShopState()}}; });
 }
 
 }  // namespace game

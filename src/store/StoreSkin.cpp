@@ -85,9 +85,17 @@ void StoreSkin::Awake() {
     }
 }
 
-// Leaving the scene in the tank stores the skin worn before it, or the default when none is known.
-void StoreSkin::OnDisable() {
+// Leaving the scene or quitting in the tank stores the skin worn before it, or the default when none
+// is known, so a restart never starts in the tank's number.
+void StoreSkin::StoreSkinWornBeforeTank() const {
     if (CurrentSkin() == kTankSkin) SetCurrentSkin(IsSkin(oldSkin) ? oldSkin : kDefaultSkin);
+}
+
+void StoreSkin::OnDisable() { StoreSkinWornBeforeTank(); }
+
+void StoreSkin::OnApplicationQuit() {
+    MonoSingleton<StoreSkin>::OnApplicationQuit();
+    StoreSkinWornBeforeTank();
 }
 
 // ---- the screen ----

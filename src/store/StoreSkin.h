@@ -115,10 +115,12 @@ public:
 
     void Awake() override;
     void OnDisable() override;
+    void OnApplicationQuit() override;
     std::string_view TypeName() const override { return "StoreSkin"; }
 
 private:
     void Unlock(int id) const;
+    void StoreSkinWornBeforeTank() const;
     void GoToPanel(int panel);
 };
 

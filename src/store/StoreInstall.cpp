@@ -8,6 +8,7 @@
 #include "store/PacksManager.h"
 #include "store/Shop.h"
 #include "store/StoreDrone.h"
+#include "store/StoreScreens.h"
 #include "store/StoreSkin.h"
 
 namespace game {
@@ -167,6 +168,7 @@ void InstallStore(eng::Engine& engine, eng::Object& managers) {
     BindSkinStore(engine.bindings());
     BindDroneStore(engine.bindings());
     BindShop(engine.bindings());
+    BuildStoreScreens(managers.scene());
     engine.stateReport().Set("stores",
                              [] { return json{{"skins", SkinState()}, {"drone", DroneState()}, {"shop", ShopState()}}; });
 }

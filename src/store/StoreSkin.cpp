@@ -171,6 +171,12 @@ void StoreSkin::EndScroll() {
     }
 }
 
+void StoreSkin::CarouselCameToRest(int panel) {
+    if (!storeShown || panel < 0 || panel >= kPanels || panel == carouselPanel) return;
+    carouselPanel = panel;
+    EndScroll();
+}
+
 void StoreSkin::SetAnims(int panel) {
     figureTrigger = panel >= 0 && panel < kPanels ? kPanelTriggers[size_t(panel)] : "";
 }

@@ -79,6 +79,9 @@ public:
     void BtnCloseStore();
     // The carousel came to rest.
     void EndScroll();
+    // The carousel's widget came to rest on `panel` after a drag: the end of scrolling when it is
+    // another panel than the store's.
+    void CarouselCameToRest(int panel);
     void BtnNext();
     void BtnBack();
     // A skin button was pressed (skin number `id`).

@@ -467,7 +467,8 @@ void BuildShopScreen(Scene& s, StoreScreensView& v) {
         ui::Text& what = Label(s, n + "Grants", rt, {0, 0.5f}, {640, 36}, {34, -24}, rows[i].grants, 22, kMuted);
         what.alignment = ui::TextAnchor::MiddleLeft;
         if (rows[i].op[0])
-            v.packButtons[i] = Button(s, n + "Btn", rt, {1, 0.5f}, {250, 70}, {-20, 0}, kGreen, "", rows[i].op, {}, 24);
+            v.packButtons[i] = Button(s, n + "Btn", rt, {1, 0.5f}, {250, 70}, {-20, 0}, kGreen, "Watch an advert",
+                                      rows[i].op, {}, 24);
         ui::Text& bought = Label(s, n + "Bought", rt, {1, 0.5f}, {250, 70}, {-20, 0}, "OWNED", 30, kSelected, true);
         v.packBought[i] = &bought.gameObject();
         y -= 124;
@@ -521,7 +522,9 @@ Object& BuildPopup(Scene& s, const std::string& name, const std::string& title, 
     Object& canvas = ui::CreateCanvas(s, name, kScreenOrder + 1);
     Object& shade = ui::CreateWidget(s, name + "Shade", &canvas.transform());
     shade.GetComponent<ui::RectTransform>()->Stretch();
-    shade.AddComponent<ui::Image>().SetColor(Color(0, 0, 0, 0.7f));
+    auto& shadeImg = shade.AddComponent<ui::Image>();
+    shadeImg.SetColor(Color(0.02f, 0.02f, 0.04f, 0.75f));
+    shadeImg.cornerRadius = 0;
     ui::Image& panel = Box(s, name + "Panel", &canvas.transform(), {0.5f, 0.5f}, {640, 420}, {}, kCard, "", 24);
     panel.raycastTarget = true;
     Transform* p = &panel.gameObject().transform();

@@ -105,9 +105,8 @@ eng::Object& Model(eng::Object& root, const BodyColors& c, bool isAi, eng::Objec
     eng::ShapeRenderer& headShape = Shape(body, eng::ShapeKind::Sphere, {0.5f, 0.5f, 0.5f}, skin, {0, 1.72f, 0});
     // The mark of the character worn (a crown, a visor, a band ...), dressed by the skin.
     eng::Object& markObj = Child(body, "SkinMark");
-    eng::ShapeRenderer& markShape =
-        Shape(markObj, eng::ShapeKind::Cylinder, {0.45f, 0.12f, 0.45f}, eng::MakeMaterial("HeroMark", Color::White()),
-              {0, 2.0f, 0});
+    eng::ShapeRenderer& markShape = Shape(markObj, eng::ShapeKind::Cylinder, {0.45f, 0.12f, 0.45f},
+                                          eng::MakeMaterial("HeroMark", Color::White()), {0, 2.0f, 0});
     markObj.SetActive(false);
     // A visor, so the facing reads from above.
     Shape(body, eng::ShapeKind::Box, {0.36f, 0.12f, 0.12f}, eng::MakeMaterial("HeroVisor", Color::Rgb8(30, 30, 40)),

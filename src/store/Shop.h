@@ -42,8 +42,8 @@ public:
     AdItemShop premiumPackBtns{5};
     AdItemShop weaponPackBtns{3};
     AdItemShop characterPackBtns{3};
-    std::array<AdItemShop, kGemPacks> gemPurchaseBtns{
-        AdItemShop{1}, AdItemShop{2}, AdItemShop{3}, AdItemShop{5}, AdItemShop{8}, AdItemShop{12}};
+    std::array<AdItemShop, kGemPacks> gemPurchaseBtns{AdItemShop{1}, AdItemShop{2}, AdItemShop{3},
+                                                      AdItemShop{5}, AdItemShop{8}, AdItemShop{12}};
 
     // ---- what the panel shows ----
     // Offer and bought panels of VIP, Premium, Monkey, Weapons, Characters and remove-ads.

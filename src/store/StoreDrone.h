@@ -79,12 +79,12 @@ public:
     static inline eng::Event<> OnSelectDroneWeapon;
 
     // ---- the screen ----
-    bool storeShown = false;  // mainStore
-    int lastBtn = -1;         // the entry whose popup is open, -1 for none
+    bool storeShown = false;       // mainStore
+    int lastBtn = -1;              // the entry whose popup is open, -1 for none
     bool popupIsEquipped = false;  // the open popup shows the equipped state (no equip button)
-    int selected = -1;        // the entry with the selection frame
-    int shakes = 0;           // presses on hidden entries, each shaking its button
-    std::string infoBoxText;  // the information box
+    int selected = -1;             // the entry with the selection frame
+    int shakes = 0;                // presses on hidden entries, each shaking its button
+    std::string infoBoxText;       // the information box
 
     void BtnOpenStore();
     void BtnCloseStore();

@@ -42,11 +42,14 @@ void BindSkinStore(eng::Bindings& b) {
     b.Bind("StoreSkin.BtnCloseStore", [] { Skins().BtnCloseStore(); });
     b.Bind("StoreSkin.BtnNext", [] { Skins().BtnNext(); });
     b.Bind("StoreSkin.BtnBack", [] { Skins().BtnBack(); });
-    b.Bind("StoreSkin.BtnCharSelect", [](int id) { Skins().BtnCharSelect(id); }, "int skin (0-25)");
+    b.Bind(
+        "StoreSkin.BtnCharSelect", [](int id) { Skins().BtnCharSelect(id); }, "int skin (0-25)");
     b.Bind("StoreSkin.BtnBuySkin", [] { Skins().BtnBuySkin(); });
     b.Bind("StoreSkin.BtnBuySkinVIP", [] { Skins().BtnBuySkinVIP(); });
     // The grant a mission, an achievement or a daily reward pays.
-    b.Bind("StoreSkin.UnlockColorSkin", [](int color) { Skins().UnlockColorSkin(color); }, "int colour (0 = C1 ... 12 = C13)");
+    b.Bind(
+        "StoreSkin.UnlockColorSkin", [](int color) { Skins().UnlockColorSkin(color); },
+        "int colour (0 = C1 ... 12 = C13)");
 }
 
 StoreDrone& Drones() {
@@ -79,8 +82,10 @@ json DroneState() {
 void BindDroneStore(eng::Bindings& b) {
     b.Bind("StoreDrone.BtnOpenStore", [] { Drones().BtnOpenStore(); });
     b.Bind("StoreDrone.BtnCloseStore", [] { Drones().BtnCloseStore(); });
-    b.Bind("StoreDrone.OnBtnClick", [](int id) { Drones().OnBtnClick(id); }, "int drone weapon (0-4)");
-    b.Bind("StoreDrone.BtnEquipDrone", [](int id) { Drones().BtnEquipDrone(id); }, "int drone weapon (0-4)");
+    b.Bind(
+        "StoreDrone.OnBtnClick", [](int id) { Drones().OnBtnClick(id); }, "int drone weapon (0-4)");
+    b.Bind(
+        "StoreDrone.BtnEquipDrone", [](int id) { Drones().BtnEquipDrone(id); }, "int drone weapon (0-4)");
     // The grant a mission, an achievement or a daily reward pays.
     b.Bind(
         "StoreDrone.UpgradeDrone",
@@ -114,23 +119,21 @@ json ShopState() {
                 {"vipShown", p.vipPanelShown},
                 {"piggyShown", p.piggyPanelShown},
                 {"mainLight", p.mainLightOn},
-                {"flags",
-                 json{{"IsAdsRemove", s.IsAdsRemove()},
-                      {"IsBuyRemoveAds", s.IsBuyRemoveAds()},
-                      {"IsBuyVIP", s.IsBuyVIP()},
-                      {"IsBuyPremiumPack", s.IsBuyPremiumPack()},
-                      {"IsBuyMonkeyPack", s.IsBuyMonkeyPack()},
-                      {"IsBuyWeaponsPack", s.IsBuyWeaponsPack()},
-                      {"IsBuyCharactersPack", s.IsBuyCharactersPack()}}},
+                {"flags", json{{"IsAdsRemove", s.IsAdsRemove()},
+                               {"IsBuyRemoveAds", s.IsBuyRemoveAds()},
+                               {"IsBuyVIP", s.IsBuyVIP()},
+                               {"IsBuyPremiumPack", s.IsBuyPremiumPack()},
+                               {"IsBuyMonkeyPack", s.IsBuyMonkeyPack()},
+                               {"IsBuyWeaponsPack", s.IsBuyWeaponsPack()},
+                               {"IsBuyCharactersPack", s.IsBuyCharactersPack()}}},
                 {"packs", packs},
-                {"adverts",
-                 json{{"vip", Counter(s.vipPackBtns)},
-                      {"premium", Counter(s.premiumPackBtns)},
-                      {"weapons", Counter(s.weaponPackBtns)},
-                      {"characters", Counter(s.characterPackBtns)},
-                      {"vipPopup", Counter(p.vipPackBtns)},
-                      {"premiumPopup", Counter(p.premiumPackBtns)},
-                      {"gems", gems}}},
+                {"adverts", json{{"vip", Counter(s.vipPackBtns)},
+                                 {"premium", Counter(s.premiumPackBtns)},
+                                 {"weapons", Counter(s.weaponPackBtns)},
+                                 {"characters", Counter(s.characterPackBtns)},
+                                 {"vipPopup", Counter(p.vipPackBtns)},
+                                 {"premiumPopup", Counter(p.premiumPackBtns)},
+                                 {"gems", gems}}},
                 {"deals", json{{"laserGun", s.dealLaserGunShown}, {"flameThrower", s.dealFlameThrowerShown}}},
                 {"dealSecondsLeft", s.DealSecondsLeft()},
                 {"txtDailyTimer", s.txtDailyTimer},
@@ -154,8 +157,11 @@ void BindShop(eng::Bindings& b) {
     b.Bind("Shop.BtnMonkeyPack", [] { TheShop().BtnMonkeyPack(); });
     b.Bind("Shop.BtnWeaponPack", [] { TheShop().BtnWeaponPack(); });
     b.Bind("Shop.BtnCharacterPack", [] { TheShop().BtnCharacterPack(); });
-    b.Bind("Shop.BuyGems", [](int id) { TheShop().BtnGemPacks(id); }, "int gem pack (0-5, -1 the free gems)");
-    b.Bind("Shop.BtnDeal", [](int id) { TheShop().BtnDailyDeals(id); }, "int deal (0 laser gun, 1 coins, 2 flame thrower)");
+    b.Bind(
+        "Shop.BuyGems", [](int id) { TheShop().BtnGemPacks(id); }, "int gem pack (0-5, -1 the free gems)");
+    b.Bind(
+        "Shop.BtnDeal", [](int id) { TheShop().BtnDailyDeals(id); },
+        "int deal (0 laser gun, 1 coins, 2 flame thrower)");
     b.Bind("Shop.BtnNoAds", [] { TheShop().BtnNoAds(); });
 }
 
@@ -169,8 +175,9 @@ void InstallStore(eng::Engine& engine, eng::Object& managers) {
     BindDroneStore(engine.bindings());
     BindShop(engine.bindings());
     BuildStoreScreens(managers.scene());
-    engine.stateReport().Set("stores",
-                             [] { return json{{"skins", SkinState()}, {"drone", DroneState()}, {"shop", ShopState()}}; });
+    engine.stateReport().Set("stores", [] {
+        return json{{"skins", SkinState()}, {"drone", DroneState()}, {"shop", ShopState()}};
+    });
 }
 
 }  // namespace game

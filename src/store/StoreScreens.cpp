@@ -74,7 +74,8 @@ Btn Button(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Ve
     auto& b = o.AddComponent<ui::Button>();
     b.operation = operation;
     b.arguments = std::move(args);
-    ui::Text& t = Label(s, name + "Label", &o.transform(), {0.5f, 0.5f}, size, {}, text, fontSize, Color::White(), true);
+    ui::Text& t =
+        Label(s, name + "Label", &o.transform(), {0.5f, 0.5f}, size, {}, text, fontSize, Color::White(), true);
     return {&b, &img, &t};
 }
 
@@ -109,7 +110,8 @@ std::array<FigureLook, StoreSkin::kCharacters> CharacterLooks() {
     const Color skin = Color::Rgb8(240, 200, 160);
     const Color dark = Color::Rgb8(50, 50, 60);
     return {{
-        {Color::Rgb8(235, 190, 50), Color::Rgb8(250, 215, 90), Color::Rgb8(200, 150, 30), kGold, 96, 110, 60, 70, "star"},
+        {Color::Rgb8(235, 190, 50), Color::Rgb8(250, 215, 90), Color::Rgb8(200, 150, 30), kGold, 96, 110, 60, 70,
+         "star"},
         {Color::Rgb8(70, 120, 60), skin, Color::Rgb8(90, 70, 40), Color::Rgb8(60, 90, 40), 90, 100, 58, 80, "arrow"},
         {Color::Rgb8(40, 40, 50), Color::Rgb8(40, 40, 50), dark, Color::Rgb8(220, 40, 40), 70, 100, 54, 90, "bolt"},
         {Color::Rgb8(150, 160, 175), Color::Rgb8(190, 200, 210), Color::Rgb8(90, 100, 115), Color::Rgb8(60, 230, 255),
@@ -120,8 +122,10 @@ std::array<FigureLook, StoreSkin::kCharacters> CharacterLooks() {
         {Color::Rgb8(90, 70, 50), skin, Color::Rgb8(60, 80, 50), Color::Rgb8(200, 40, 40), 118, 108, 60, 76, "skull"},
         {Color::Rgb8(130, 85, 45), Color::Rgb8(160, 110, 60), Color::Rgb8(110, 70, 35), Color::Rgb8(245, 220, 60), 88,
          90, 70, 62, "disc"},
-        {Color::Rgb8(60, 130, 190), skin, Color::Rgb8(40, 60, 100), Color::Rgb8(250, 250, 250), 80, 98, 52, 92, "check"},
-        {Color::Rgb8(235, 235, 240), skin, Color::Rgb8(70, 120, 200), Color::Rgb8(230, 50, 50), 92, 112, 56, 78, "cross"},
+        {Color::Rgb8(60, 130, 190), skin, Color::Rgb8(40, 60, 100), Color::Rgb8(250, 250, 250), 80, 98, 52, 92,
+         "check"},
+        {Color::Rgb8(235, 235, 240), skin, Color::Rgb8(70, 120, 200), Color::Rgb8(230, 50, 50), 92, 112, 56, 78,
+         "cross"},
         {Color::Rgb8(240, 130, 30), skin, dark, Color::Rgb8(240, 220, 60), 108, 110, 58, 76, "shield"},
         {Color::Rgb8(70, 110, 160), skin, Color::Rgb8(60, 60, 80), Color::Rgb8(200, 60, 50), 94, 104, 58, 80, ""},
     }};
@@ -214,7 +218,6 @@ public:
     std::string_view TypeName() const override { return "StoreScreensView"; }
 
 private:
-
     static void Activate(Object* o, bool on) {
         if (o && o->activeSelf() != on) o->SetActive(on);
     }
@@ -229,7 +232,8 @@ private:
         for (int p = 0; p < StoreSkin::kPanels; ++p) {
             const int skin = StoreSkin::PanelSkin(p);
             // Panel 0 shows the default character in the worn colour.
-            figures[size_t(p)].Show(LookOfSkin(p == 0 && worn > StoreSkin::kDefaultSkin && StoreSkin::IsSkin(worn) ? worn : skin));
+            figures[size_t(p)].Show(
+                LookOfSkin(p == 0 && worn > StoreSkin::kDefaultSkin && StoreSkin::IsSkin(worn) ? worn : skin));
             Activate(&figureLocks[size_t(p)]->gameObject(), !s.IsUnlocked(skin));
         }
         const int gems = CurrentGems();
@@ -282,8 +286,8 @@ private:
         if (p.shopShown) {
             shopGems->SetText(std::to_string(gems));
             shopTimer->SetText(s.txtDailyTimer);
-            const AdItemShop* counters[Shop::kPacks] = {&s.vipPackBtns,       &s.premiumPackBtns, nullptr,
-                                                        &s.weaponPackBtns,    &s.characterPackBtns, nullptr};
+            const AdItemShop* counters[Shop::kPacks] = {&s.vipPackBtns,    &s.premiumPackBtns,   nullptr,
+                                                        &s.weaponPackBtns, &s.characterPackBtns, nullptr};
             for (size_t i = 0; i < size_t(Shop::kPacks); ++i) {
                 if (packButtons[i].button) {
                     Activate(&packButtons[i].button->gameObject(), s.offerShown[i]);
@@ -318,8 +322,8 @@ void BuildSkinScreen(Scene& s, StoreScreensView& v) {
     Transform* t = &screen.transform();
     v.skinScreen = &screen;
     v.skinGems = &GemCounter(s, "StoreSkin", t);
-    Button(s, "StoreSkinClose", t, {1, 1}, {80, 80}, {-60, -50}, Color::Rgb8(190, 60, 60), "X", "StoreSkin.BtnCloseStore",
-           {}, 34);
+    Button(s, "StoreSkinClose", t, {1, 1}, {80, 80}, {-60, -50}, Color::Rgb8(190, 60, 60), "X",
+           "StoreSkin.BtnCloseStore", {}, 34);
 
     Object& car = ui::CreateWidget(s, "StoreSkinCarousel", t, {0.5f, 0.5f}, {420, 330}, {0, 95});
     car.AddComponent<ui::RectMask>();
@@ -383,9 +387,9 @@ void BuildSkinScreen(Scene& s, StoreScreensView& v) {
 
 void BuildDroneScreen(Scene& s, StoreScreensView& v) {
     static constexpr const char* kIcons[kDroneWeaponTypeCount] = {"bolt", "crystal", "shield", "disc", "star"};
-    static constexpr Color kIconColors[kDroneWeaponTypeCount] = {
-        Color::Rgb8(250, 210, 80), Color::Rgb8(150, 220, 255), Color::Rgb8(120, 160, 255), Color::Rgb8(120, 190, 80),
-        Color::Rgb8(255, 90, 90)};
+    static constexpr Color kIconColors[kDroneWeaponTypeCount] = {Color::Rgb8(250, 210, 80), Color::Rgb8(150, 220, 255),
+                                                                 Color::Rgb8(120, 160, 255), Color::Rgb8(120, 190, 80),
+                                                                 Color::Rgb8(255, 90, 90)};
     Object& screen = Screen(s, "StoreDroneScreen", "DRONE WEAPONS");
     Transform* t = &screen.transform();
     v.droneScreen = &screen;
@@ -400,10 +404,12 @@ void BuildDroneScreen(Scene& s, StoreScreensView& v) {
         v.droneFrames[size_t(i)] = &Box(s, n + "Frame", ct, {0.5f, 0.5f}, {222, 292}, {}, kSelected, "", 16);
         v.droneFrames[size_t(i)]->SetColor(Color(1, 0.86f, 0.35f, 0.35f));
         Box(s, n + "Icon", ct, {0.5f, 1}, {96, 96}, {0, -28}, kIconColors[i], kIcons[i]);
-        v.droneNames[size_t(i)] = &Label(s, n + "Name", ct, {0.5f, 0.5f}, {200, 36}, {-0.0f, -12}, "", 22, Color::White(), true);
+        v.droneNames[size_t(i)] =
+            &Label(s, n + "Name", ct, {0.5f, 0.5f}, {200, 36}, {-0.0f, -12}, "", 22, Color::White(), true);
         v.droneLevels[size_t(i)] = &Label(s, n + "Level", ct, {0.5f, 0.5f}, {200, 30}, {0, -48}, "", 22, kMuted);
         ui::Image& barBg = Box(s, n + "PowerBar", ct, {0.5f, 0}, {170, 22}, {0, 40}, Color::Rgb8(20, 22, 30), "", 8);
-        ui::Image& bar = Box(s, n + "Power", &barBg.gameObject().transform(), {0.5f, 0.5f}, {170, 22}, {}, kGreen, "", 8);
+        ui::Image& bar =
+            Box(s, n + "Power", &barBg.gameObject().transform(), {0.5f, 0.5f}, {170, 22}, {}, kGreen, "", 8);
         bar.type = ui::ImageType::Filled;
         v.dronePower[size_t(i)] = &bar;
         v.droneLocks[size_t(i)] = &Box(s, n + "Lock", ct, {1, 1}, {40, 40}, {-26, -26}, Color::White(), "lock");
@@ -462,13 +468,14 @@ void BuildShopScreen(Scene& s, StoreScreensView& v) {
         ui::Image& row = Box(s, n, c, {0.5f, 1}, {kWidth - 40, 110}, {0, y}, kCard, "", 16);
         Transform* rt = &row.gameObject().transform();
         Box(s, n + "Stripe", rt, {0, 0.5f}, {14, 110}, {7, 0}, rows[i].color, "", 6);
-        ui::Text& title = Label(s, n + "Name", rt, {0, 0.5f}, {460, 44}, {34, 22}, rows[i].name, 32, Color::White(), true);
+        ui::Text& title =
+            Label(s, n + "Name", rt, {0, 0.5f}, {460, 44}, {34, 22}, rows[i].name, 32, Color::White(), true);
         title.alignment = ui::TextAnchor::MiddleLeft;
         ui::Text& what = Label(s, n + "Grants", rt, {0, 0.5f}, {640, 36}, {34, -24}, rows[i].grants, 22, kMuted);
         what.alignment = ui::TextAnchor::MiddleLeft;
         if (rows[i].op[0])
-            v.packButtons[i] = Button(s, n + "Btn", rt, {1, 0.5f}, {250, 70}, {-20, 0}, kGreen, "Watch an advert",
-                                      rows[i].op, {}, 24);
+            v.packButtons[i] =
+                Button(s, n + "Btn", rt, {1, 0.5f}, {250, 70}, {-20, 0}, kGreen, "Watch an advert", rows[i].op, {}, 24);
         ui::Text& bought = Label(s, n + "Bought", rt, {1, 0.5f}, {250, 70}, {-20, 0}, "OWNED", 30, kSelected, true);
         v.packBought[i] = &bought.gameObject();
         y -= 124;
@@ -485,10 +492,10 @@ void BuildShopScreen(Scene& s, StoreScreensView& v) {
         Transform* ct = &card.gameObject().transform();
         Box(s, n + "Icon", ct, {0.5f, 1}, {40 + 6.0f * float(i % 7), 40 + 6.0f * float(i % 7)}, {0, -14}, kGemColor,
             "crystal");
-        Label(s, n + "Amount", ct, {0.5f, 0.5f}, {220, 40}, {0, -10}, std::to_string(gems) + (id < 0 ? " free" : ""), 30,
-              Color::White(), true);
-        Btn b = Button(s, n + "Btn", ct, {0.5f, 0}, {200, 54}, {0, 14}, kGreen, "", "Shop.BuyGems", {std::to_string(id)},
-                       20);
+        Label(s, n + "Amount", ct, {0.5f, 0.5f}, {220, 40}, {0, -10}, std::to_string(gems) + (id < 0 ? " free" : ""),
+              30, Color::White(), true);
+        Btn b = Button(s, n + "Btn", ct, {0.5f, 0}, {200, 54}, {0, 14}, kGreen, "", "Shop.BuyGems",
+                       {std::to_string(id)}, 20);
         if (id >= 0)
             v.gemButtons[size_t(id)] = b;
         else

@@ -22,7 +22,7 @@ SkinInfo Colour(int n, eng::Color swatch) {
 
 // The trigger each carousel figure plays when its panel comes to rest (panel 0 plays none).
 constexpr std::array<const char*, StoreSkin::kPanels> kPanelTriggers = {
-    "",       "IsWon_1",  "IsRambo",     "IsLooking_1", "IsWon_2",     "IsExser_1", "IsNinja",
+    "",        "IsWon_1", "IsRambo",     "IsLooking_1", "IsWon_2",     "IsExser_1", "IsNinja",
     "IsRambo", "IsWon_2", "IsLooking_1", "IsWon_1",     "IsLooking_1", "IsNinja"};
 
 }  // namespace

@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Shop& s) { return s.IsBuyMonkeyPack(); }, [](StoreSkin& k) { return k.IsUnlocked(8); },
                  [] { return Shop::IsWeaponOwned(WeaponType::Banana); }, 0},
         PackCase{"weapons", [](Shop& s, PacksManager&) { s.BtnWeaponPack(); },
-                 [](Shop& s, PacksManager&) { return &s.weaponPackBtns; },
-                 [](Shop& s) { return s.IsBuyWeaponsPack(); }, [](StoreSkin&) { return true; },
+                 [](Shop& s, PacksManager&) { return &s.weaponPackBtns; }, [](Shop& s) { return s.IsBuyWeaponsPack(); },
+                 [](StoreSkin&) { return true; },
                  [] {
                      return Shop::IsWeaponOwned(WeaponType::Hammer) && Shop::IsWeaponOwned(WeaponType::LightSaber) &&
                             Shop::IsWeaponOwned(WeaponType::Flame);

@@ -36,8 +36,8 @@ TEST_F(DroneStore, PowerRevealsUnlocksAndLevelsOneLevelAtATime) {
     };
     // The first power makes it visible and unlocked at level 0; reaching the threshold gains one
     // level and the power above it is lost; level 3 takes no more.
-    const Step steps[] = {{1, 0, 1},       {max - 2, 0, max - 1}, {1, 1, 0},           {3 * max, 2, 0},
-                          {max - 1, 2, max - 1}, {max, 3, 0},     {max, 3, 0},         {0, 3, 0}};
+    const Step steps[] = {{1, 0, 1},   {max - 2, 0, max - 1}, {1, 1, 0}, {3 * max, 2, 0}, {max - 1, 2, max - 1},
+                          {max, 3, 0}, {max, 3, 0},           {0, 3, 0}};
     for (const Step& s : steps) {
         drone->UpgradeDrone(DroneWeaponType::FreezeThrower, s.bonus);
         EXPECT_TRUE(freeze.isVisible());

@@ -202,6 +202,7 @@ public:
     // Shop and pop-ups.
     Handle<Object> shopScreen, vipPopup, premiumPopup;
     Handle<ui::Text> shopGems, shopTimer;
+    Handle<ui::ScrollRect> shopScroll;
     std::array<Btn, Shop::kPacks> packButtons{};
     std::array<Handle<Object>, Shop::kPacks> packBought;
     std::array<Btn, Shop::kGemPacks> gemButtons{};
@@ -218,16 +219,26 @@ public:
     std::string_view TypeName() const override { return "StoreScreensView"; }
 
 private:
+    int askedPanel_ = -1;  // the panel the carousel was last sent to
     static void Activate(Object* o, bool on) {
         if (o && o->activeSelf() != on) o->SetActive(on);
     }
 
     void ShowSkins() {
         StoreSkin& s = *StoreSkin::instance();
+        const bool opening = s.storeShown && !skinScreen->activeSelf();
         Activate(skinScreen.get(), s.storeShown);
         if (!s.storeShown) return;
         ui::Carousel* c = carousel.get();
-        if (!c->IsMoving() && c->CurrentPanel() != s.carouselPanel) c->GoToPanel(s.carouselPanel);
+        // The carousel opens on the worn character and follows every page the store turns; a drag
+        // turns no page until it comes to rest (CarouselCameToRest).
+        if (opening) {
+            c->SetPanelImmediate(s.carouselPanel);
+            askedPanel_ = s.carouselPanel;
+        } else if (s.carouselPanel != askedPanel_) {
+            c->GoToPanel(s.carouselPanel);
+            askedPanel_ = s.carouselPanel;
+        }
         const int worn = s.CurrentSkin();
         for (int p = 0; p < StoreSkin::kPanels; ++p) {
             const int skin = StoreSkin::PanelSkin(p);
@@ -279,7 +290,9 @@ private:
     void ShowShop() {
         Shop& s = *Shop::instance();
         PacksManager& p = *PacksManager::instance();
+        const bool opening = p.shopShown && !shopScreen->activeSelf();
         Activate(shopScreen.get(), p.shopShown);
+        if (opening) shopScroll->SetVerticalNormalizedPosition(s.scrollPosition);
         Activate(vipPopup.get(), p.vipPanelShown);
         Activate(premiumPopup.get(), p.premiumPanelShown);
         const int gems = CurrentGems();
@@ -439,6 +452,7 @@ void BuildShopScreen(Scene& s, StoreScreensView& v) {
     window.AddComponent<ui::Image>().SetColor(Color(1, 1, 1, 0.03f));
     Object& content = ui::CreateWidget(s, "ShopScrollContent", &window.transform(), {0.5f, 1}, {kWidth, kHeight});
     auto& scroll = window.AddComponent<ui::ScrollRect>();
+    v.shopScroll = &scroll;
     scroll.content = content.GetComponent<ui::RectTransform>();
     Transform* c = &content.transform();
     float y = -20;

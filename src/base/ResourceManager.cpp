@@ -83,12 +83,16 @@ void ResourceManager::Start() {
 }
 
 void ResourceManager::OnEnable() {
+    Use();
     listening_.Add(FightControl::FightStart, this, &ResourceManager::OnFightStart);
     listening_.Add(FightControl::FightEnd, this, &ResourceManager::OnFightEnd);
     listening_.Add(GameManager::OnTestResources, this, &ResourceManager::SetTestResource);
 }
 
-void ResourceManager::OnDisable() { listening_.Clear(); }
+void ResourceManager::OnDisable() {
+    Leave();
+    listening_.Clear();
+}
 
 void ResourceManager::OnFightStart(bool) {
     currentLevelCoin = 0;

@@ -6,12 +6,13 @@
 // The balances live only in the store: every read reads it, every change writes and flushes it.
 
 #include "core/MonoSingleton.h"
+#include "core/Purse.h"
 #include "core/SavedKeys.h"
 #include "platform/events/Event.h"
 
 namespace game {
 
-class ResourceManager : public MonoSingleton<ResourceManager> {
+class ResourceManager : public MonoSingleton<ResourceManager>, public Purse {
 public:
     static constexpr int kTestAmount = 99999;
 
@@ -29,21 +30,21 @@ public:
     int CurrentBlueCoin() const { return keys::CurrentBlueCoin.Get(); }
     void SetCurrentBlueCoin(int v) const { keys::CurrentBlueCoin.Set(v); }
     int GetCurrentCoin() const { return CurrentCoin(); }
-    int GetCurrentGem() const { return CurrentGem(); }
+    int GetCurrentGem() const override { return CurrentGem(); }
     int GetCurrentBlueCoin() const { return CurrentBlueCoin(); }
 
     bool CanBuyWithCoin(int cost) const { return CurrentCoin() >= cost; }
     // Too few coins: a failure pulse, nothing changes, false.
     bool BuyWithCoin(int cost);
-    void AddCoin(int w);
+    void AddCoin(int w) override;
     // Counts coins into this fight's total without touching the balance.
     void AddCurrentLevelCoins(int c);
     int GetCurrentLevelCoins() const { return currentLevelCoin; }
 
     bool CanBuyWithGem(int cost) const { return CurrentGem() >= cost; }
     // Too few gems: false, silently.
-    bool BuyWithGem(int cost);
-    void AddGem(int s);
+    bool BuyWithGem(int cost) override;
+    void AddGem(int s) override;
 
     bool CanBuyWithBlueCoin(int cost) const { return CurrentBlueCoin() >= cost; }
     bool BuyWithBlueCoin(int cost);

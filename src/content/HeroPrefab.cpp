@@ -101,8 +101,13 @@ eng::Object& Model(eng::Object& root, const BodyColors& c, bool isAi, eng::Objec
     eng::Object& body = Child(model, "Body");
     eng::MaterialRef suit = eng::MakeMaterial(isAi ? "AiSuit" : "HeroSuit", c.suit);
     eng::MaterialRef skin = eng::MakeMaterial("HeroSkin", c.skin);
-    Shape(body, eng::ShapeKind::Capsule, {0.8f, 1.5f, 0.8f}, suit, {0, 0.75f, 0});
-    Shape(body, eng::ShapeKind::Sphere, {0.5f, 0.5f, 0.5f}, skin, {0, 1.72f, 0});
+    eng::ShapeRenderer& suitShape = Shape(body, eng::ShapeKind::Capsule, {0.8f, 1.5f, 0.8f}, suit, {0, 0.75f, 0});
+    eng::ShapeRenderer& headShape = Shape(body, eng::ShapeKind::Sphere, {0.5f, 0.5f, 0.5f}, skin, {0, 1.72f, 0});
+    // The mark of the character worn (a crown, a visor, a band ...), dressed by the skin.
+    eng::Object& markObj = Child(body, "SkinMark");
+    eng::ShapeRenderer& markShape = Shape(markObj, eng::ShapeKind::Cylinder, {0.45f, 0.12f, 0.45f},
+                                          eng::MakeMaterial("HeroMark", Color::White()), {0, 2.0f, 0});
+    markObj.SetActive(false);
     // A visor, so the facing reads from above.
     Shape(body, eng::ShapeKind::Box, {0.36f, 0.12f, 0.12f}, eng::MakeMaterial("HeroVisor", Color::Rgb8(30, 30, 40)),
           {0, 1.76f, 0.22f});
@@ -127,6 +132,9 @@ eng::Object& Model(eng::Object& root, const BodyColors& c, bool isAi, eng::Objec
         p.isAi = isAi;
         p.currentAnim = &animator;
         p.fxSlash = &slash;
+        p.suitShape = &suitShape;
+        p.headShape = &headShape;
+        p.markShape = &markShape;
     });
     // The blades and throwing weapons in the right hand, shown while the hero holds one.
     BuildHandWeapons(handR, character);

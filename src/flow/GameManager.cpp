@@ -91,6 +91,7 @@ void GameManager::Awake() {
 void GameManager::OnEnable() {
     listening_.Add(UiManager::onRevive, this, &GameManager::Playerrevive);
     listening_.Add(UiManager::onRetry, this, &GameManager::LevelRetry);
+    listening_.Add(StoreSkin::OnLeaveTank, this, &GameManager::OnLeaveTank);
     TankDestroy();
     eng::tween::SetTweensCapacity(777, 100);
 }
@@ -409,11 +410,16 @@ void GameManager::SetFog(bool endless, bool isFog) {
 // ---- tank and AI partner ----
 
 void GameManager::TankSelect() {
+    if (isTank) return;  // already in it: no second heal, the skin to go back to is kept
     isTank = true;
     StoreSkin::instance()->SelectTank();
     if (eng::Object* hero = StaticObjs::instance()->player.get())
         if (auto* health = hero->GetComponent<HealthControl>()) health->FullHealth();
     UiManager::instance()->Blinker();
+}
+
+void GameManager::OnLeaveTank() {
+    if (isTank) TankDestroy();
 }
 
 void GameManager::TankDestroy() {

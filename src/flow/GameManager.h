@@ -88,6 +88,8 @@ public:
     void SetFog(bool isEndless, bool isFog);
     void TankSelect();
     void TankDestroy();
+    // A skin was chosen in the store while in the tank.
+    void OnLeaveTank();
     void RemoveAiPlayer();
     void OnAiPlayerDead(eng::Object* ai, float t);
     int GetRandomIndex(const std::string& categoryName, int childCount, const std::string& objName);

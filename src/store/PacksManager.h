@@ -1,13 +1,18 @@
 #pragma once
-// The shop's pack manager, as the fight uses it: the gems picked up in a level go to the piggy bank.
-// The packs themselves come with the stores.
+// The pack manager: opens and closes the full-screen panels beside the shop (the shop itself, the
+// Premium and VIP pop-ups, the piggy bank), offers the Premium and VIP packs from their pop-ups, asks
+// for the rewarded adverts the offers are paid with, and owns every grant paid after a delay, so
+// closing a panel never loses what an advert earned. The gems picked up in a level go to the piggy
+// bank through it.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
+#include "store/AdItemShop.h"
 
 namespace game {
 
@@ -25,15 +30,46 @@ public:
     // Adds to the newest unpaid deposit; false when none is open.
     bool AddToPiggyDeposit(int gems);
 
-    // The pack pop-ups opened from the base's spots. Only whether they are shown.
+    // ---- panels ----
+    bool mainLightOn = true;  // off while a full-screen panel of the packs is open
+    bool shopShown = false;
     bool premiumPanelShown = false;
     bool vipPanelShown = false;
-    void OpenPremiumPackPanel() { premiumPanelShown = true; }
-    void OpenVIPPanel(bool isFromReward, bool isFromSkin) {
-        (void)isFromReward;
-        (void)isFromSkin;
-        vipPanelShown = true;
+    bool piggyPanelShown = false;
+    bool isFromDailyReward = false, isFromSkinStore = false;  // where the VIP pop-up was opened from
+    bool btnVipShown = true, btnVipPurchasedShown = false;
+    bool btnPremiumShown = true, btnPremiumPurchasedShown = false;
+
+    // The pop-ups' advert counters (designer quantities).
+    AdItemShop premiumPackBtns{5};
+    AdItemShop vipPackBtns{10};
+
+    // Shows a rewarded advert; false when none is ready. Without a provider every advert is ready.
+    std::function<bool()> advertProvider;
+    bool RequestAdvert() const { return advertProvider ? advertProvider() : true; }
+    std::function<bool()> AdvertRequest() const {
+        return [this] { return RequestAdvert(); };
     }
+
+    // Every opening acts once; a second press while shown does nothing.
+    void BtnOpenShop();
+    void BtnCloseShop();
+    void OpenPremiumPackPanel();
+    void ClosePremiumPackPanel();
+    void OpenVIPPanel(bool isFromReward, bool isFromSkin);
+    void CloseVIPPanel();
+    void BtnOpenPiggyBank();
+    void BtnClosePiggyBank();
+    void MainLightOnOff(bool on) { mainLightOn = on; }
+    // The pop-ups' offer buttons; only while their pop-up is shown and the pack not yet granted.
+    void BtnPremium();
+    void BtnVip();
+    void IsPremiumPurchase();
+    void IsVipPurchase();
+
+    // Runs `grant` `delay` seconds later, owned by this manager (which lives as long as the scene).
+    void GrantLater(float delay, std::function<void()> grant);
+    int PendingGrants() const { return pendingGrants_; }
     std::string_view TypeName() const override { return "PacksManager"; }
 
 private:
@@ -43,6 +79,8 @@ private:
     };
     std::vector<Deposit> deposits_;  // unpaid, oldest first
     uint64_t nextDeposit_ = 1;
+    int pendingGrants_ = 0;
+    bool AnyPanelShown() const { return shopShown || premiumPanelShown || vipPanelShown || piggyPanelShown; }
 };
 
 }  // namespace game

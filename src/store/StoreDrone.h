@@ -1,8 +1,10 @@
 #pragma once
-// The drone store as the drone and firing read it: the drone's weapon and the announcement that it
-// may have changed. The store's screen and the drone power levels come with the stores.
+// The drone store: the five drone weapons, revealed, unlocked and levelled (0 to 3) by the drone
+// power rewards hand out, never bought; the equipped one is the drone's current weapon
+// (`CurrentDroneWeapon`), read by the drone and by firing.
 
-#include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "core/Invariant.h"
@@ -37,27 +39,70 @@ constexpr std::string_view ToString(DroneWeaponType t) {
     return "Unknown";
 }
 
+// One drone weapon's entry: the designer's values and its stored state, kept under the drone
+// weapon's name.
+struct DroneWeaponInfo {
+    static constexpr int kMaxLevel = 3;
+
+    DroneWeaponType droneWeaponType = DroneWeaponType::SubmachineGun;
+    std::string tagLine;
+    bool visibleDefault = false;
+    bool unlockDefault = false;
+    int droneMaxPowerPerLevel = 0;  // drone power for one level; 0 or less never levels
+
+    std::string_view name() const { return ToString(droneWeaponType); }
+    bool isVisible() const { return keys::WeaponInfoVisible(name(), visibleDefault).Get(); }
+    void SetVisible(bool v) const { keys::WeaponInfoVisible(name(), visibleDefault).Set(v); }
+    bool isUnlock() const { return keys::WeaponInfoUnlock(name(), unlockDefault).Get(); }
+    void SetUnlock(bool v) const { keys::WeaponInfoUnlock(name(), unlockDefault).Set(v); }
+    int CurrentLevel() const { return keys::WeaponInfoLevel(name()).Get(); }
+    int DroneCurrentPower() const { return keys::DroneCurrentPower(name()).Get(); }
+
+    // Adds drone power: a hidden entry is revealed and unlocked, and reaching the threshold gains
+    // one level with the power starting again at 0. Nothing at level 3.
+    void UpgradeWeapon(int dronePowerAdd) const;
+    // The power bar, 0 to 1 (0 without a threshold).
+    float PowerFill() const;
+};
+
 class StoreDrone : public MonoSingleton<StoreDrone> {
 public:
-    // A stored value outside the five weapons reads as the nearest of them.
-    DroneWeaponType CurrentDroneWeapon() const {
-        return DroneWeaponType(std::clamp(keys::CurrentDroneWeapon.Get(), 0, kDroneWeaponTypeCount - 1));
-    }
-    void SetCurrentDroneWeapon(DroneWeaponType w) const { keys::CurrentDroneWeapon.Set(int(w)); }
+    // The designer's entries, by DroneWeaponType.
+    static const std::array<DroneWeaponInfo, kDroneWeaponTypeCount>& Weapons();
+    static bool IsDroneWeapon(int id) { return id >= 0 && id < kDroneWeaponTypeCount; }
 
-    // A reward: adds `bonus` power to the drone weapon; any value outside the five does nothing.
-    void UpgradeDrone(DroneWeaponType droneWeapon, int bonus) const {
-        int i = int(droneWeapon);
-        if (i < 0 || i >= kDroneWeaponTypeCount) return;
-        keys::DroneCurrentPower(ToString(droneWeapon)).Add(bonus);
-    }
+    // The stored drone weapon; a stored value outside the five reads as SubmachineGun.
+    DroneWeaponType CurrentDroneWeapon() const;
+    void SetCurrentDroneWeapon(DroneWeaponType w) const;
 
     // The drone's weapon may have changed.
     static inline eng::Event<> OnSelectDroneWeapon;
 
-    // Marks the current drone weapon and announces it; a failing listener is reported.
-    void SelectedWeapon() { RaiseReported(OnSelectDroneWeapon, "StoreDrone.SelectedWeapon"); }
+    // ---- the screen ----
+    bool storeShown = false;       // mainStore
+    int lastBtn = -1;              // the entry whose popup is open, -1 for none
+    bool popupIsEquipped = false;  // the open popup shows the equipped state (no equip button)
+    int selected = -1;             // the entry with the selection frame
+    int shakes = 0;                // presses on hidden entries, each shaking its button
+    std::string infoBoxText;       // the information box
 
+    void BtnOpenStore();
+    void BtnCloseStore();
+    // A drone button was pressed.
+    void OnBtnClick(int id);
+    // The open popup's equip button: equips its visible, unlocked entry.
+    void BtnEquipDrone(int id);
+    // Marks the current drone weapon and announces it; a failing listener is reported.
+    void SelectedWeapon();
+    void UnSelectAll() { selected = -1; }
+    void HideAllPanels() {
+        lastBtn = -1;
+        popupIsEquipped = false;
+    }
+    // Reward: `bonus` drone power for that drone weapon (anything outside the five does nothing).
+    void UpgradeDrone(DroneWeaponType droneWeapon, int bonus);
+
+    void OnEnable() override;
     std::string_view TypeName() const override { return "StoreDrone"; }
 };
 

@@ -1,11 +1,254 @@
 #include "store/StoreSkin.h"
 
+#include <exception>
+
 #include "core/Invariant.h"
+#include "core/Purse.h"
+#include "platform/log/Log.h"
+#include "store/PacksManager.h"
+#include "ui/UiManager.h"
 
 namespace game {
 
+namespace {
+
+SkinInfo Character(const char* name, const char* detail, eng::Color body, int unlocked = 0) {
+    return SkinInfo{SKinType::skin, name, detail, unlocked, body};
+}
+SkinInfo Colour(int n, eng::Color swatch) {
+    const std::string c = "C" + std::to_string(n);
+    return SkinInfo{SKinType::color, "BtnSkinColor_" + c, "Survivor in colour " + c, 0, swatch};
+}
+
+// The trigger each carousel figure plays when its panel comes to rest (panel 0 plays none).
+constexpr std::array<const char*, StoreSkin::kPanels> kPanelTriggers = {
+    "",        "IsWon_1", "IsRambo",     "IsLooking_1", "IsWon_2",     "IsExser_1", "IsNinja",
+    "IsRambo", "IsWon_2", "IsLooking_1", "IsWon_1",     "IsLooking_1", "IsNinja"};
+
+}  // namespace
+
+const std::array<SkinInfo, StoreSkin::kSkins>& StoreSkin::Skins() {
+    using eng::Color;
+    static const std::array<SkinInfo, kSkins> table = {
+        Character("BtnSkin_GoldenMan", "Golden Man: the VIP character", Color::Rgb8(235, 190, 50)),
+        Character("BtnSkin_Ranger", "Ranger: at home in the woods", Color::Rgb8(70, 120, 60)),
+        Character("BtnSkin_Ninja", "Ninja: quick and quiet", Color::Rgb8(40, 40, 50)),
+        Character("BtnSkin_Cyborg", "Cyborg: the Premium character", Color::Rgb8(150, 160, 175)),
+        Character("BtnSkin_Commando", "Commando: seen it all", Color::Rgb8(110, 100, 60)),
+        Character("BtnSkin_Athlete", "Athlete: never out of breath", Color::Rgb8(220, 60, 60)),
+        Character("BtnSkin_Samurai", "Samurai: an old code", Color::Rgb8(150, 40, 40)),
+        Character("BtnSkin_Rambo", "Rambo: one against all", Color::Rgb8(90, 70, 50)),
+        Character("BtnSkin_Monkey", "Monkey: bananas included", Color::Rgb8(130, 85, 45)),
+        Character("BtnSkin_Scout", "Scout: first through the door", Color::Rgb8(60, 130, 190)),
+        Character("BtnSkin_Doctor", "Doctor: patches the base up", Color::Rgb8(235, 235, 240)),
+        Character("BtnSkin_Firefighter", "Firefighter: not afraid of flames", Color::Rgb8(240, 130, 30)),
+        Character("BtnSkin_Survivor", "Survivor: the one who held the gate", Color::Rgb8(70, 110, 160), 1),
+        Colour(1, Color::Rgb8(230, 60, 60)),
+        Colour(2, Color::Rgb8(240, 140, 40)),
+        Colour(3, Color::Rgb8(240, 220, 60)),
+        Colour(4, Color::Rgb8(120, 200, 70)),
+        Colour(5, Color::Rgb8(40, 160, 90)),
+        Colour(6, Color::Rgb8(60, 200, 200)),
+        Colour(7, Color::Rgb8(60, 120, 230)),
+        Colour(8, Color::Rgb8(110, 70, 200)),
+        Colour(9, Color::Rgb8(200, 80, 200)),
+        Colour(10, Color::Rgb8(240, 150, 190)),
+        Colour(11, Color::Rgb8(120, 80, 50)),
+        Colour(12, Color::Rgb8(40, 40, 40)),
+        Colour(13, Color::Rgb8(240, 240, 240)),
+    };
+    return table;
+}
+
+int StoreSkin::CurrentSkin() const {
+    const int v = keys::CurrentSkin.Get();
+    return v >= 0 && v <= kTankSkin ? v : kDefaultSkin;
+}
+
+void StoreSkin::SetCurrentSkin(int v) const {
+    if (v < 0 || v > kTankSkin) {
+        Broken("StoreSkin.SetCurrentSkin", "skin " + std::to_string(v) + " is no skin number");
+        return;
+    }
+    keys::CurrentSkin.Set(v);
+}
+
+// A stored tank skin (the game quit in the tank) or a number that is no skin starts on the default:
+// the skin worn before the tank is not known after a restart.
+void StoreSkin::Awake() {
+    MonoSingleton<StoreSkin>::Awake();
+    const int stored = keys::CurrentSkin.Get();
+    if (!IsSkin(stored)) {
+        if (stored != kTankSkin)
+            eng::Log::Warning("StoreSkin: stored skin " + std::to_string(stored) + " is no skin, the default is used");
+        keys::CurrentSkin.Set(kDefaultSkin);
+    }
+}
+
+// Leaving the scene or quitting in the tank stores the skin worn before it, or the default when none
+// is known, so a restart never starts in the tank's number.
+void StoreSkin::StoreSkinWornBeforeTank() const {
+    if (CurrentSkin() == kTankSkin) SetCurrentSkin(IsSkin(oldSkin) ? oldSkin : kDefaultSkin);
+}
+
+void StoreSkin::OnDisable() { StoreSkinWornBeforeTank(); }
+
+void StoreSkin::OnApplicationQuit() {
+    MonoSingleton<StoreSkin>::OnApplicationQuit();
+    StoreSkinWornBeforeTank();
+}
+
+// ---- the screen ----
+
+void StoreSkin::BtnOpenStore() {
+    if (storeShown) return;
+    try {
+        UiManager::instance()->OnOpenStore(false);
+        storeShown = true;
+        SelectedSkin();
+        // The carousel opens resting on the worn character; a colour (or the tank) rests on panel 0
+        // without choosing the default character over it.
+        const int worn = CurrentSkin();
+        carouselPanel = SkinPanel(worn);
+        onBtnPanel = worn > kDefaultSkin;
+        EndScroll();
+    } catch (...) {
+        Ignored("StoreSkin.BtnOpenStore");
+    }
+}
+
+void StoreSkin::BtnCloseStore() {
+    if (!storeShown) return;
+    storeShown = false;
+    UiManager::instance()->OnCloseStore(false);
+}
+
+void StoreSkin::SelectedSkin() { SelectSkin(CurrentSkin()); }
+
+void StoreSkin::SelectSkin(int id) {
+    if (!IsSkin(id)) return;
+    txtSkinDetail = Skins()[size_t(id)].skinDetail;
+    if (!IsUnlocked(id)) return;
+    if (CurrentSkin() == kTankSkin) {
+        RaiseReported(OnLeaveTank, "StoreSkin.SelectSkin");
+        UnSelectTank();  // when no flow heard it
+    }
+    SetCurrentSkin(id);
+    RaiseReported(OnCharacterChange, "StoreSkin.SelectSkin");
+}
+
+void StoreSkin::GoToPanel(int panel) {
+    if (panel < 0 || panel >= kPanels || panel == carouselPanel) return;
+    carouselPanel = panel;
+    EndScroll();
+}
+
+void StoreSkin::EndScroll() {
+    try {
+        if (onBtnPanel) {
+            onBtnPanel = false;
+            currentId = carouselPanel;
+            btnUnlockShown = IsSkin(CurrentSkin()) && !IsUnlocked(CurrentSkin());
+            btnUnlockVIPShown = false;
+            return;
+        }
+        currentId = carouselPanel;
+        SetAnims(currentId);
+        const int s = PanelSkin(currentId);
+        if (IsUnlocked(s)) {
+            btnUnlockShown = btnUnlockVIPShown = false;
+            SelectSkin(s);
+        } else if (s == kVipSkin) {
+            btnUnlockVIPShown = true;
+            btnUnlockShown = false;
+        } else {
+            btnUnlockShown = true;
+            btnUnlockVIPShown = false;
+        }
+        txtSkinDetail = Skins()[size_t(s)].skinDetail;
+    } catch (...) {
+        Ignored("StoreSkin.EndScroll");
+    }
+}
+
+void StoreSkin::CarouselCameToRest(int panel) {
+    if (!storeShown || panel < 0 || panel >= kPanels || panel == carouselPanel) return;
+    carouselPanel = panel;
+    EndScroll();
+}
+
+void StoreSkin::SetAnims(int panel) {
+    figureTrigger = panel >= 0 && panel < kPanels ? kPanelTriggers[size_t(panel)] : "";
+}
+
+void StoreSkin::BtnNext() {
+    if (!storeShown) return;
+    onBtnPanel = false;
+    GoToPanel(carouselPanel + 1);
+}
+
+void StoreSkin::BtnBack() {
+    if (!storeShown) return;
+    onBtnPanel = false;
+    GoToPanel(carouselPanel - 1);
+}
+
+void StoreSkin::GotoChar(int id) { GoToPanel(SkinPanel(id)); }
+
+void StoreSkin::BtnCharSelect(int id) {
+    if (!storeShown || !IsSkin(id)) return;
+    if (id < kDefaultSkin) {
+        GotoChar(id);
+        SelectSkin(id);
+        return;
+    }
+    if (!IsUnlocked(id)) return;
+    SelectSkin(id);
+    if (carouselPanel != 0) onBtnPanel = true;
+    GoToPanel(0);
+}
+
+void StoreSkin::BtnBuySkin() {
+    if (!storeShown || !btnUnlockShown) return;
+    const int s = PanelSkin(currentId);
+    if (s == kVipSkin || IsUnlocked(s)) return;
+    Purse* purse = Purse::Current();
+    if (!purse || purse->GetCurrentGem() < kSkinPrice) {
+        UiManager::instance()->OpenCloseAdGemsPanel(true);
+        return;
+    }
+    if (purse->BuyWithGem(kSkinPrice)) SkinUnlock();
+}
+
+void StoreSkin::SkinUnlock() {
+    const int s = PanelSkin(currentId);
+    btnUnlockShown = btnUnlockVIPShown = false;
+    Unlock(s);
+    SelectSkin(s);
+}
+
+void StoreSkin::BtnBuySkinVIP() {
+    if (!storeShown || !btnUnlockVIPShown) return;
+    BtnCloseStore();
+    PacksManager::instance()->OpenVIPPanel(false, true);
+}
+
+// ---- grants ----
+
+void StoreSkin::Unlock(int id) const {
+    if (IsSkin(id)) Skins()[size_t(id)].SetUnlock(true);
+}
+
+void StoreSkin::UnlockColorSkin(int color) {
+    if (color < 0 || color >= kColors) return;
+    Unlock(kCharacters + color);
+}
+
+// ---- tank ----
+
 // A listener that fails does not stop the skin change: it is reported and the next event is raised.
 void StoreSkin::SelectTank() {
+    if (CurrentSkin() == kTankSkin) return;
     oldSkin = CurrentSkin();
     SetCurrentSkin(kTankSkin);
     RaiseReported(OnSelectTank, "StoreSkin.SelectTank");
@@ -13,8 +256,8 @@ void StoreSkin::SelectTank() {
 }
 
 void StoreSkin::UnSelectTank() {
-    if (oldSkin == -1) return;
-    SetCurrentSkin(oldSkin);
+    if (CurrentSkin() != kTankSkin) return;
+    SetCurrentSkin(IsSkin(oldSkin) ? oldSkin : kDefaultSkin);
     RaiseReported(OnUnSelectTank, "StoreSkin.UnSelectTank");
     RaiseReported(OnCharacterChange, "StoreSkin.UnSelectTank");
 }

@@ -575,7 +575,10 @@ bool UiManager::BtnDoorRepair() {
     return true;
 }
 
-void UiManager::OpenCloseAdGemsPanel(bool val) { Show(panelAdsGem, val); }
+void UiManager::OpenCloseAdGemsPanel(bool val) {
+    adGemsPanelShown = val;
+    Show(panelAdsGem, val);
+}
 
 bool UiManager::BtnAdGem() {
     if (!Shown(panelAdsGem)) return Refuse("the gems offer is not shown");

@@ -85,6 +85,7 @@ public:
     bool btnRepairDoorsShown = false;
     bool btnAiPlayerShown = false;
     bool rewardMeterBonusShown = false;
+    bool adGemsPanelShown = false;  // the offer of gems for an advert, opened when gems run short
     int blinks = 0;
 
     // ---- events ----

@@ -94,8 +94,9 @@ TEST_F(AchievementsTest, RewardsOfEveryKindArePaid) {
     int gems = game::ResourceManager::instance()->CurrentGem();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Claim(i)) << i;
     EXPECT_EQ(game::ResourceManager::instance()->CurrentGem(), gems + 7);
-    EXPECT_TRUE(game::StoreSkin::instance()->IsSkinUnlocked(game::StoreSkin::kFirstColorSkin + 3));
-    EXPECT_EQ(game::keys::DroneCurrentPower(game::ToString(game::DroneWeaponType(2))).Get() >= 20, true);
+    EXPECT_TRUE(game::StoreSkin::instance()->IsUnlocked(game::StoreSkin::kCharacters + 3));
+    // 20 drone power is the third weapon's whole first level.
+    EXPECT_EQ(game::StoreDrone::Weapons()[2].CurrentLevel(), 1);
     EXPECT_FALSE(ach(1).reward.txtBonus->gameObject().activeSelf()) << "a colour shows no amount";
     EXPECT_TRUE(ach(1).reward.ico[size_t(7 + 3)]->activeSelf());
     EXPECT_TRUE(ach(2).reward.ico[size_t(2 + 2)]->activeSelf());

@@ -101,14 +101,14 @@ TEST_F(ShieldDroneTest, SwitchingToAnotherWeaponLowersTheShieldAFewFramesLater) 
     EXPECT_FALSE(Movement().isShield);
 }
 
-TEST(DroneWeaponTest, AStoredWeaponOutsideTheFiveReadsAsTheNearest) {
+TEST(DroneWeaponTest, AStoredWeaponOutsideTheFiveReadsAsTheDefault) {
     struct Case {
         int stored;
         DroneWeaponType read;
     };
     const Case cases[] = {{-7, DroneWeaponType::SubmachineGun}, {0, DroneWeaponType::SubmachineGun},
                           {1, DroneWeaponType::FreezeThrower},  {4, DroneWeaponType::LaserBlaster},
-                          {5, DroneWeaponType::LaserBlaster},   {1000, DroneWeaponType::LaserBlaster}};
+                          {5, DroneWeaponType::SubmachineGun},  {1000, DroneWeaponType::SubmachineGun}};
     eng::Engine engine;
     for (const Case& c : cases) {
         keys::CurrentDroneWeapon.Set(c.stored);
@@ -122,9 +122,9 @@ protected:
     StrayWeaponDroneTest() { storedWeapon = 42; }
 };
 
-TEST_F(StrayWeaponDroneTest, ShowsTheGunOfTheClampedWeapon) {
+TEST_F(StrayWeaponDroneTest, ShowsTheGunOfTheDefaultWeapon) {
     for (int i = 0; i < kDroneWeaponTypeCount; ++i)
-        EXPECT_EQ(drone->guns[size_t(i)]->activeSelf(), i == int(DroneWeaponType::LaserBlaster)) << i;
+        EXPECT_EQ(drone->guns[size_t(i)]->activeSelf(), i == int(DroneWeaponType::SubmachineGun)) << i;
 }
 
 TEST_F(DroneTest, FliesOverItsTargetGivesUpBeyondItsReachAndTakesTargetsAgainAtOnce) {

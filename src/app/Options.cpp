@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/ScriptDriver.h"
+#include "platform/ads/Ads.h"
 
 namespace app {
 
@@ -25,6 +26,12 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--debug", o.debug, "Debug switches on: debug buttons and log lines on standard error");
     cli.add_option("--screenshot", o.screenshotPath, "Render --frames frames in a window and write a PNG")
         ->type_name("FILE");
+    cli.add_option("--ads-fill", o.adsFill, "How often the local advert service has an advert: always, never or 0..1")
+        ->type_name("FILL")
+        ->check([](const std::string& v) {
+            eng::AdSettings s;
+            return s.Parse("fill=" + v).value_or("");
+        });
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(320, 7680));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(240, 4320));
     cli.footer(std::string("\n") + ScriptDriver::CommandHelp());

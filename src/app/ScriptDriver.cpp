@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Walk.h"
 #include "platform/Engine.h"
+#include "platform/ads/Ads.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/log/Log.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 constexpr const char* kAbsent = "<absent>";
 constexpr long kMaxFramesPerCommand = 60L * 60 * 60 * 24;  // a day of frames: a typo, not a plan
-constexpr long kPausedFrameLimit = 600;                   // `wait` gives up after 10 s of paused time
+constexpr long kPausedFrameLimit = 600;                    // `wait` gives up after 10 s of paused time
 
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
 
@@ -35,12 +37,18 @@ bool ParseOp(const std::string& s, Op& op) {
 template <class T>
 bool Compare(const T& a, Op op, const T& b) {
     switch (op) {
-        case Op::Eq: return a == b;
-        case Op::Ne: return !(a == b);
-        case Op::Lt: return a < b;
-        case Op::Le: return a <= b;
-        case Op::Gt: return a > b;
-        case Op::Ge: return a >= b;
+        case Op::Eq:
+            return a == b;
+        case Op::Ne:
+            return !(a == b);
+        case Op::Lt:
+            return a < b;
+        case Op::Le:
+            return a <= b;
+        case Op::Gt:
+            return a > b;
+        case Op::Ge:
+            return a >= b;
     }
     return false;
 }
@@ -86,6 +94,10 @@ const char* ScriptDriver::CommandHelp() {
            "  log on|off                     echo log lines to standard output as 'log: TEXT'\n"
            "  expect kv KEY OP VALUE         check a saved value (OP: == != < <= > >=; VALUE may be <absent>)\n"
            "  expect state PATH OP VALUE     check a value of the state by JSON pointer, e.g. /fight/running\n"
+           "  walk NAME                      steer the hero onto a spot, area, door or weapon place (fails after 30 "
+           "s)\n"
+           "  ads fill always|never|P        how often the local advert service fills (P: 0..1)\n"
+           "  ads load S                     seconds an advert takes to load\n"
            "  quit                           end the run (also at end of input)\n"
            "Exit status: 0 done, 1 an expectation failed, 2 a bad line.\n";
 }
@@ -182,7 +194,8 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         needArgs(2, "log on|off");
         if (w[1] == "on") {
             if (!logSink_)
-                logSink_ = eng::Log::AddSink([this](eng::LogLevel, std::string_view t) { out_ << "log: " << t << "\n"; });
+                logSink_ =
+                    eng::Log::AddSink([this](eng::LogLevel, std::string_view t) { out_ << "log: " << t << "\n"; });
         } else if (w[1] == "off") {
             if (logSink_) eng::Log::RemoveSink(logSink_);
             logSink_ = 0;
@@ -191,6 +204,12 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         }
     } else if (cmd == "expect") {
         Expect(w);
+    } else if (cmd == "walk") {
+        needArgs(2, "walk NAME");
+        WalkOutcome w2 = WalkOnto(engine_, w[1], dt_);
+        if (!w2.arrived) throw Failure{1, "line " + std::to_string(line_) + ": " + w2.message};
+    } else if (cmd == "ads") {
+        Ads(w);
     } else if (cmd == "quit") {
         needArgs(1, "quit");
         quit_ = true;
@@ -211,6 +230,21 @@ void ScriptDriver::WaitSeconds(double seconds) {
         engine_.Step(dt_);
         paused = engine_.time().timeScale <= 0 ? paused + 1 : 0;
         if (paused >= kPausedFrameLimit) Bad("game time is paused (time scale 0); use step");
+    }
+}
+
+void ScriptDriver::Ads(const std::vector<std::string>& w) {
+    if (w.size() != 3) Bad("usage: ads fill always|never|P | ads load S");
+    eng::AdsService* ads = engine_.Find<eng::AdsService>();
+    if (!ads) Bad("the game has no advert service");
+    if (w[1] == "fill") {
+        if (auto error = ads->settings.Parse("fill=" + w[2])) Bad(*error);
+    } else if (w[1] == "load") {
+        double s;
+        if (!ParseDouble(w[2], s) || s < 0 || s > 3600) Bad("'" + w[2] + "' is not a number of seconds from 0 to 3600");
+        ads->settings.loadSeconds = float(s);
+    } else {
+        Bad("usage: ads fill always|never|P | ads load S");
     }
 }
 
@@ -253,7 +287,8 @@ void ScriptDriver::Kv(const std::vector<std::string>& w) {
 }
 
 void ScriptDriver::Expect(const std::vector<std::string>& w) {
-    if (w.size() != 5 || (w[1] != "kv" && w[1] != "state")) Bad("usage: expect kv KEY OP VALUE | expect state PATH OP VALUE");
+    if (w.size() != 5 || (w[1] != "kv" && w[1] != "state"))
+        Bad("usage: expect kv KEY OP VALUE | expect state PATH OP VALUE");
     Op op;
     if (!ParseOp(w[3], op)) Bad("'" + w[3] + "' is not one of == != < <= > >=");
     const std::string& expected = w[4];

@@ -1,7 +1,8 @@
 #pragma once
 // Drives a headless run from a script, one command a line ('#' starts a comment):
 //   step N | wait S | call NAME [ARG ...] | kv get KEY | kv set KEY i|f|s VALUE | kv del KEY
-//   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | quit
+//   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | walk NAME
+//   ads fill always|never|P | ads load S | quit
 // A failed expectation prints the line, what was expected and what was found, and ends the run
 // with status 1. An unknown command or name, or a malformed argument, prints the line and the
 // reason and ends the run with status 2, writing nothing more to the save.
@@ -45,6 +46,7 @@ private:
     void StepFrames(long frames);
     void WaitSeconds(double seconds);
     void Kv(const std::vector<std::string>& w);
+    void Ads(const std::vector<std::string>& w);
     void Expect(const std::vector<std::string>& w);
     [[noreturn]] void Bad(const std::string& reason);
 

@@ -7,6 +7,7 @@
 #include "combat/FightManager.h"
 #include "combat/HealthSys.h"
 #include "combat/ZombieDoor.h"
+#include "content/BaseBindings.h"
 #include "content/DataPath.h"
 #include "content/GameData.h"
 #include "content/GameScene.h"
@@ -72,8 +73,8 @@ void InstallBindings(eng::Engine& engine) {
     b.Bind("GameManager.StartBonusLevel", [] { Manager().StartBonusLevel(); });
     b.Bind("GameManager.StartEndless", [] { Manager().StartEndless(); });
     b.Bind("GameManager.LevelRetry", [] { Manager().LevelRetry(); });
-    b.Bind("GameManager.Playerrevive", [](bool isExplosion) { Manager().Playerrevive(isExplosion); },
-           "bool isExplosion");
+    b.Bind(
+        "GameManager.Playerrevive", [](bool isExplosion) { Manager().Playerrevive(isExplosion); }, "bool isExplosion");
     b.Bind("GameManager.TankSelect", [] { Manager().TankSelect(); });
     b.Bind("GameManager.TankDestroy", [] { Manager().TankDestroy(); });
     b.Bind("GameManager.DebugNextWorld", [] { Manager().DebugNextWorld(); });
@@ -87,14 +88,10 @@ void InstallState(eng::Engine& engine) {
     eng::StateReport& s = engine.stateReport();
     s.Set("progress", [] {
         game::GameManager& gm = Manager();
-        return json{{"world", gm.CurrentWorld()},
-                    {"map", gm.CurrentWorldIndex()},
-                    {"level", gm.CurrentLevel()},
-                    {"totalLevel", gm.CurrentLevelTotal()},
-                    {"bonusDue", gm.isBonusLevel()},
-                    {"isEndless", gm.isEndless},
-                    {"isTank", gm.isTank},
-                    {"isAiPlayer", gm.isAiPlayer},
+        return json{{"world", gm.CurrentWorld()},    {"map", gm.CurrentWorldIndex()},
+                    {"level", gm.CurrentLevel()},    {"totalLevel", gm.CurrentLevelTotal()},
+                    {"bonusDue", gm.isBonusLevel()}, {"isEndless", gm.isEndless},
+                    {"isTank", gm.isTank},           {"isAiPlayer", gm.isAiPlayer},
                     {"isDebug", gm.isDebug}};
     });
     s.Set("place", [] { return Place(); });
@@ -155,6 +152,8 @@ bool InstallGame(eng::Engine& engine, const GameSettings& settings) {
     InstallBindings(engine);
     InstallState(engine);
     InstallWeaponsReport(engine);
+    InstallBaseBindings(engine);
+    InstallBaseState(engine);
     BuildGameScene(engine.scene(), data, GameSceneOptions{settings.isDebug});
     return true;
 }

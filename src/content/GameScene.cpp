@@ -1,13 +1,12 @@
 #include "content/GameScene.h"
 
-#include "content/CameraRig.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "base/MoneyManager.h"
+#include "base/ChestBonusManager.h"
 #include "base/Guard.h"
+#include "base/MoneyManager.h"
 #include "base/ResourceManager.h"
 #include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
@@ -15,6 +14,8 @@
 #include "combat/FightManager.h"
 #include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
+#include "content/BaseContent.h"
+#include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
 #include "content/HeroPrefab.h"
 #include "content/Layers.h"
@@ -35,6 +36,7 @@
 #include "store/PacksManager.h"
 #include "store/Shop.h"
 #include "store/StoreSkin.h"
+#include "store/UiReward.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
@@ -60,9 +62,12 @@ public:
 // Floors by place, so the maps are told apart at a glance.
 eng::Color FloorColor(const PlaceData& p) {
     switch (p.kind) {
-        case PlaceKind::BonusArena: return eng::Color::Rgb8(120, 96, 140);
-        case PlaceKind::EndlessArena: return eng::Color::Rgb8(96, 110, 128);
-        case PlaceKind::Map: break;
+        case PlaceKind::BonusArena:
+            return eng::Color::Rgb8(120, 96, 140);
+        case PlaceKind::EndlessArena:
+            return eng::Color::Rgb8(96, 110, 128);
+        case PlaceKind::Map:
+            break;
     }
     static const eng::Color maps[5] = {eng::Color::Rgb8(92, 128, 78), eng::Color::Rgb8(150, 132, 96),
                                        eng::Color::Rgb8(200, 210, 220), eng::Color::Rgb8(112, 100, 90),
@@ -139,21 +144,9 @@ eng::Object& Hero(eng::Scene& scene, eng::Transform* parent, const PlaceData& p)
     return *BuildHero(scene, parent, p.heroPosition).root;
 }
 
-// The base's areas (their spots come with the base) and guard posts: post / stand / model / guard,
-// so the guard's stored level is named after its post.
+// The base's guard posts: post / stand / model / guard, so the guard's stored level is named after
+// its post. The areas and spots are content/BaseContent.
 void AreasAndGuards(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
-    if (!p.areas.empty()) {
-        eng::Object& areas = scene.CreateObject("Areas", parent);
-        for (const AreaData& a : p.areas) {
-            eng::Object& o = scene.CreateObject(a.name, &areas.transform());
-            o.transform().SetLocalPosition({a.position.x, 0.02f, a.position.y});
-            auto& spot = o.AddComponent<eng::ShapeRenderer>();
-            spot.shape = eng::ShapeKind::Plane;
-            spot.size = {a.size.x, 1, a.size.y};
-            spot.color = eng::Color::Rgb8(230, 200, 60, 160);
-            o.AddComponentWith<game::UnlockArea>([&](game::UnlockArea& u) { u.costBuild = a.cost; });
-        }
-    }
     if (!p.guards.empty()) {
         eng::Object& guards = scene.CreateObject("Guards", parent);
         for (const GuardData& g : p.guards) {
@@ -272,6 +265,8 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
     managers.AddComponent<game::EndlessLevel>();
     managers.AddComponent<game::ResourceManager>();
     managers.AddComponent<game::MoneyManager>();
+    managers.AddComponent<game::ChestBonusManager>();
+    registry.uiReward = &managers.AddComponent<game::UiReward>();
 
     eng::Object& pools = scene.CreateObject("Pools", t);
     eng::Transform* pt = &pools.transform();
@@ -307,10 +302,14 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
 
 float DoorYaw(WallSide side) {
     switch (side) {
-        case WallSide::North: return 180;
-        case WallSide::South: return 0;
-        case WallSide::East: return -90;
-        case WallSide::West: return 90;
+        case WallSide::North:
+            return 180;
+        case WallSide::South:
+            return 0;
+        case WallSide::East:
+            return -90;
+        case WallSide::West:
+            return 90;
     }
     return 0;
 }
@@ -318,10 +317,14 @@ float DoorYaw(WallSide side) {
 Vec3 DoorPosition(const PlaceData& p, const DoorData& d) {
     float hx = p.baseSize.x * 0.5f, hz = p.baseSize.y * 0.5f;
     switch (d.side) {
-        case WallSide::North: return {d.offset, 0, hz};
-        case WallSide::South: return {d.offset, 0, -hz};
-        case WallSide::East: return {hx, 0, d.offset};
-        case WallSide::West: return {-hx, 0, d.offset};
+        case WallSide::North:
+            return {d.offset, 0, hz};
+        case WallSide::South:
+            return {d.offset, 0, -hz};
+        case WallSide::East:
+            return {hx, 0, d.offset};
+        case WallSide::West:
+            return {-hx, 0, d.offset};
     }
     return {};
 }
@@ -351,6 +354,7 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
         BuildZombieDoor(scene, &doors.transform(), spec);
     }
     AreasAndGuards(scene, t, p);
+    BuildBase(scene, root, p);
     Hero(scene, t, p);
     Fight(scene, t, p);
     return root;
@@ -370,6 +374,7 @@ GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameScen
     eng::Object& managers = scene.CreateObject("Managers", &root.transform());
     Managers(scene, managers, data);
     BuildCameraRig(scene, &root.transform());
+    BuildBaseUi(scene, &root.transform());
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());
 
@@ -404,7 +409,8 @@ GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameScen
         floors.push_back(eng::MakeMaterial("EndlessFloor" + std::to_string(i), lookColors[i]));
     }
     eng::ShapeRenderer* endlessFloor = nullptr;
-    if (eng::Transform* f = out.endless->transform().Find("Floor")) endlessFloor = f->gameObject().GetComponent<eng::ShapeRenderer>();
+    if (eng::Transform* f = out.endless->transform().Find("Floor"))
+        endlessFloor = f->gameObject().GetComponent<eng::ShapeRenderer>();
 
     // Its fields are set before it wakes, when the build ends.
     for (auto* m : out.maps) gm.worldsLvl.push_back(m);

@@ -16,6 +16,21 @@ public:
         if (!IsTutorial4_UpgradeSpot()) keys::IsTutorial4_UpgradeSpot.Set(true);
     }
 
+    bool IsTutorial3_BuildComplete() const { return keys::IsTutorial3_BuildComplete.Get(); }
+    bool IsTutorial5_UpgradeGun() const { return keys::IsTutorial5_UpgradeGun.Get(); }
+    bool IsTutorial6_UnlockNewWeapon() const { return keys::IsTutorial6_UnlockNewWeapon.Get(); }
+    // The first area was built / the damage was upgraded / the hero reached the tutorial's weapon
+    // place; each is stored once.
+    void FinishTutorial_3_Build() {
+        if (!IsTutorial3_BuildComplete()) keys::IsTutorial3_BuildComplete.Set(true);
+    }
+    void FinishTutorial_5_UpgradeGun() {
+        if (!IsTutorial5_UpgradeGun()) keys::IsTutorial5_UpgradeGun.Set(true);
+    }
+    void FinishTutorial_6_NewWeapon() {
+        if (!IsTutorial6_UnlockNewWeapon()) keys::IsTutorial6_UnlockNewWeapon.Set(true);
+    }
+
     std::string_view TypeName() const override { return "Tutorial"; }
 };
 

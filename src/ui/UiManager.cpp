@@ -5,6 +5,7 @@
 #include "core/OrvaneMethods.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
+#include "store/UiReward.h"
 #include "ui/SoundManager.h"
 
 namespace game {
@@ -61,6 +62,13 @@ void UiManager::PlayerRevive() {
 void UiManager::BtnRetryLevel() {
     OnCloseStore(true);
     GameManager::instance()->LevelRetry();
+}
+
+void UiManager::BtnTank() {
+    floatTankShown = false;
+    if (UiReward* r = StaticObjs::instance()->uiReward.get()) r->ShowReward(RewardType::Upgrade, 0);
+    ExtensionMethods::Wait(
+        *this, [] { GameManager::instance()->TankSelect(); }, 1);
 }
 
 void UiManager::ShowRewardMeterBonusLevel(int, bool) { rewardMeterBonusShown = true; }

@@ -61,6 +61,8 @@ public:
     void OnOpenStore(bool isLevelFail);
     void OnCloseStore(bool isLevelFail);
     void AiBtnSet(bool isAi) { btnAiPlayerShown = isAi; }
+    // The tank offer of the base's tank area: an advert, then the tank a second later.
+    void BtnTank();
     void BtnEndless() { panelEndlessLevelShown = true; }
     void BtnEndlessClose() { panelEndlessLevelShown = false; }
 

@@ -175,6 +175,11 @@ TEST_F(HeroContactsTest, TheShieldThrowsZombiesBackAndBreaksASecondAfterTheFirst
 
 class HeroSpotsTest : public HeroContactsTest {
 protected:
+    // Coins to pay with, past the very first level (where nothing is built).
+    HeroSpotsTest() {
+        game::keys::CurrentCoin.Set(500);
+        game::keys::CurrentLevelTotal.Set(2);
+    }
     // A spot 1 x 2 x 1 at `at`, with the references every kind may use.
     game::Operation& Spot(game::OperationType type, eng::Vec3 at) {
         eng::Object& o = scene.CreateObject("Operation" + std::string(game::ToString(type)));
@@ -246,7 +251,7 @@ TEST_F(HeroSpotsTest, EachSpotOpensOnEnteringAndClosesOnLeavingAsItsKindSays) {
         MoveHeroTo({x, 0, 0});
         EXPECT_TRUE(c.shown(op, station, skins, packs));
         if (c.type == T::build) {
-            EXPECT_EQ(op.unlockArea->builder.get(), hero.root);
+            EXPECT_EQ(op.unlockArea->player.get(), hero.root);
         }
         MoveHeroTo({0, 0, 0});
         EXPECT_EQ(c.shown(op, station, skins, packs), c.shownAfterLeaving);

@@ -1,0 +1,279 @@
+#include "content/BaseContent.h"
+
+#include <algorithm>
+
+#include "base/InGameOperationObject.h"
+#include "base/Operation.h"
+#include "base/UnlockArea.h"
+#include "combat/ZombieDoor.h"
+#include "content/GameScene.h"
+#include "content/Layers.h"
+#include "content/UiKit.h"
+#include "content/WorldLabel.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shape.h"
+
+namespace content {
+
+using eng::Vec2;
+using eng::Vec3;
+namespace ui = eng::ui;
+
+namespace {
+
+constexpr float kSpotSize = 1.6f;
+constexpr float kRepairInset = 2.6f;  // how far inside the wall a door's repair spot lies
+
+eng::Color SpotColor(game::OperationType t) {
+    using T = game::OperationType;
+    switch (t) {
+        case T::build:
+            return uikit::kGold;
+        case T::DoorFill:
+            return eng::Color::Rgb8(200, 120, 60);
+        case T::GunUpgrade:
+            return eng::Color::Rgb8(220, 70, 60);
+        case T::HealthUpgrade:
+            return eng::Color::Rgb8(60, 190, 90);
+        case T::DoorsTrapsUpgrade:
+            return eng::Color::Rgb8(140, 110, 80);
+        case T::GuardUpgrade:
+            return uikit::kBlue;
+        case T::WeaponPlace:
+            return uikit::kPurple;
+        case T::StoreOpen:
+            return eng::Color::Rgb8(230, 90, 170);
+        case T::PanelPremiumPack:
+            return eng::Color::Rgb8(240, 200, 60);
+        case T::PanelVIPPack:
+            return eng::Color::Rgb8(250, 230, 120);
+    }
+    return eng::Color::White();
+}
+
+eng::ShapeRenderer& Shape(eng::Object& o, eng::ShapeKind kind, Vec3 size, eng::Color color, Vec3 offset = {}) {
+    auto& s = o.AddComponent<eng::ShapeRenderer>();
+    s.shape = kind;
+    s.size = size;
+    s.offset = offset;
+    s.color = color;
+    return s;
+}
+
+// A box that stands in the way: a static solid collider, its shape, and a carving obstacle so the
+// navigation learns it in the tiles it covers when it appears.
+eng::Object& Blocker(eng::Scene& scene, eng::Transform* parent, const BlockData& b, eng::Vec2 at, eng::Color color) {
+    eng::Object& o = scene.CreateObject(b.name, parent);
+    o.SetLayer(layers::Wall);
+    o.transform().SetLocalPosition({at.x, 0, at.y});
+    auto& box = o.AddComponent<eng::BoxCollider>();
+    box.size = b.size;
+    box.center = {0, b.size.y * 0.5f, 0};
+    Shape(o, eng::ShapeKind::Box, b.size, color, {0, b.size.y * 0.5f, 0});
+    auto& obstacle = o.AddComponent<eng::NavMeshObstacle>();
+    obstacle.size = b.size;
+    obstacle.center = {0, b.size.y * 0.5f, 0};
+    return o;
+}
+
+// A spot: the trigger the hero's contacts read, its kind, and its floor mark that lights up under
+// the hero and shrinks away in fights.
+game::Operation& Spot(eng::Scene& scene, eng::Transform* parent, const std::string& name, Vec3 localPosition,
+                      game::OperationType type) {
+    eng::Object& o = scene.CreateObject(SpotName(name), parent);
+    o.transform().SetLocalPosition(localPosition);
+    auto& trigger = o.AddComponent<eng::BoxCollider>();
+    trigger.isTrigger = true;
+    trigger.size = {kSpotSize, 2, kSpotSize};
+    trigger.center = {0, 1, 0};
+    auto& op = o.AddComponent<game::Operation>();
+    op.type = type;
+    eng::Object& visual = scene.CreateObject("Visual", &o.transform());
+    visual.transform().SetLocalPosition({0, 0.03f, 0});
+    auto& mark = Shape(visual, eng::ShapeKind::Plane, {kSpotSize, 1, kSpotSize}, eng::Color::White());
+    mark.SetSharedMaterial(eng::MakeMaterial("Spot" + std::string(game::ToString(type)), SpotColor(type)));
+    eng::Object& ring = scene.CreateObject("Ring", &visual.transform());
+    Shape(ring, eng::ShapeKind::Cylinder, {kSpotSize * 0.55f, 0.06f, kSpotSize * 0.55f},
+          eng::Color(SpotColor(type).r * 0.6f, SpotColor(type).g * 0.6f, SpotColor(type).b * 0.6f, 1), {0, 0.03f, 0});
+    o.AddComponentWith<game::InGameOperationObject>([&](game::InGameOperationObject& g) {
+        g.imgHighlight = &mark;
+        g.operationObjs = &visual;
+    });
+    return op;
+}
+
+eng::Prefab FlyingCoin() {
+    eng::Prefab p;
+    p.name = "FlyingCoin";
+    p.build = [](eng::Object& root) { Shape(root, eng::ShapeKind::Cylinder, {0.35f, 0.08f, 0.35f}, uikit::kGold); };
+    return p;
+}
+
+eng::Transform* CanvasRoot(eng::Scene& scene) {
+    eng::Object* canvas = scene.Find("BaseCanvas");
+    return canvas ? &canvas->transform() : nullptr;
+}
+
+// The cost sign over a build spot: a coin, the cost left, the fill bar.
+void CostLabel(eng::Scene& scene, eng::Transform& canvas, game::UnlockArea& area, eng::Object& spot) {
+    eng::Object& holder =
+        ui::CreateWidget(scene, "Label_" + area.gameObject().name(), &canvas, {0.5f, 0.5f}, {150, 62});
+    eng::Object& body = ui::CreateWidget(scene, "Body", &holder.transform(), {0.5f, 0.5f}, {150, 62});
+    ui::Image& back = uikit::Panel(scene, body.transform(), "Back", {0.5f, 0.5f}, {150, 62}, {},
+                                   eng::Color(0.08f, 0.08f, 0.1f, 0.75f), 14);
+    back.raycastTarget = false;
+    uikit::Icon(scene, back.transform(), "Coin", {0, 0.5f}, {30, 30}, {10, 8}, "coin", uikit::kGold);
+    ui::Text& cost = uikit::Label(scene, back.transform(), "Cost", {0, 0.5f}, {100, 34}, {44, 8}, "0", 26,
+                                  ui::TextAnchor::MiddleLeft);
+    ui::Image& fill = uikit::FillBar(scene, back.transform(), "FillBar", {0.5f, 0}, {130, 12}, {0, 6},
+                                     eng::Color(0.25f, 0.25f, 0.28f, 1), uikit::kGold);
+    holder.AddComponentWith<WorldLabel>([&](WorldLabel& l) {
+        l.target = &spot;
+        l.body = &body;
+    });
+    area.txtCost = &cost;
+    area.imgFill = &fill;
+}
+
+// The buy panel of a pop-up area (a chest, the tank): what it is, its price, a buy button.
+void PopUpPanel(eng::Scene& scene, eng::Transform& canvas, game::UnlockArea& area, const std::string& title) {
+    ui::Image& panel = uikit::Panel(scene, canvas, "PopUp_" + area.gameObject().name(), {0.5f, 0}, {420, 190}, {0, 150},
+                                    uikit::kPanelBack, 18);
+    uikit::Label(scene, panel.transform(), "Title", {0.5f, 1}, {400, 44}, {0, -12}, title, 32);
+    uikit::Icon(scene, panel.transform(), "Icon", {0, 0.5f}, {70, 70}, {24, 6}, area.isTank ? "shield" : "chest",
+                uikit::kGold);
+    uikit::Icon(scene, panel.transform(), "CoinIcon", {0.5f, 0.5f}, {30, 30}, {-40, 4}, "coin", uikit::kGold);
+    ui::Text& cost = uikit::Label(scene, panel.transform(), "Cost", {0.5f, 0.5f}, {140, 40}, {40, 4},
+                                  std::to_string(area.costBuild), 30, ui::TextAnchor::MiddleLeft);
+    uikit::Button(scene, panel.transform(), "BtnBuy", {0.5f, 0}, {200, 56}, {0, 14}, "Buy", uikit::kGreen,
+                  "UnlockArea.BtnPopUPBuild", {area.gameObject().name()});
+    panel.gameObject().SetActive(false);
+    area.txtCostPopUp = &cost;
+    area.popUpPanel = &panel.gameObject();
+}
+
+Vec3 RepairSpot(const PlaceData& place, const DoorData& d) {
+    Vec3 at = DoorPosition(place, d);
+    switch (d.side) {
+        case WallSide::North:
+            return at + Vec3{0, 0, -kRepairInset};
+        case WallSide::South:
+            return at + Vec3{0, 0, kRepairInset};
+        case WallSide::East:
+            return at + Vec3{-kRepairInset, 0, 0};
+        case WallSide::West:
+            return at + Vec3{kRepairInset, 0, 0};
+    }
+    return at;
+}
+
+game::OperationType KindNamed(const std::string& s) {
+    for (int t = 0; t <= int(game::OperationType::PanelVIPPack); ++t)
+        if (game::ToString(game::OperationType(t)) == s) return game::OperationType(t);
+    return game::OperationType::build;
+}
+
+void Areas(eng::Scene& scene, eng::Transform* base, const PlaceData& p) {
+    if (p.areas.empty()) return;
+    eng::Transform* canvas = CanvasRoot(scene);
+    eng::Object& areas = scene.CreateObject("Areas", base);
+    eng::Object& blocksRoot = scene.CreateObject("NextBlocks", base);
+    const eng::Color built = eng::Color::Rgb8(150, 120, 90);
+    for (const AreaData& a : p.areas) {
+        eng::Object& root = scene.CreateObject(a.name, &areas.transform());
+        root.transform().SetLocalPosition({a.position.x, 0, a.position.y});
+        eng::Object& done = scene.CreateObject("Built", &root.transform());
+        eng::Object& floor = scene.CreateObject("Floor", &done.transform());
+        floor.transform().SetLocalPosition({0, 0.02f, 0});
+        Shape(floor, eng::ShapeKind::Plane, {a.size.x, 1, a.size.y}, eng::Color::Rgb8(175, 150, 110));
+        for (const BlockData& b : a.blocks) Blocker(scene, &done.transform(), b, b.position, built);
+        eng::Object& outline = scene.CreateObject("Outline", &root.transform());
+        outline.transform().SetLocalPosition({0, 0.015f, 0});
+        Shape(outline, eng::ShapeKind::Plane, {a.size.x, 1, a.size.y}, eng::Color(1, 0.9f, 0.4f, 0.25f));
+        const Vec3 spotAt{a.spot.x - a.position.x, 0, a.spot.y - a.position.y};
+        game::Operation& op = Spot(scene, &root.transform(), a.name, spotAt, game::OperationType::build);
+        eng::Object& landing = scene.CreateObject("CoinLanding", &op.transform());
+        landing.transform().SetLocalPosition({0, 0.3f, 0});
+        landing.transform().SetLocalScale({1, 1, 1});
+        std::vector<eng::Handle<eng::Object>> next;
+        for (const BlockData& b : a.nextBlocks) {
+            // Made hidden, so the map's nav mesh never takes in a block that is not there yet.
+            eng::Object& block =
+                Blocker(scene, &blocksRoot.transform(), b, b.position, eng::Color::Rgb8(120, 116, 104));
+            block.SetActive(false);
+            next.push_back(&block);
+        }
+        auto& area = root.AddComponentWith<game::UnlockArea>([&](game::UnlockArea& u) {
+            u.costBuild = a.cost;
+            u.lockStateObjs = {&op.gameObject()};
+            u.unLockStateObjs = {&done};
+            u.buildObjs = {&outline};
+            u.nextBlocks = next;
+            u.coinObj = &landing;
+            u.coinTemplate = FlyingCoin();
+            u.defaultRoomId = a.hiddenInNewWorld ? 0 : 1;
+            u.isPopUpUnlock = a.kind != AreaKind::Build;
+            u.isChest = a.kind == AreaKind::Chest || a.kind == AreaKind::ChestDrone;
+            u.isChestDrone = a.kind == AreaKind::ChestDrone;
+            u.isTank = a.kind == AreaKind::Tank;
+            u.isTutorialBuild = &a == &p.areas.front();
+        });
+        op.unlockArea = &area;
+        if (!canvas) continue;
+        if (area.isPopUpUnlock && !area.isChestDrone)
+            PopUpPanel(scene, *canvas, area, area.isTank ? "Tank" : "Bonus chest");
+        if (!area.isPopUpUnlock) CostLabel(scene, *canvas, area, op.gameObject());
+    }
+    // Areas revealed by another come in with its next blocks.
+    for (const AreaData& a : p.areas) {
+        eng::Transform* self = areas.transform().Find(a.name);
+        auto* area = self ? self->gameObject().GetComponent<game::UnlockArea>() : nullptr;
+        for (const std::string& name : a.reveals)
+            if (eng::Transform* other = areas.transform().Find(name); other && area)
+                area->nextBlocks.push_back(&other->gameObject());
+    }
+}
+
+void Stations(eng::Scene& scene, eng::Transform* base, const PlaceData& p) {
+    if (p.spots.empty()) return;
+    eng::Object& spots = scene.CreateObject("Spots", base);
+    for (const SpotData& s : p.spots)
+        Spot(scene, &spots.transform(), s.kind, {s.position.x, 0, s.position.y}, KindNamed(s.kind));
+}
+
+void DoorSpots(eng::Scene& scene, eng::Object& place, eng::Transform* base, const PlaceData& p) {
+    eng::Transform* doors = place.transform().Find("Doors");
+    if (!doors || p.doors.empty()) return;
+    eng::Object& spots = scene.CreateObject("DoorSpots", base);
+    for (const DoorData& d : p.doors) {
+        eng::Transform* door = doors->Find(d.name);
+        game::ZombieDoor* zd = door ? door->gameObject().GetComponent<game::ZombieDoor>() : nullptr;
+        if (!zd) continue;
+        game::Operation& op =
+            Spot(scene, &spots.transform(), "DoorFill_" + d.name, RepairSpot(p, d), game::OperationType::DoorFill);
+        op.zDoor = zd;
+    }
+}
+
+}  // namespace
+
+std::string SpotName(const std::string& ofWhat) { return "Operation_" + ofWhat; }
+
+eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent) {
+    eng::Object& canvas = ui::CreateCanvas(scene, "BaseCanvas", 10);
+    if (parent) canvas.transform().SetParent(parent, false);
+    return canvas;
+}
+
+void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& p) {
+    if (!p.hasBase) return;
+    eng::Object& base = scene.CreateObject("Base", &place.transform());
+    eng::Transform* t = &base.transform();
+    Areas(scene, t, p);
+    Stations(scene, t, p);
+    DoorSpots(scene, place, t, p);
+}
+
+}  // namespace content

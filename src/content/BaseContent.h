@@ -1,0 +1,23 @@
+#pragma once
+// The base of a map as the player builds it: the areas with their build spots, the upgrade
+// stations, the guards' spots, a door-repair spot at every door, the weapon places and the pack
+// spots, and the base's panels on their own canvas. Built from the map's data (data/maps/*.json).
+
+#include <string>
+
+#include "content/GameData.h"
+#include "platform/scene/Scene.h"
+
+namespace content {
+
+// The base's canvas and its shared panels (upgrade station, chest, piggy bank, advert countdown).
+// Made once under `parent`, before the maps.
+eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent);
+
+// The base of one map under `place` (its doors and guard posts already built).
+void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& data);
+
+// The name of the spot of an area, station, guard, door or weapon place.
+std::string SpotName(const std::string& ofWhat);
+
+}  // namespace content

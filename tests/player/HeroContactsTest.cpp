@@ -216,17 +216,17 @@ TEST_F(HeroSpotsTest, EachSpotOpensOnEnteringAndClosesOnLeavingAsItsKindSays) {
         {T::build, [](game::Operation& op, auto...) { return op.unlockArea->isBuilding; }, false},
         {T::GunUpgrade,
          [](game::Operation&, game::UpgradeGun* s, auto...) {
-             return s->panelShown && s->upgradeType == game::UpgradeGun::UpgradeTypes::Guns;
+             return s->PanelShown() && s->upgradeType == game::UpgradeGun::UpgradeTypes::Guns;
          },
          false},
         {T::HealthUpgrade,
          [](game::Operation&, game::UpgradeGun* s, auto...) {
-             return s->panelShown && s->upgradeType == game::UpgradeGun::UpgradeTypes::Health;
+             return s->PanelShown() && s->upgradeType == game::UpgradeGun::UpgradeTypes::Health;
          },
          false},
         {T::DoorsTrapsUpgrade,
          [](game::Operation&, game::UpgradeGun* s, auto...) {
-             return s->panelShown && s->upgradeType == game::UpgradeGun::UpgradeTypes::DoorsAndTraps;
+             return s->PanelShown() && s->upgradeType == game::UpgradeGun::UpgradeTypes::DoorsAndTraps;
          },
          false},
         {T::GuardUpgrade, [](game::Operation& op, auto...) { return op.guard->panelShown; }, false},

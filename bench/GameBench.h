@@ -50,7 +50,7 @@ struct FightScene {
 inline FightScene CurrentFight() {
     FightScene f;
     f.so = game::StaticObjs::instance();
-    f.fight = f.so->fightManager.get();
+    f.fight = game::FightManager::Current();
     f.hero = f.so->player.get();
     return f;
 }

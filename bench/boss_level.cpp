@@ -14,9 +14,9 @@
 
 #include "BenchSupport.h"
 #include "GameBench.h"
-#include "combat/GetNearEnemy.h"
 #include "platform/log/Log.h"
 #include "platform/nav/Navigation.h"
+#include "player/GetNearEnemy.h"
 
 int main(int argc, char** argv) {
     const int frames = bench::ArgInt(argc, argv, "--frames", 1800);

@@ -22,13 +22,13 @@
 #include "BenchSupport.h"
 #include "GameBench.h"
 #include "base/Guard.h"
-#include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
 #include "content/HeroPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "core/PoolManager.h"
 #include "platform/log/Log.h"
 #include "player/Bullet.h"
+#include "player/GetNearEnemy.h"
 #include "player/WeaponsAction.h"
 
 // ---- every heap allocation of the program is counted ----

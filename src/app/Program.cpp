@@ -1,9 +1,11 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "app/SaveReport.h"
 #include "app/ScriptDriver.h"
 #include "content/Game.h"
 #include "platform/Engine.h"
@@ -33,6 +35,7 @@ bool SetupEngine(eng::Engine& engine, const Options& o) {
     eng::InstallHeadlessServices(engine);
     if (!o.adsFill.empty())
         if (auto* ads = engine.Find<eng::AdsService>()) ads->settings.Parse("fill=" + o.adsFill);
+    InstallSaveReport(engine, std::cerr);
     // Bad designer data is reported by the loader (file, place, reason); show it even when the
     // log is not echoed.
     eng::LogCapture capture;
@@ -50,6 +53,12 @@ int RunHeadless(eng::Engine& engine, const Options& o) {
     if (!o.scriptPath.empty()) {
         ScriptDriver driver(engine, std::cout);
         if (o.scriptPath == "-") return driver.Run(std::cin);
+        // A folder opens as a stream that reads nothing, which would pass as an empty script.
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.scriptPath, ec)) {
+            std::cerr << "cannot open script '" << o.scriptPath << "': it is a folder\n";
+            return 2;
+        }
         std::ifstream in(o.scriptPath);
         if (!in) {
             std::cerr << "cannot open script '" << o.scriptPath << "'\n";
@@ -66,11 +75,11 @@ int RunHeadless(eng::Engine& engine, const Options& o) {
 }
 
 void Shutdown(eng::Engine& engine, bool stoppedOnBadInput) {
-    if (stoppedOnBadInput) {
+    if (stoppedOnBadInput)
         engine.store().Sync();
-        return;
-    }
-    engine.Quit();
+    else
+        engine.Quit();
+    ReportSaveNotices(engine, std::cerr);
 }
 
 }  // namespace app

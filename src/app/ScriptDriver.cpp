@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kAbsent = "<absent>";
 constexpr long kMaxFramesPerCommand = 60L * 60 * 60 * 24;  // a day of frames: a typo, not a plan
 constexpr long kPausedFrameLimit = 600;                    // `wait` gives up after 10 s of paused time
+constexpr size_t kMaxLineBytes = 4096;                     // a script line is short; /dev/zero never ends one
 
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
 
@@ -54,9 +55,8 @@ bool Compare(const T& a, Op op, const T& b) {
 }
 
 bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
     const char* b = s.data();
-    if (*b == '+') ++b;
+    if (s.size() > 1 && *b == '+' && b[1] != '-') ++b;
     auto [p, ec] = std::from_chars(b, s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
@@ -71,6 +71,22 @@ std::string FormatStored(const eng::StoredValue& v) {
     if (auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
     if (auto* f = std::get_if<float>(&v)) return eng::Bindings::FormatFloat(*f);
     return std::get<std::string>(v);
+}
+
+enum class LineRead { Line, End, TooLong };
+
+// Reads up to the next newline, at most kMaxLineBytes.
+LineRead ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    char c;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+        line += c;
+    }
+    return any ? LineRead::Line : LineRead::End;
 }
 
 }  // namespace
@@ -99,7 +115,7 @@ const char* ScriptDriver::CommandHelp() {
            "  ads fill always|never|P        how often the local advert service fills (P: 0..1)\n"
            "  ads load S                     seconds an advert takes to load\n"
            "  quit                           end the run (also at end of input)\n"
-           "Exit status: 0 done, 1 an expectation failed, 2 a bad line.\n";
+           "Exit status: 0 done, 1 an expectation failed or a kv write could not be saved, 2 a bad line.\n";
 }
 
 bool ScriptDriver::Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -145,10 +161,12 @@ int ScriptDriver::Run(std::istream& in) {
     std::string text;
     std::vector<std::string> words;
     int status = 0;
-    while (!quit_ && std::getline(in, text)) {
+    LineRead read;
+    while (!quit_ && (read = ReadLine(in, text)) != LineRead::End) {
         ++line_;
         std::string error;
         try {
+            if (read == LineRead::TooLong) Bad("longer than " + std::to_string(kMaxLineBytes) + " characters");
             if (!Tokenize(text, words, error)) Bad(error);
             if (words.empty()) continue;
             Execute(words);
@@ -272,18 +290,24 @@ void ScriptDriver::Kv(const std::vector<std::string>& w) {
         } else {
             Bad("kind '" + kind + "' is not i, f or s");
         }
-        store.Flush();
-        store.EndFrame();
-        store.Sync();
+        Durable("set", key);
     } else if (sub == "del") {
         if (w.size() != 3) Bad("usage: kv del KEY");
         store.DeleteKey(w[2]);
-        store.Flush();
-        store.EndFrame();
-        store.Sync();
+        Durable("del", w[2]);
     } else {
         Bad("usage: kv get|set|del KEY ...");
     }
+}
+
+void ScriptDriver::Durable(const char* what, const std::string& key) {
+    auto& store = engine_.store();
+    store.Flush();
+    store.EndFrame();
+    if (store.Sync()) return;
+    // The value stays in memory and the store tries again; the script must not go on as if saved.
+    throw Failure{1, "line " + std::to_string(line_) + ": kv " + what + " " + key + ": the write could not be saved (" +
+                         store.Health().lastError + ")"};
 }
 
 void ScriptDriver::Expect(const std::vector<std::string>& w) {
@@ -331,7 +355,13 @@ void ScriptDriver::Expect(const std::vector<std::string>& w) {
         Bad("'" + w[2] + "' is not a JSON pointer (e.g. /fight/running)");
     }
     nlohmann::json state = eng::BuildState(engine_);
-    bool present = state.contains(ptr);
+    // An array index too large for any array ("/doors/99999999999999999999") makes the JSON library
+    // throw instead of answering; it addresses nothing.
+    bool present = false;
+    try {
+        present = state.contains(ptr);
+    } catch (const nlohmann::json::exception&) {
+    }
     std::string found = present ? state.at(ptr).dump() : kAbsent;
     if (expected == kAbsent) return absentCheck(present, found);
     if (!present) {

@@ -4,8 +4,9 @@
 //   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | walk NAME
 //   ads fill always|never|P | ads load S | quit
 // A failed expectation prints the line, what was expected and what was found, and ends the run
-// with status 1. An unknown command or name, or a malformed argument, prints the line and the
-// reason and ends the run with status 2, writing nothing more to the save.
+// with status 1; so does a `kv set` or `kv del` the disk refused. An unknown command or name, or a
+// malformed argument, prints the line and the reason and ends the run with status 2, writing
+// nothing more to the save; so does a line longer than 4096 characters.
 
 #include <iosfwd>
 #include <string>
@@ -47,6 +48,8 @@ private:
     void WaitSeconds(double seconds);
     void Kv(const std::vector<std::string>& w);
     void Ads(const std::vector<std::string>& w);
+    // Flushes a `kv set` or `kv del` and waits for the disk; a refused write fails the run (status 1).
+    void Durable(const char* what, const std::string& key);
     void Expect(const std::vector<std::string>& w);
     [[noreturn]] void Bad(const std::string& reason);
 

@@ -1,7 +1,6 @@
 #include "base/Guard.h"
 
 #include "flow/GameManager.h"
-#include "player/WeaponsAction.h"
 
 namespace game {
 
@@ -14,7 +13,7 @@ SavedInt Guard::LevelKey() const {
 void Guard::SetTarget(eng::Transform* t) {
     target = t ? eng::Handle<eng::Object>(&t->gameObject()) : eng::Handle<eng::Object>();
     isTarget = t != nullptr;
-    if (WeaponsAction* w = weapons.get()) {
+    if (FiringControl* w = weapons.get()) {
         if (isTarget)
             w->StartShoot();
         else

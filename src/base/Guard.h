@@ -1,21 +1,22 @@
 #pragma once
 // A guard of the base: shoots the target its finder hands it, and keeps its upgrade level in the
-// store under the name of its third ancestor object. For now the target, the firing and the level;
-// the guard's upgrades and panel come with the base.
+// store under the name of its third ancestor object. It has no upgrades of its own; its panel is a
+// shown state.
 
 #include <string>
 
+#include "core/FiringControl.h"
 #include "core/SavedKeys.h"
 #include "platform/scene/Object.h"
 
 namespace game {
 
-class WeaponsAction;
+class FiringControl;
 
 class Guard : public eng::Component {
 public:
     // ---- set in the scene ----
-    eng::Handle<WeaponsAction> weapons;   // the guard's firing component
+    eng::Handle<FiringControl> weapons;   // the guard's firing component
     eng::Handle<eng::Object> spawnPoint;  // its muzzle, turned to look at the target
 
     bool isTarget = false;
@@ -29,8 +30,7 @@ public:
     int CurrentLevel() const { return LevelKey().Get(); }
     void SetCurrentLevel(int v) const { LevelKey().Set(v); }
 
-    // The hero stepped on the guard's spot / off it. For now only the state; the panel comes
-    // with the base.
+    // The hero stepped on the guard's spot / off it: the panel's shown state.
     bool panelShown = false;
     void ShowPanel() { panelShown = true; }
     void HidePanel() { panelShown = false; }

@@ -1,6 +1,6 @@
 #include "base/InGameOperationObject.h"
 
-#include "combat/FightManager.h"
+#include "core/FightControl.h"
 #include "core/ExtensionMethods.h"
 #include "core/StaticObjs.h"
 #include "platform/physics/Physics.h"
@@ -13,7 +13,7 @@ namespace game {
 namespace {
 
 bool FightRunning() {
-    FightManager* fm = StaticObjs::Exists() ? StaticObjs::instance()->fightManager.get() : nullptr;
+    FightControl* fm = StaticObjs::Exists() ? StaticObjs::instance()->fightManager.get() : nullptr;
     return fm && fm->isFight;
 }
 
@@ -80,8 +80,8 @@ void InGameOperationObject::OnFightEnd(bool) {
 }
 
 void InGameOperationObject::OnEnable() {
-    FightManager::FightStart.Add(this, &InGameOperationObject::OnFightStart);
-    FightManager::FightEnd.Add(this, &InGameOperationObject::OnFightEnd);
+    listening_.Add(FightControl::FightStart, this, &InGameOperationObject::OnFightStart);
+    listening_.Add(FightControl::FightEnd, this, &InGameOperationObject::OnFightEnd);
     ExtensionMethods::Wait(
         *this,
         [this] {
@@ -94,8 +94,7 @@ void InGameOperationObject::OnEnable() {
 }
 
 void InGameOperationObject::OnDisable() {
-    FightManager::FightStart.Remove(this, &InGameOperationObject::OnFightStart);
-    FightManager::FightEnd.Remove(this, &InGameOperationObject::OnFightEnd);
+    listening_.Clear();
     growWait_ = 0;
     highlighted = false;
 }

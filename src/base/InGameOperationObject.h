@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/events/Event.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Object.h"
 
@@ -33,6 +34,7 @@ public:
     std::string_view TypeName() const override { return "InGameOperationObject"; }
 
 private:
+    eng::Subscriptions listening_;
     void OnFightStart(bool);
     void OnFightEnd(bool);
     void Shrink();

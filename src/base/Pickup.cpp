@@ -1,11 +1,12 @@
 #include "base/Pickup.h"
 
 #include "base/ResourceManager.h"
-#include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
+#include "core/FightControl.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
+#include "store/PacksManager.h"
 
 namespace game {
 
@@ -24,13 +25,15 @@ void CoinBonus::Collect() {
         rm->AddBlueCoin(1);
     else
         rm->AddCoin(1);
-    if (FightManager* fm = StaticObjs::instance()->fightManager.get()) {
+    if (FightControl* fm = StaticObjs::instance()->fightManager.get()) {
         if (fm->isBonusLevel)
             fm->SetBonusLevelUI(isGem ? 0 : 1, isGem ? 1 : 0);
         else if (GameManager::instance()->isEndless)
             fm->SetEndlessLevelUI(isBlueCoin ? 1 : 0, isGem ? 1 : 0);
-        else if (isGem)
+        else if (isGem && fm->isFight)
             fm->CurrentLvlTotGems += 1;
+        else if (isGem)
+            PacksManager::instance()->AddToPiggyDeposit(1);  // the last zombie's, after the stop
     }
     PoolManager* pools = PoolManager::instance();
     BulletsPool* pool = isGem ? pools->coinGem.get() : isBlueCoin ? pools->coinBlue.get() : pools->coinCoin.get();

@@ -1,7 +1,7 @@
 #pragma once
-// A coin, gem or blue-coin pickup that jumps out of a dead zombie. For now it is collected a moment
-// after it appears: it pays its one unit, tells the fight's counters and goes back to its pool. The
-// jump and the flight to the hero come with the base's pickups.
+// A coin, gem or blue-coin pickup that comes out of a dead zombie. It is collected a moment after it
+// appears, where it is: it pays its one unit, tells the fight's counters and goes back to its pool
+// (it neither jumps nor flies to the hero).
 
 #include "platform/scene/Object.h"
 

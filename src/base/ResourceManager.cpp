@@ -1,6 +1,11 @@
 #include "base/ResourceManager.h"
 
-#include "combat/FightManager.h"
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "core/FightControl.h"
+#include "flow/GameManager.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/UiManager.h"
 
@@ -20,9 +25,12 @@ bool Spend(const SavedInt& key, int cost, ShowBalance show) {
     return true;
 }
 
-// Adds `amount` to the balance stored under `key` and shows the new balance.
+// Adds `amount` to the balance stored under `key` and shows the new balance. A balance stays within
+// the stored integer's range: past its largest value it stays there instead of wrapping negative.
 void Earn(const SavedInt& key, int amount, ShowBalance show) {
-    key.Add(amount);
+    const int64_t sum = int64_t(key.Get()) + amount;
+    key.Set(
+        int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     (UiManager::instance()->*show)(key.Get());
 }
 
@@ -40,7 +48,9 @@ void ResourceManager::AddCoin(int w) {
 }
 
 void ResourceManager::AddCurrentLevelCoins(int c) {
-    if (isFightStart) currentLevelCoin += c;
+    if (isFightStart)
+        currentLevelCoin = int(std::clamp<int64_t>(int64_t(currentLevelCoin) + c, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 bool ResourceManager::BuyWithGem(int cost) { return Spend(keys::CurrentGem, cost, &UiManager::SetGems); }
@@ -73,14 +83,12 @@ void ResourceManager::Start() {
 }
 
 void ResourceManager::OnEnable() {
-    FightManager::FightStart.Add(this, &ResourceManager::OnFightStart);
-    FightManager::FightEnd.Add(this, &ResourceManager::OnFightEnd);
+    listening_.Add(FightControl::FightStart, this, &ResourceManager::OnFightStart);
+    listening_.Add(FightControl::FightEnd, this, &ResourceManager::OnFightEnd);
+    listening_.Add(GameManager::OnTestResources, this, &ResourceManager::SetTestResource);
 }
 
-void ResourceManager::OnDisable() {
-    FightManager::FightStart.Remove(this, &ResourceManager::OnFightStart);
-    FightManager::FightEnd.Remove(this, &ResourceManager::OnFightEnd);
-}
+void ResourceManager::OnDisable() { listening_.Clear(); }
 
 void ResourceManager::OnFightStart(bool) {
     currentLevelCoin = 0;

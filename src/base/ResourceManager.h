@@ -7,6 +7,7 @@
 
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
+#include "platform/events/Event.h"
 
 namespace game {
 
@@ -57,6 +58,7 @@ public:
     std::string_view TypeName() const override { return "ResourceManager"; }
 
 private:
+    eng::Subscriptions listening_;
     void OnFightStart(bool start);
     void OnFightEnd(bool won);
 };

@@ -11,7 +11,6 @@
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
-#include "store/UiReward.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
 #include "ui/Tutorial.h"
@@ -248,7 +247,7 @@ void UnlockArea::BtnPopUPBuild() {
     } else if (isChestDrone) {
         ChestBonusManager::instance()->OpenChest(true);
     } else if (isChest) {
-        if (UiReward* r = StaticObjs::instance()->uiReward.get()) r->ShowReward(RewardType::Upgrade, 0);
+        if (RewardControl* r = StaticObjs::instance()->uiReward.get()) r->ShowReward(RewardType::Upgrade, 0);
         ExtensionMethods::Wait(
             *ChestBonusManager::instance(), [] { ChestBonusManager::instance()->OpenChest(false); }, kChestDelay);
     }

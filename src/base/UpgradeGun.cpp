@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "base/ResourceManager.h"
-#include "combat/FightManager.h"
+#include "core/FightControl.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
-#include "store/UiReward.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/Tutorial.h"
 #include "ui/UiManager.h"
@@ -152,8 +151,8 @@ const char* UpgradeGun::Heading(UpgradeTrack t) {
 }
 
 float UpgradeGun::Level(UpgradeTrack t) const {
-    // A damaged save (not a number) reads as the first level; any other level is the owner
-    // Parts' to read, outside the tables included.
+    // A damaged save (not a number) reads as the first level; any other level goes to its readers
+    // as stored, since each of them has its own rule for levels outside its table.
     const float v = KeyOf(t).Get();
     return std::isfinite(v) ? v : 1.0f;
 }
@@ -200,7 +199,7 @@ void UpgradeGun::Draw(const Column& c, const ColumnState& s, int stationIndex) c
 }
 
 void UpgradeGun::ShowPanel(UpgradeTypes type) {
-    if (FightManager* fm = StaticObjs::instance()->fightManager.get(); fm && fm->isFight) return;
+    if (FightControl* fm = StaticObjs::instance()->fightManager.get(); fm && fm->isFight) return;
     upgradeType = type;
     adContentId = -1;
     UiManager::instance()->HideShowBtnStartFight(false);
@@ -219,7 +218,7 @@ void UpgradeGun::ShowPanel(UpgradeTypes type) {
 }
 
 void UpgradeGun::HidePanel() {
-    if (FightManager* fm = StaticObjs::instance()->fightManager.get(); fm && fm->isFight) return;
+    if (FightControl* fm = StaticObjs::instance()->fightManager.get(); fm && fm->isFight) return;
     if (!panelOpen_) return;
     UiManager::instance()->HideShowBtnStartFight(true);
     Shrink();
@@ -255,7 +254,7 @@ void UpgradeGun::Buy(bool isLeft) {
         if (ResourceManager::instance()->BuyWithCoin(price)) Apply(track);
         return;
     }
-    UiReward* reward = StaticObjs::instance()->uiReward.get();
+    RewardControl* reward = StaticObjs::instance()->uiReward.get();
     if (reward && reward->ShowReward(RewardType::Upgrade, 0)) {
         Apply(track);
         HidePanel();
@@ -289,15 +288,11 @@ void UpgradeGun::Apply(UpgradeTrack t) {
 }
 
 void UpgradeGun::OnEnable() {
-    UiManager::onStoreOpen.Add(this, &UpgradeGun::OnStoreOpen);
-    FightManager::FightStart.Add(this, &UpgradeGun::OnFight);
-    FightManager::FightEnd.Add(this, &UpgradeGun::OnFight);
+    listening_.Add(UiManager::onStoreOpen, this, &UpgradeGun::OnStoreOpen);
+    listening_.Add(FightControl::FightStart, this, &UpgradeGun::OnFight);
+    listening_.Add(FightControl::FightEnd, this, &UpgradeGun::OnFight);
 }
 
-void UpgradeGun::OnDisable() {
-    UiManager::onStoreOpen.Remove(this, &UpgradeGun::OnStoreOpen);
-    FightManager::FightStart.Remove(this, &UpgradeGun::OnFight);
-    FightManager::FightEnd.Remove(this, &UpgradeGun::OnFight);
-}
+void UpgradeGun::OnDisable() { listening_.Clear(); }
 
 }  // namespace game

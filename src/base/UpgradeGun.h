@@ -145,6 +145,7 @@ private:
     void OnFight(bool) {}
 
     bool panelOpen_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

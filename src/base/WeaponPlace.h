@@ -1,7 +1,7 @@
 #pragma once
-// A pedestal of the base offering a locked weapon to buy or to try for one level. For now only what
-// the hero's contacts use: whether it is on offer and its pop-up shown while the hero stands on it.
-// The offer, its prices and the weapon's model come with the base.
+// A pedestal of the base offering a locked weapon to buy or to try for one level, as far as the
+// hero's contacts use it: whether it is on offer and its pop-up shown while the hero stands on it.
+// It has no prices or weapon model.
 
 #include "platform/scene/Object.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The endless mode's power-up panel and the four power levels that other components read while the
-// endless mode runs. For now only the levels and the event; the panel comes with the endless mode.
+// The four power levels of the endless mode that other components read while it runs, and the
+// event raised when one is bought. The power-up panel itself is not built: ShowPanel shows nothing.
 
 #include "core/MonoSingleton.h"
 #include "platform/events/Event.h"
@@ -24,7 +24,7 @@ public:
     static inline eng::Event<PowerUpType> OnEndlessLevelPowerup;
 
     void InitLevel() { currHealth = currSpeed = currFireRate = CurrDamage = 1; }
-    // Opens the power-up panel after an endless wave; for now nothing is shown.
+    // Called after an endless wave to offer the power-ups; shows nothing (there is no panel).
     void ShowPanel() {}
 
     void OnEnable() override { InitLevel(); }

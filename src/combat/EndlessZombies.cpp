@@ -1,4 +1,4 @@
-// The endless waves' zombies, made by the scene registry.
+#include "combat/EndlessZombies.h"
 
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
@@ -7,12 +7,13 @@
 
 namespace game {
 
-eng::Object* StaticObjs::InstantiateZombie(const ZombieObj& entry) {
+eng::Object* InstantiateZombie(const ZombieObj& entry) {
+    eng::Object& registry = StaticObjs::instance()->gameObject();
     BulletsPool* pool = PoolManager::instance()->GetZombie(entry.zType);
     if (!pool) return nullptr;
     eng::Object* z;
     {
-        eng::Scene::BuildScope asleep(gameObject().scene());
+        eng::Scene::BuildScope asleep(registry.scene());
         z = pool->GetBullet(false, true);
     }
     z->transform().SetLocalRotation(eng::Quat::Euler(0, 180, 0));
@@ -22,9 +23,9 @@ eng::Object* StaticObjs::InstantiateZombie(const ZombieObj& entry) {
     z->SetActive(true);
     if (zc) {
         zc->type = entry.zType;
-        zc->SetTarget(nullptr, &gameObject());
+        zc->SetTarget(nullptr, &registry);
     }
-    if (FightManager* fm = fightManager.get()) fm->AddEnemy(z);
+    if (FightManager* fm = FightManager::Current()) fm->AddEnemy(z);
     return z;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/EndlessLevel.h"
+#include "combat/EndlessZombies.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
 #include "core/StaticObjs.h"
@@ -11,12 +12,13 @@
 #include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
-#include "player/PlayerMovements.h"
 #include "store/PacksManager.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
 
 namespace game {
+
+FightManager* FightManager::Current() { return static_cast<FightManager*>(StaticObjs::instance()->fightManager.get()); }
 
 namespace {
 
@@ -47,22 +49,16 @@ void FightManager::OnEnable() {
         // The count-down lets the hero move again.
         if (auto* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(false);
     }
-    if (isBonusLevel && !subscribedStore_) {
-        UiManager::onStoreOpen.Add(this, &FightManager::OnStoreOpen);
-        UiManager::onStoreClose.Add(this, &FightManager::OnStoreClose);
-        subscribedStore_ = true;
+    if (isBonusLevel) {
+        listening_.Add(UiManager::onStoreOpen, this, &FightManager::OnStoreOpen);
+        listening_.Add(UiManager::onStoreClose, this, &FightManager::OnStoreClose);
     }
     for (auto& c : countStart) Show(c, false);
-    GameManager::OnWorldFinish.Add(this, &FightManager::OnWorldFinish);
+    listening_.Add(GameManager::OnWorldFinish, this, &FightManager::OnWorldFinish);
 }
 
 void FightManager::OnDisable() {
-    GameManager::OnWorldFinish.Remove(this, &FightManager::OnWorldFinish);
-    if (subscribedStore_) {
-        UiManager::onStoreOpen.Remove(this, &FightManager::OnStoreOpen);
-        UiManager::onStoreClose.Remove(this, &FightManager::OnStoreClose);
-        subscribedStore_ = false;
-    }
+    listening_.Clear();
     if (!isQuit) ClearZombieCurrentArray(true);
 }
 
@@ -82,6 +78,14 @@ void FightManager::OnStoreClose() { Show(canvas, true); }
 // ---------------------------------------------------------------- the fight
 
 void FightManager::StartFight() {
+    GameManager* gm = GameManager::instance();
+    if (gm->IsPlaceChanging()) {
+        // The start-fight button is hidden then: the zombies of a fight started now would be
+        // cleared by the change.
+        eng::Log::Warning("FightManager " + gameObject().name() +
+                          ": no fight starts while the world changes or an arena is left");
+        return;
+    }
     CurrentLvlTotGems = 0;
     doorIndex = 0;
     currentEnemies = 0;
@@ -92,7 +96,6 @@ void FightManager::StartFight() {
 
     // The doors register themselves while this is raised.
     FightStart.Raise(true);
-    GameManager* gm = GameManager::instance();
     gm->OnLevelStart();
 
     if (isEndless) {
@@ -165,15 +168,22 @@ void FightManager::Deal(const ZombieBatch& list, ZombieBatches& batches, ZombieB
 void FightManager::ManageZombiesCountFromDoors() {
     if (!isFight) return;
     const ZombiesLevel* entry = CurrentLevelEntry();
-    ZombieBatch list;
-    if (entry) {
-        list = GenerateZombieList(*entry);
-    } else {
+    if (!entry) {
+        // No zombie would ever come and no kill would ever end the fight, so it ends at once: as
+        // failed on a map (the level does not advance), with its result in the bonus arena (whose
+        // result panel leads out of it).
         eng::Log::Error("FightManager " + gameObject().name() + ": no zombie table entry for " +
                         ((isBonusLevel || isEndless)
                              ? "wave " + std::to_string(bonusLevelWaveNo)
-                             : "level " + std::to_string(GameManager::instance()->CurrentLevel())));
+                             : "level " + std::to_string(GameManager::instance()->CurrentLevel())) +
+                        "; the fight ends");
+        if (isBonusLevel)
+            ShowResult();
+        else
+            StopFight(false);
+        return;
     }
+    ZombieBatch list = GenerateZombieList(*entry);
     ExtensionMethods::Random(list);
     bonusEnemyCount = currentEnemies = int(list.size());
 
@@ -283,12 +293,11 @@ void FightManager::StopFight(bool isSuccess) {
     if (!isFight) return;
     if (isEndless) ClearZombieCurrentArray(true);
     if (!isBonusLevel && !isEndless) {
-        // Owned by the pack manager, which outlives this map: a world change 1 s after the win
-        // deactivates the map before the gems would be paid. The count is the one at the stop.
-        int gems = CurrentLvlTotGems;
-        PacksManager* packs = PacksManager::instance();
-        ExtensionMethods::Wait(
-            *packs, [gems] { PacksManager::instance()->AddPiggyBank(gems); }, kPiggyBankDelay);
+        // Held by the pack manager, which outlives this map (a world change deactivates it 1 s
+        // after the win). The last zombie's gems are still on their way: those picked up before
+        // the deposit is paid count too (CoinBonus).
+        PacksManager::instance()->OpenPiggyDeposit(CurrentLvlTotGems, kPiggyBankDelay);
+        CurrentLvlTotGems = 0;
     }
     zList.clear();
     ClearZombieCurrentArray(false);
@@ -329,12 +338,30 @@ void FightManager::ClearZombieCurrentArray(bool isForceClear) {
 
 void FightManager::KillAllEnemies() {
     // Dead() takes each zombie out of the registry, so walk a copy.
-    std::vector<eng::Handle<eng::Object>> all = currentEnemiesWave;
-    for (auto& h : all)
+    std::vector<eng::Handle<eng::Object>> killed = currentEnemiesWave;
+    for (const auto& h : killed)
         if (eng::Object* o = h.get())
             if (Zombie* z = o->GetComponent<Zombie>()) z->Dead(BulletProvider::Traps, WeaponType::RocketLauncher, true);
+    // Only what was registered now leaves the registry later: a fight started in between keeps
+    // its own zombies.
     ExtensionMethods::Wait(
-        *this, [this] { ClearZombieCurrentArray(false); }, 7.0f);
+        *this,
+        [this, killed = std::move(killed)] {
+            eng::Scene& scene = gameObject().scene();
+            for (const auto& h : killed) {
+                eng::Object* o = h.get();
+                if (!o) continue;
+                RemoveEnemy(o);
+                if (Zombie* z = o->GetComponent<Zombie>(); z && z->IsDead) scene.Destroy(o);
+            }
+        },
+        kKillAllClearDelay);
+}
+
+void FightManager::DestroyHiddenDead() {
+    eng::Scene& scene = gameObject().scene();
+    for (Zombie* z : scene.FindObjectsOfType<Zombie>(true))
+        if (z->IsDead && !z->gameObject().activeInHierarchy()) scene.Destroy(&z->gameObject());
 }
 
 void FightManager::AddAi() {
@@ -412,18 +439,23 @@ eng::Routine FightManager::WaveSpawnEndless() {
     }
 
     ZombieBatch list;
-    if (const ZombiesLevel* entry = CurrentLevelEntry())
-        list = GenerateZombieList(*entry);
-    else
-        eng::Log::Error("FightManager " + gameObject().name() + ": no endless wave " +
-                        std::to_string(bonusLevelWaveNo));
+    if (const ZombiesLevel* entry = CurrentLevelEntry()) list = GenerateZombieList(*entry);
+    if (list.empty()) {
+        // No kill would ever finish this wave: it is complete at once.
+        eng::Log::Error("FightManager " + gameObject().name() + ": endless wave " + std::to_string(bonusLevelWaveNo) +
+                        " deals no zombie; the wave is complete");
+        bonusEnemyCount = 0;
+        endlessZombieIns = 0;
+        EndlessWaveFinish();
+        co_return;
+    }
     ExtensionMethods::Random(list);
     bonusEnemyCount = int(list.size());
     EndlessStats();
     co_await eng::WaitForSeconds(0.5f);
 
     for (const ZombieObj& z : list) {
-        StaticObjs::instance()->InstantiateZombie(z);
+        InstantiateZombie(z);
         co_await eng::WaitForSeconds(eng::Random::Range(0.25f, 0.45f));
     }
     endlessZombieIns = 0;

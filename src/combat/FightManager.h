@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "combat/ZombieType.h"
+#include "core/FightControl.h"
+#include "core/ZombieType.h"
 #include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/random/Random.h"
@@ -25,25 +26,26 @@ namespace game {
 
 class IntroBridge;
 
-class FightManager : public eng::Component {
+class FightManager : public FightControl {
 public:
     using ZombieBatch = std::vector<ZombieObj>;
     using ZombieBatches = std::vector<ZombieBatch>;
 
-    static constexpr float kDoorAskDelay = 0.37f;    // a door asks for its batch this long after the start
-    static constexpr float kWinDelay = 1.0f;         // the win comes this long after the last kill
-    static constexpr float kBonusWaveDelay = 0.1f;   // a later bonus wave reaches the doors after this
-    static constexpr float kPiggyBankDelay = 2.237f; // the level's gems go to the piggy bank after this
-    static constexpr int kBonusLastWave = 9;         // the bonus arena's tenth wave
-    static constexpr int kMaxRun = 6;                // a door gets 0 to 6 zombies per turn of the deal
+    static constexpr float kDoorAskDelay = 0.37f;     // a door asks for its batch this long after the start
+    static constexpr float kWinDelay = 1.0f;          // the win comes this long after the last kill
+    static constexpr float kBonusWaveDelay = 0.1f;    // a later bonus wave reaches the doors after this
+    static constexpr float kPiggyBankDelay = 2.237f;  // the level's gems go to the piggy bank after this
+    static constexpr int kBonusLastWave = 9;          // the bonus arena's tenth wave
+    static constexpr int kMaxRun = 6;                 // a door gets 0 to 6 zombies per turn of the deal
 
-    // ---- set by the designer ----
-    bool isBonusLevel = false;
-    bool isEndless = false;
-    std::vector<ZombiesLevel> zombiesPerlevel;  // by CurrentLevel - 1 on a map, by bonusLevelWaveNo in an arena
-    eng::Handle<eng::Object> bossEnv;           // shown during boss levels (optional)
-    eng::Prefab AiPlayer;                       // template of the AI partner
-    eng::Handle<eng::Object> canvas;            // the arena's own interface
+    // The kill-all's zombies leave the registry this long after it.
+    static constexpr float kKillAllClearDelay = 7.0f;
+
+    // ---- set by the designer (and isBonusLevel, isEndless of FightControl) ----
+    std::vector<ZombiesLevel> zombiesPerlevel;         // by CurrentLevel - 1 on a map, by bonusLevelWaveNo in an arena
+    eng::Handle<eng::Object> bossEnv;                  // shown during boss levels (optional)
+    eng::Prefab AiPlayer;                              // template of the AI partner
+    eng::Handle<eng::Object> canvas;                   // the arena's own interface
     std::vector<eng::Handle<eng::Object>> countStart;  // the four count-down images of the endless start
     eng::Handle<IntroBridge> introBridge;
     eng::Handle<eng::Object> panelBonusGameplayStates;
@@ -54,34 +56,34 @@ public:
     eng::Handle<eng::Object> panelEndlessGameOver;
     eng::Handle<eng::ui::Text> txtEndlessUpgrade;
 
-    // ---- run time ----
-    bool isFight = false;
+    // ---- run time (and isFight, CurrentLvlTotGems of FightControl) ----
     std::vector<eng::Handle<eng::Object>> currentEnemiesWave;  // zombies of this fight not yet cleared
-    int currentEnemies = 0;    // zombies dealt for the fight (or the current bonus wave)
-    int currentEnemyDead = 0;  // killed in the fight or the current wave
-    int bonusEnemyCount = 0;   // size of the current wave's list
-    int bonusLevelWaveNo = 0;  // wave index in the arenas; selects the zombiesPerlevel entry
+    int currentEnemies = 0;      // zombies dealt for the fight (or the current bonus wave)
+    int currentEnemyDead = 0;    // killed in the fight or the current wave
+    int bonusEnemyCount = 0;     // size of the current wave's list
+    int bonusLevelWaveNo = 0;    // wave index in the arenas; selects the zombiesPerlevel entry
     int endlessLevelWaveNo = 0;  // the endless wave shown to the player, from 0
-    int currentDoors = 0;      // doors registered for this fight
-    int doorIndex = 0;         // next batch to hand to a door
-    ZombieBatches zList;       // one batch per registered door
-    int CurrentLvlTotGems = 0; // gems picked up during a normal fight
+    int currentDoors = 0;        // doors registered for this fight
+    int doorIndex = 0;           // next batch to hand to a door
+    ZombieBatches zList;         // one batch per registered door
     int bonusLvlCoins = 0, bonusLvlGems = 0, bonusLvlKills = 0;
     bool isResultEndless = false;
     bool isQuit = false;
     uint64_t endlessZombieIns = 0;    // the endless spawner routine
     uint64_t corEndlessGameover = 0;  // the endless game-over wait
 
-    // ---- events ----
-    static inline eng::Event<bool> FightStart;  // always true
-    static inline eng::Event<bool> FightEnd;    // true for a won fight
+    // ---- events (and FightStart, FightEnd of FightControl) ----
     // A later bonus wave: one batch per door, by the door's bonusLvlDoorIndex.
     static inline eng::Event<const ZombieBatches&> OnStartBonusLevelWave;
 
     // ---- operations ----
-    void StartFight();
+    // The current fight controller, if one is enabled.
+    static FightManager* Current();
+
+    // Refused, with a log line, while the world changes or an arena is left (GameManager).
+    void StartFight() override;
     void StopFight(bool isSuccess);
-    void StopFightAfterFail() { StopFight(false); }
+    void StopFightAfterFail() override { StopFight(false); }
     void RegisterDoor() { ++currentDoors; }
     // The next dealt batch, in the order doors ask; empty when every batch was handed out.
     ZombieBatch GetCurrentZombies();
@@ -92,11 +94,14 @@ public:
     bool OnEnemyDead();
     // 1 - registry size / zombies dealt (0 before anything was dealt).
     float GetLevelProgress() const;
-    void KillAllEnemies();
-    void ClearZombieCurrentArray(bool isForceClear);
+    // Every registered zombie dies as blown up by a trap rocket; 7 s later what was registered at
+    // the call (and only that) leaves the registry.
+    void KillAllEnemies() override;
+    void ClearZombieCurrentArray(bool isForceClear) override;
+    void DestroyHiddenDead() override;
     void AddAi();
-    void SetBonusLevelUI(int coins, int gems);
-    void SetEndlessLevelUI(int blueCoin, int gems);
+    void SetBonusLevelUI(int coins, int gems) override;
+    void SetEndlessLevelUI(int blueCoin, int gems) override;
     void EndBonusLevel();
     void EndEndlesslevel();
     void EndlessWaveStartAgain();
@@ -138,7 +143,7 @@ private:
     void OnWorldFinish(int world);
     void OnStoreOpen();
     void OnStoreClose();
-    bool subscribedStore_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

@@ -8,7 +8,6 @@
 #include "core/ExtensionMethods.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
-#include "player/PlayerMovements.h"
 #include "store/StoreSkin.h"
 #include "ui/UiManager.h"
 
@@ -124,7 +123,7 @@ void HealthSys::TankStartPlay() {
             .SetTarget(*this)
             .OnComplete([this] {
                 tankTime = {};
-                if (PlayerMovements* pm = StaticObjs::instance()->playerMovement.get()) pm->Dead();
+                if (HeroControl* pm = StaticObjs::instance()->playerMovement.get()) pm->Dead();
                 GameManager::instance()->TankDestroy();
                 ExtensionMethods::Wait(
                     *this, [] { UiManager::instance()->PlayerRevive(); }, 0.1f);
@@ -156,7 +155,7 @@ void HealthSys::OnPlayerRevive(bool) {
 void HealthSys::OnSelectTank() {
     isTank = true;
     SetBarFill(1);
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     if (GameManager::instance()->isEndless || (fm && fm->isFight)) TankStartPlay();
 }
 
@@ -183,13 +182,12 @@ void HealthSys::Start() {
 
 void HealthSys::OnEnable() {
     if (isPlayer) {
-        UpgradeGun::OnHealthUpgrade.Add(this, &HealthSys::OnHealthUpgrade);
-        EndlessLevel::OnEndlessLevelPowerup.Add(this, &HealthSys::OnEndlessLevelPowerup);
-        GameManager::OnPlayerRevive.Add(this, &HealthSys::OnPlayerRevive);
-        StoreSkin::OnSelectTank.Add(this, &HealthSys::OnSelectTank);
-        StoreSkin::OnUnSelectTank.Add(this, &HealthSys::OnUnSelectTank);
-        FightManager::FightStart.Add(this, &HealthSys::OnFightStart);
-        subscribed_ = true;
+        listening_.Add(UpgradeGun::OnHealthUpgrade, this, &HealthSys::OnHealthUpgrade);
+        listening_.Add(EndlessLevel::OnEndlessLevelPowerup, this, &HealthSys::OnEndlessLevelPowerup);
+        listening_.Add(GameManager::OnPlayerRevive, this, &HealthSys::OnPlayerRevive);
+        listening_.Add(StoreSkin::OnSelectTank, this, &HealthSys::OnSelectTank);
+        listening_.Add(StoreSkin::OnUnSelectTank, this, &HealthSys::OnUnSelectTank);
+        listening_.Add(FightManager::FightStart, this, &HealthSys::OnFightStart);
         PlayerHealthBarSet();
         if (!GameManager::instance()->isTank) OnUnSelectTank();
         if (GameManager::instance()->isBonusLevel()) FullHealth();
@@ -198,15 +196,6 @@ void HealthSys::OnEnable() {
     }
 }
 
-void HealthSys::OnDisable() {
-    if (!subscribed_) return;
-    UpgradeGun::OnHealthUpgrade.Remove(this, &HealthSys::OnHealthUpgrade);
-    EndlessLevel::OnEndlessLevelPowerup.Remove(this, &HealthSys::OnEndlessLevelPowerup);
-    GameManager::OnPlayerRevive.Remove(this, &HealthSys::OnPlayerRevive);
-    StoreSkin::OnSelectTank.Remove(this, &HealthSys::OnSelectTank);
-    StoreSkin::OnUnSelectTank.Remove(this, &HealthSys::OnUnSelectTank);
-    FightManager::FightStart.Remove(this, &HealthSys::OnFightStart);
-    subscribed_ = false;
-}
+void HealthSys::OnDisable() { listening_.Clear(); }
 
 }  // namespace game

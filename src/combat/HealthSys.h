@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "combat/EndlessLevel.h"
+#include "core/HealthControl.h"
+#include "platform/events/Event.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {
 
-class HealthSys : public eng::Component {
+class HealthSys : public HealthControl {
 public:
     // ---- set in the scene ----
     int maxHealth = 100;
@@ -44,7 +46,7 @@ public:
     int TakeDamage(int damage);
     void SetHealth(int h);
     int GetCurrentHealth() const { return currentHealth; }
-    void FullHealth();
+    void FullHealth() override;
     void ShowHideBar(bool show);
     void PlayerHealthBarSet();
     void AiHealthBarSet();
@@ -74,7 +76,7 @@ private:
     void OnFightStart(bool start);
 
     float barFill_ = 1;
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

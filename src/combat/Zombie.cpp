@@ -10,6 +10,7 @@
 #include "combat/HealthSys.h"
 #include "combat/ZombieDoor.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -19,26 +20,12 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
 #include "platform/tween/Tween.h"
-#include "player/PlayerCollision.h"
-#include "player/PlayerMovements.h"
 #include "store/Shop.h"
 #include "ui/UiManager.h"
 
 namespace game {
 
 namespace {
-
-constexpr Zombie::KindInfo kKinds[] = {
-    // animation speed, scale range, drop on a kill, drop when last
-    /* Normal     */ {0.85f, 0.75f, 0.95f, {PickupKind::Coin, 1, 1, true}, {PickupKind::Gem, 3, 4}},
-    /* Big        */ {0.75f, 1.375f, 1.41f, {PickupKind::Coin, 9, 10}, {PickupKind::Gem, 3, 4}},
-    /* Boss       */ {0.45f, 2.45f, 2.5f, {PickupKind::Gem, 19, 20}, {PickupKind::Gem, 19, 20}},
-    /* YellowCoin */ {0.75f, 1.0f, 1.15f, {PickupKind::Coin, 19, 20}, {PickupKind::Coin, 19, 20}},
-    /* LightGreen */ {0.85f, 0.75f, 0.95f, {PickupKind::Coin, 5, 6}, {PickupKind::Gem, 3, 4}},
-    /* Gem        */ {0.85f, 0.0f, 0.0f, {PickupKind::Coin, 0, 0}, {PickupKind::Gem, 3, 4}},
-    /* Red        */ {0.85f, 1.25f, 1.3f, {PickupKind::Coin, 19, 20}, {PickupKind::Coin, 19, 20}},
-    /* Pink       */ {0.85f, 1.25f, 1.3f, {PickupKind::Gem, 19, 20}, {PickupKind::Gem, 19, 20}},
-};
 
 // A uniform integer with both ends included, as the game's ranges are written.
 int Between(eng::Rng& rng, int a, int b) { return rng.Range(a, b + 1); }
@@ -47,12 +34,6 @@ int Between(int a, int b) { return Between(eng::Random::Generator(), a, b); }
 float YawOf(eng::Vec3 dir) { return std::atan2(dir.x, dir.z) * eng::kRad2Deg; }
 
 }  // namespace
-
-const Zombie::KindInfo& Zombie::Kind(ZombieType type) {
-    int i = int(type);
-    if (i < 0 || i >= int(std::size(kKinds))) i = 0;
-    return kKinds[i];
-}
 
 int Zombie::BossHealth(int world) { return 3700 * std::clamp(world, 1, 3); }
 
@@ -110,27 +91,19 @@ void Zombie::Awake() {
     if (defaultSpeedOnInit < 0 && agent) defaultSpeedOnInit = agent->speed;
 }
 
-void Zombie::Subscribe(bool on) {
-    if (on == subscribed_) return;
-    subscribed_ = on;
-    if (on) {
-        PlayerCollision::playerDie.Add(this, &Zombie::OnPlayerDie);
-        GameManager::OnPlayerRevive.Add(this, &Zombie::OnPlayerRevive);
-        UiManager::onStoreOpen.Add(this, &Zombie::OnStoreOpen);
-        UiManager::onStoreClose.Add(this, &Zombie::OnStoreClose);
-    } else {
-        PlayerCollision::playerDie.Remove(this, &Zombie::OnPlayerDie);
-        GameManager::OnPlayerRevive.Remove(this, &Zombie::OnPlayerRevive);
-        UiManager::onStoreOpen.Remove(this, &Zombie::OnStoreOpen);
-        UiManager::onStoreClose.Remove(this, &Zombie::OnStoreClose);
-    }
+void Zombie::Listen() {
+    if (!listening_.Empty()) return;
+    listening_.Add(HeroControl::playerDie, this, &Zombie::OnPlayerDie);
+    listening_.Add(GameManager::OnPlayerRevive, this, &Zombie::OnPlayerRevive);
+    listening_.Add(UiManager::onStoreOpen, this, &Zombie::OnStoreOpen);
+    listening_.Add(UiManager::onStoreClose, this, &Zombie::OnStoreClose);
 }
 
 void Zombie::OnEnable() {
     if (corReturnPool) StopCoroutine(corReturnPool);
     corReturnPool = 0;
     OnInit();
-    Subscribe(true);
+    Listen();
     if (UiManager::instance()->storeOpen) {
         isStoreOpen = true;
         if (anim) anim->Pause();
@@ -143,7 +116,7 @@ void Zombie::OnEnable() {
 void Zombie::OnDisable() {
     if (corReturnPool) StopCoroutine(corReturnPool);
     corReturnPool = 0;
-    Subscribe(false);
+    listening_.Clear();
 }
 
 void Zombie::Alive() {
@@ -182,7 +155,7 @@ void Zombie::OnInit() {
     float speed = agent ? agent->speed : 0.0f;
     int world = gm->CurrentWorld();
     if (world > 1 && !gm->isEndless) speed += eng::Random::Range(1.0f, 1.27f) * float(std::clamp(world, 0, 11));
-    FightManager* fm = so->fightManager.get();
+    FightManager* fm = FightManager::Current();
     if (fm && fm->isBonusLevel) speed += float(fm->bonusLevelWaveNo - 1) * 0.25f;
     if (gm->isEndless) {
         int wave = fm ? fm->endlessLevelWaveNo : 0;
@@ -200,7 +173,7 @@ void Zombie::OnInit() {
             followAiPlayer = true;
             target = &ai->transform().GetChild(0)->gameObject();
         }
-    if (PlayerMovements* pm = so->playerMovement.get(); pm && pm->isDead) playerDead = true;
+    if (HeroControl* pm = so->playerMovement.get(); pm && pm->isDead) playerDead = true;
 }
 
 void Zombie::Start() {
@@ -403,7 +376,7 @@ void Zombie::Dead(BulletProvider bulletProvider, WeaponType weaponType, bool isE
     if (IsDead) return;
     GameManager* gm = GameManager::instance();
     OnZombieKill.Raise(bulletProvider, weaponType, type, gm->isBonusLevel());
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     bool last = fm ? fm->OnEnemyDead() : false;
 
     IsDead = true;
@@ -509,7 +482,7 @@ eng::Routine Zombie::ReturnToPool(bool) {
 void Zombie::OnTriggerStay(eng::Collider& other) {
     if (!isAttack) return;
     try {
-        if (!ExtensionMethods::IsNameStartWith(other, "Zombie")) return;
+        if (!IsZombie(other.gameObject())) return;
         if (Zombie* z = other.gameObject().GetComponent<Zombie>(); z && z != this)
             z->Hit(BulletProvider::Traps, WeaponType::RocketLauncher, false);
     } catch (...) {

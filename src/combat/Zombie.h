@@ -13,14 +13,16 @@
 
 #include <cstdint>
 
-#include "combat/ZombieType.h"
+#include "core/BulletProvider.h"
+#include "core/PickupKind.h"
+#include "core/WeaponType.h"
+#include "core/ZombieKinds.h"
+#include "core/ZombieType.h"
 #include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/random/Random.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
-#include "player/BulletProvider.h"
-#include "player/WeaponType.h"
 
 namespace eng {
 class NavMeshAgent;
@@ -37,24 +39,12 @@ class ZombieDoor;
 class HealthSys;
 class BulletsPool;
 
-// Which pickup a drop is made of.
-enum class PickupKind { Coin, Gem, BlueCoin };
-
 class Zombie : public eng::Component {
 public:
-    // What one kind looks like and pays.
-    struct Drop {
-        PickupKind kind = PickupKind::Coin;
-        int min = 0, max = 0;     // pickups, both included; 0..0 drops nothing
-        bool singleCopy = false;  // one copy of the coinBonus object instead of pooled pickups
-    };
-    struct KindInfo {
-        float animSpeed;
-        float scaleMin, scaleMax;
-        Drop onKill;
-        Drop onLast;  // when it is the wave's last zombie
-    };
-    static const KindInfo& Kind(ZombieType type);
+    // What one kind looks like and pays: its entry in the zombie table.
+    using Drop = ZombieDrop;
+    using KindInfo = ZombieKind;
+    static const KindInfo& Kind(ZombieType type) { return ZombieKinds::Get()[type]; }
     // The boss's health: 3700 × the world clamped to 1..3.
     static int BossHealth(int world);
     // The damage of one hit (see Hit). L is the gun damage level; endlessDamage the endless
@@ -154,12 +144,12 @@ private:
     void OnPlayerRevive(bool isExplosion);
     void OnStoreOpen();
     void OnStoreClose();
-    void Subscribe(bool on);
+    void Listen();
 
     eng::Handle<HealthSys> health_;
     eng::Handle<eng::CapsuleCollider> capsule_;
     eng::Handle<eng::BoxCollider> blastBox_;
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
     bool movedLastFrame_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "base/UpgradeGun.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -16,7 +17,6 @@
 #include "platform/random/Random.h"
 #include "platform/render/Shape.h"
 #include "platform/tween/Tween.h"
-#include "player/PlayerMovements.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
@@ -31,7 +31,7 @@ void Show(const eng::Handle<eng::Object>& o, bool on) {
 
 Zombie* ZombieOf(eng::Collider& other) {
     eng::Object& o = other.gameObject();
-    if (o.layer() != 6 || !o.CompareTag("Zombie")) return nullptr;
+    if (!IsZombie(o)) return nullptr;
     return o.GetComponent<Zombie>();
 }
 
@@ -66,69 +66,29 @@ uint64_t ZombieDoor::IdOf(const eng::Object& o) {
     return (uint64_t(id.version) << 32) | id.index;
 }
 
-FightManager* ZombieDoor::Fight() const { return StaticObjs::instance()->fightManager.get(); }
+FightManager* ZombieDoor::Fight() const { return FightManager::Current(); }
 
 const eng::Prefab* ZombieDoor::GetCurrentZombie(ZombieType type) const {
-    const eng::Prefab* p = nullptr;
-    switch (type) {
-        case ZombieType::Normal:
-            p = &zombie;
-            break;
-        case ZombieType::Big:
-            p = &zombieBig;
-            break;
-        case ZombieType::Boss:
-            p = &zombieBoss;
-            break;
-        case ZombieType::YellowCoin:
-            p = &zombieYellow;
-            break;
-        case ZombieType::LightGreen:
-            p = &zombieLightGreen;
-            break;
-        case ZombieType::Red:
-            p = &zombieRed;
-            break;
-        case ZombieType::Pink:
-            p = &zombiePink;
-            break;
-        default:
-            return nullptr;
-    }
-    return *p ? p : nullptr;
+    size_t i = size_t(type);
+    if (i >= zombieTemplates.size() || !zombieTemplates[i]) return nullptr;
+    return &zombieTemplates[i];
 }
 
 // ---------------------------------------------------------------- lifecycle
 
-void ZombieDoor::Subscribe(bool on) {
-    if (on == subscribed_) return;
-    subscribed_ = on;
-    if (on) {
-        FightManager::FightStart.Add(this, &ZombieDoor::OnFightStart);
-        FightManager::FightEnd.Add(this, &ZombieDoor::OnFightEnd);
-        FightManager::OnStartBonusLevelWave.Add(this, &ZombieDoor::OnStartBonusLevelWave);
-        PlayerMovements::gateRepair.Add(this, &ZombieDoor::OnGateRepair);
-        UiManager::onDoorRepairByGem.Add(this, &ZombieDoor::OnDoorRepairByGem);
-        UpgradeGun::OnDoorsUpgrade.Add(this, &ZombieDoor::OnDoorsUpgrade);
-    } else {
-        FightManager::FightStart.Remove(this, &ZombieDoor::OnFightStart);
-        FightManager::FightEnd.Remove(this, &ZombieDoor::OnFightEnd);
-        FightManager::OnStartBonusLevelWave.Remove(this, &ZombieDoor::OnStartBonusLevelWave);
-        PlayerMovements::gateRepair.Remove(this, &ZombieDoor::OnGateRepair);
-        UiManager::onDoorRepairByGem.Remove(this, &ZombieDoor::OnDoorRepairByGem);
-        UpgradeGun::OnDoorsUpgrade.Remove(this, &ZombieDoor::OnDoorsUpgrade);
-    }
+void ZombieDoor::Listen() {
+    if (!listening_.Empty()) return;
+    listening_.Add(FightManager::FightStart, this, &ZombieDoor::OnFightStart);
+    listening_.Add(FightManager::FightEnd, this, &ZombieDoor::OnFightEnd);
+    listening_.Add(FightManager::OnStartBonusLevelWave, this, &ZombieDoor::OnStartBonusLevelWave);
+    listening_.Add(HeroControl::gateRepair, this, &ZombieDoor::OnGateRepair);
+    listening_.Add(UiManager::onDoorRepairByGem, this, &ZombieDoor::OnDoorRepairByGem);
+    listening_.Add(UpgradeGun::OnDoorsUpgrade, this, &ZombieDoor::OnDoorsUpgrade);
 }
 
 void ZombieDoor::Start() {
     StaticObjs* so = StaticObjs::instance();
-    zombie = so->zombie_1;
-    zombieBig = so->zombie_Big;
-    zombieYellow = so->zombie_Yellow;
-    zombieBoss = so->zombie_Boss;
-    zombieLightGreen = so->zombie_LightGreen;
-    zombieRed = so->zombie_Red;
-    zombiePink = so->zombie_Pink;
+    zombieTemplates = so->zombies;
     if (eng::Object* f = floor.get())
         if (auto* r = f->GetComponent<eng::ShapeRenderer>()) r->SetEnabled(false);
     ExtensionMethods::Wait(
@@ -143,7 +103,7 @@ void ZombieDoor::Start() {
 }
 
 void ZombieDoor::OnEnable() {
-    Subscribe(true);
+    Listen();
     currentHealth = GateHealth();
     SetDoorLevelDesigns();
     repairActive = true;
@@ -185,7 +145,7 @@ void ZombieDoor::OnDisable() {
     }
     zombies.clear();
     zombiesOut.clear();
-    Subscribe(false);
+    listening_.Clear();
 }
 
 void ZombieDoor::Release(eng::Object& z) {

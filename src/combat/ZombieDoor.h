@@ -6,12 +6,13 @@
 // paths. Between fights a broken door is repaired (the repair spot, the paid repair-all, a door
 // upgrade, the intro's end); door upgrades raise the gate's health and change the door's look.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "combat/FightManager.h"
-#include "combat/ZombieType.h"
 #include "core/SavedKeys.h"
+#include "core/ZombieKinds.h"
 #include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Scene.h"
@@ -43,10 +44,10 @@ public:
 
     // ---- run time ----
     int currentHealth = 0;
-    int brokenPlanks = 0;  // planks break in order, so also the count
-    eng::Prefab zombie, zombieBig, zombieYellow, zombieBoss, zombieLightGreen, zombieRed, zombiePink;
-    std::vector<eng::Handle<eng::Object>> zombies;     // created for the current wave, in order
-    std::vector<eng::Handle<eng::Object>> zombiesOut;  // those already let out
+    int brokenPlanks = 0;                                       // planks break in order, so also the count
+    std::array<eng::Prefab, kZombieTypeCount> zombieTemplates;  // by ZombieType, the registry's, copied at start
+    std::vector<eng::Handle<eng::Object>> zombies;              // created for the current wave, in order
+    std::vector<eng::Handle<eng::Object>> zombiesOut;           // those already let out
     bool isBroken = false;
     bool repairActive = false;
     bool isQuit = false;
@@ -93,9 +94,9 @@ private:
     void OnGateRepair();
     void OnDoorRepairByGem();
     void OnDoorsUpgrade();
-    void Subscribe(bool on);
+    void Listen();
     FightManager* Fight() const;
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
     std::vector<eng::Vec3> plankScales_;  // each plank's own scale, for the regrowth
 };
 

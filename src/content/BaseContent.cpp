@@ -7,7 +7,7 @@
 #include "base/UnlockArea.h"
 #include "combat/ZombieDoor.h"
 #include "content/GameScene.h"
-#include "content/Layers.h"
+#include "core/Layers.h"
 #include "content/UiKit.h"
 #include "content/WorldLabel.h"
 #include "platform/nav/Navigation.h"
@@ -66,7 +66,7 @@ eng::ShapeRenderer& Shape(eng::Object& o, eng::ShapeKind kind, Vec3 size, eng::C
 // navigation learns it in the tiles it covers when it appears.
 eng::Object& Blocker(eng::Scene& scene, eng::Transform* parent, const BlockData& b, eng::Vec2 at, eng::Color color) {
     eng::Object& o = scene.CreateObject(b.name, parent);
-    o.SetLayer(layers::Wall);
+    o.SetLayer(game::layers::Wall);
     o.transform().SetLocalPosition({at.x, 0, at.y});
     auto& box = o.AddComponent<eng::BoxCollider>();
     box.size = b.size;

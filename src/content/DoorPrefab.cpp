@@ -3,7 +3,7 @@
 #include <string>
 
 #include "combat/ZombieDoor.h"
-#include "content/Layers.h"
+#include "core/Layers.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
@@ -71,7 +71,7 @@ game::ZombieDoor& BuildZombieDoor(eng::Scene& scene, eng::Transform* parent, con
     eng::Object& door = scene.CreateObject(spec.name, parent);
     door.transform().SetLocalPosition(spec.position);
     door.transform().SetLocalRotation(eng::Quat::Euler(0, spec.yaw, 0));
-    door.SetLayer(layers::Door);
+    door.SetLayer(game::layers::Door);
     float w = spec.gateWidth > 0.5f ? spec.gateWidth : 0.5f;
 
     // The approach to the gate, outside the base: zombies entering it start beating the gate.

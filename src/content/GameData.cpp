@@ -1,102 +1,25 @@
 #include "content/GameData.h"
 
-#include "player/WeaponType.h"
+#include "core/WeaponType.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdint>
+#include <cstdlib>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "content/DataPath.h"
+#include "platform/log/Log.h"
 
 namespace content {
 
 using nlohmann::json;
+using namespace data;
 
 namespace {
 
 constexpr int kMaxZombiesOfAKind = 500;
-constexpr size_t kMaxFileBytes = 1 << 20;
-
-// Where a value sits in a document, for error messages: "doors[1].side".
-struct At {
-    const std::string& file;
-    std::string path;
-    At operator/(std::string_view member) const {
-        return {file, path.empty() ? std::string(member) : path + "." + std::string(member)};
-    }
-    At operator[](size_t index) const { return {file, path + "[" + std::to_string(index) + "]"}; }
-    [[noreturn]] void Fail(const std::string& reason) const {
-        throw DataError{file + ": " + (path.empty() ? "" : path + ": ") + reason};
-    }
-};
-
-std::string Shown(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-}
-
-std::string Num(double v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
-}
-
-const json& Member(const json& obj, std::string_view name, const At& at) {
-    auto it = obj.find(name);
-    if (it == obj.end()) at.Fail(std::string("'") + std::string(name) + "' is missing");
-    return *it;
-}
-
-void ObjectWithOnly(const json& j, const At& at, std::initializer_list<std::string_view> allowed) {
-    if (!j.is_object()) at.Fail(Shown(j) + " is not an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
-        for (auto a : allowed) known |= it.key() == a;
-        if (!known) (at / it.key()).Fail("is not a known member");
-    }
-}
-
-float Number(const json& j, const At& at, double min, double max) {
-    if (!j.is_number()) at.Fail(Shown(j) + " is not a number");
-    double v = j.get<double>();
-    if (!std::isfinite(v) || v < min || v > max) at.Fail(Shown(j) + " is not from " + Num(min) + " to " + Num(max));
-    return float(v);
-}
-
-int Whole(const json& j, const At& at, int min, int max) {
-    bool whole = j.is_number_integer() || j.is_number_unsigned();
-    if (j.is_number_float()) {
-        double v = j.get<double>();
-        whole = std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9;
-    }
-    if (!whole) at.Fail(Shown(j) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    double v = j.get<double>();
-    if (v < min || v > max)
-        at.Fail(Shown(j) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    return int(v);
-}
-
-std::string Text(const json& j, const At& at, size_t maxLength) {
-    if (!j.is_string()) at.Fail(Shown(j) + " is not a text");
-    std::string s = j.get<std::string>();
-    if (s.empty()) at.Fail("is empty");
-    if (s.size() > maxLength) at.Fail("is longer than " + std::to_string(maxLength) + " characters");
-    for (char c : s)
-        if (c == '/' || static_cast<unsigned char>(c) < 0x20)
-            at.Fail("'" + s + "' holds a character a name cannot have");
-    return s;
-}
-
-eng::Vec2 Pair(const json& j, const At& at, double min, double max) {
-    if (!j.is_array() || j.size() != 2) at.Fail(Shown(j) + " is not a pair [x, z]");
-    return {Number(j[0], at[0], min, max), Number(j[1], at[1], min, max)};
-}
-
-eng::Vec3 Triple(const json& j, const At& at, double limit) {
-    if (!j.is_array() || j.size() != 3) at.Fail(Shown(j) + " is not a point [x, y, z]");
-    return {Number(j[0], at[0], -limit, limit), Number(j[1], at[1], -limit, limit), Number(j[2], at[2], -limit, limit)};
-}
 
 WallSide Side(const json& j, const At& at) {
     if (j.is_string()) {
@@ -165,42 +88,62 @@ int MinimumDoors(const PlaceData& place) {
     return 0;
 }
 
-json ParseText(std::string_view text, const std::string& file) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-        int line = 1, column = 1;
-        for (size_t i = 0; i < byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        auto colon = what.rfind(": ");
-        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-        throw DataError{file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                        ": not valid JSON (" + reason + ")"};
+static game::ZombieDrop Drop(const json& j, const At& at) {
+    ObjectWithOnly(j, at, {"pickup", "min", "max", "single"});
+    game::ZombieDrop d;
+    const json& pickup = Member(j, "pickup", at);
+    if (pickup == "coin")
+        d.kind = game::PickupKind::Coin;
+    else if (pickup == "gem")
+        d.kind = game::PickupKind::Gem;
+    else if (pickup == "blueCoin")
+        d.kind = game::PickupKind::BlueCoin;
+    else
+        (at / "pickup").Fail(Shown(pickup) + " is not coin, gem or blueCoin");
+    d.min = Whole(Member(j, "min", at), at / "min", 0, 100);
+    d.max = Whole(Member(j, "max", at), at / "max", 0, 100);
+    if (d.max < d.min) (at / "max").Fail("is less than min");
+    if (auto it = j.find("single"); it != j.end()) {
+        if (!it->is_boolean()) (at / "single").Fail(Shown(*it) + " is not true or false");
+        d.singleCopy = it->get<bool>();
     }
+    return d;
 }
 
-void ParseZombies(const json& doc, const std::string& file, std::array<ZombieTemplateSpec, 8>& out) {
+void ParseZombies(const json& doc, const std::string& file, game::ZombieKinds& out) {
     At root{file, ""};
-    ObjectWithOnly(doc, root, {"Normal", "Big", "Boss", "YellowCoin", "LightGreen", "Red", "Pink"});
+    ObjectWithOnly(doc, root, {"Normal", "Big", "Boss", "YellowCoin", "LightGreen", "Gem", "Red", "Pink"});
     for (game::ZombieType t : game::kAllZombieTypes) {
-        if (t == game::ZombieType::Gem) continue;
-        std::string kind(game::ToString(t));
-        const json& k = Member(doc, kind, root);
-        At at = root / kind;
-        ObjectWithOnly(k, at, {"speed", "health"});
-        ZombieTemplateSpec spec;
-        spec.type = t;
-        spec.speed = Number(Member(k, "speed", at), at / "speed", 0.1, 20);
-        spec.health = Whole(Member(k, "health", at), at / "health", 1, 1000000);
-        out[size_t(t)] = spec;
+        std::string name(game::ToString(t));
+        const json& k = Member(doc, name, root);
+        At at = root / name;
+        ObjectWithOnly(k, at, {"spawned", "speed", "health", "animSpeed", "scale", "color", "kill", "last"});
+        game::ZombieKind kind;
+        kind.type = t;
+        if (auto it = k.find("spawned"); it != k.end()) {
+            if (!it->is_boolean()) (at / "spawned").Fail(Shown(*it) + " is not true or false");
+            kind.spawned = it->get<bool>();
+        }
+        if (kind.spawned) {
+            kind.speed = Number(Member(k, "speed", at), at / "speed", 0.1, 20);
+            kind.health = Whole(Member(k, "health", at), at / "health", 1, 1000000);
+            const json& c = Member(k, "color", at);
+            if (!c.is_array() || c.size() != 3) (at / "color").Fail(Shown(c) + " is not a colour [r, g, b]");
+            kind.color = eng::Color::Rgb8(uint8_t(Whole(c[0], (at / "color")[0], 0, 255)),
+                                          uint8_t(Whole(c[1], (at / "color")[1], 0, 255)),
+                                          uint8_t(Whole(c[2], (at / "color")[2], 0, 255)));
+        }
+        kind.animSpeed = Number(Member(k, "animSpeed", at), at / "animSpeed", 0.05, 10);
+        const json& s = Member(k, "scale", at);
+        if (!s.is_array() || s.size() != 2) (at / "scale").Fail(Shown(s) + " is not a size range [min, max]");
+        eng::Vec2 scale{Number(s[0], (at / "scale")[0], 0, 10), Number(s[1], (at / "scale")[1], 0, 10)};
+        if (scale.y < scale.x) (at / "scale").Fail("the largest size is less than the smallest");
+        if (kind.spawned && scale.x <= 0) (at / "scale").Fail("a spawned kind needs a size above 0");
+        kind.scaleMin = scale.x;
+        kind.scaleMax = scale.y;
+        kind.onKill = Drop(Member(k, "kill", at), at / "kill");
+        kind.onLast = Drop(Member(k, "last", at), at / "last");
+        out.kinds[size_t(t)] = kind;
     }
 }
 
@@ -449,33 +392,11 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
 
 namespace {
 
-std::string ReadFile(const std::string& dir, const std::string& file) {
-    std::ifstream in(dir + "/" + file, std::ios::binary);
-    if (!in) throw DataError{file + ": cannot be read from " + dir};
-    std::string text;
-    char buf[8192];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMaxFileBytes) throw DataError{file + ": is larger than 1 MB"};
-    }
-    return text;
-}
-
-}  // namespace
-
-bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error) {
+// Runs one load; false with the reason in `error` when it throws.
+template <class Load>
+bool Loading(std::string& error, Load&& load) {
     try {
-        GameData data;
-        ParseZombies(ParseText(ReadFile(dataDir, "zombies.json"), "zombies.json"), "zombies.json", data.zombies);
-        for (int m = 1; m <= 5; ++m) {
-            std::string file = "maps/world" + std::to_string(m) + ".json";
-            ParsePlace(ParseText(ReadFile(dataDir, file), file), file, PlaceKind::Map, m, data.maps[size_t(m - 1)]);
-        }
-        ParsePlace(ParseText(ReadFile(dataDir, "arenas/bonus.json"), "arenas/bonus.json"), "arenas/bonus.json",
-                   PlaceKind::BonusArena, 0, data.bonus);
-        ParsePlace(ParseText(ReadFile(dataDir, "arenas/endless.json"), "arenas/endless.json"), "arenas/endless.json",
-                   PlaceKind::EndlessArena, 0, data.endless);
-        out = std::move(data);
+        load();
         return true;
     } catch (const DataError& e) {
         error = e.message;
@@ -484,6 +405,50 @@ bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error)
         error = std::string("data: ") + e.what();
         return false;
     }
+}
+
+}  // namespace
+
+bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error) {
+    return Loading(error, [&] {
+        GameData data;
+        LoadDataFile(dataDir, "zombies.json",
+                     [&](const json& doc) { ParseZombies(doc, "zombies.json", data.zombies); });
+        for (int m = 1; m <= 5; ++m) {
+            std::string file = "maps/world" + std::to_string(m) + ".json";
+            LoadDataFile(dataDir, file,
+                         [&](const json& doc) { ParsePlace(doc, file, PlaceKind::Map, m, data.maps[size_t(m - 1)]); });
+        }
+        LoadDataFile(dataDir, "arenas/bonus.json", [&](const json& doc) {
+            ParsePlace(doc, "arenas/bonus.json", PlaceKind::BonusArena, 0, data.bonus);
+        });
+        LoadDataFile(dataDir, "arenas/endless.json", [&](const json& doc) {
+            ParsePlace(doc, "arenas/endless.json", PlaceKind::EndlessArena, 0, data.endless);
+        });
+        out = std::move(data);
+    });
+}
+
+bool LoadZombieKinds(const std::string& dataDir, game::ZombieKinds& out, std::string& error) {
+    return Loading(error, [&] {
+        game::ZombieKinds kinds;
+        LoadDataFile(dataDir, "zombies.json", [&](const json& doc) { ParseZombies(doc, "zombies.json", kinds); });
+        out = kinds;
+    });
+}
+
+const game::ZombieKinds& InstallShippedZombieKinds() {
+    static const game::ZombieKinds shipped = [] {
+        game::ZombieKinds kinds;
+        std::string error;
+        if (!LoadZombieKinds(DataDir(), kinds, error)) {
+            eng::Log::Error("data: " + error);
+            std::abort();
+        }
+        return kinds;
+    }();
+    game::ZombieKinds::Install(shipped);
+    return shipped;
 }
 
 }  // namespace content

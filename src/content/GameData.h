@@ -1,17 +1,19 @@
 #pragma once
-// The designer data of data/: the zombie templates' speeds and health, and the layout and level
-// table of every map and arena. Loading checks everything; an error names the file, the place in it
+// The designer data of data/: the table of zombie kinds, and the layout and level table of every
+// map and arena. Loading checks everything; an error names the file, the place in it
 // and the reason, and nothing is built from a file that failed.
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "combat/ZombieType.h"
-#include "content/ZombiePrefabs.h"
+#include "content/DataReader.h"
+#include "core/ZombieKinds.h"
+#include "core/ZombieType.h"
 #include "platform/math/Math.h"
 
 namespace content {
@@ -97,16 +99,11 @@ struct PlaceData {
 };
 
 struct GameData {
-    std::array<ZombieTemplateSpec, 8> zombies{};  // by ZombieType; Gem unused
+    game::ZombieKinds zombies;
     std::array<PlaceData, 5> maps;
     PlaceData bonus;
     PlaceData endless;
-    const ZombieTemplateSpec& Zombie(game::ZombieType t) const { return zombies[size_t(t)]; }
-};
-
-// A load failure: "maps/world1.json: zombiesPerlevel[3].normal: -2 is not a whole number from 0 to 500".
-struct DataError {
-    std::string message;
+    const game::ZombieKind& Zombie(game::ZombieType t) const { return zombies[t]; }
 };
 
 // The number of levels a map's table must hold (10, 20, 20, 20, 30).
@@ -115,12 +112,15 @@ int LevelsOfMap(int map);
 int MinimumDoors(const PlaceData& place);
 
 // Parsers of one document; they throw DataError naming `file` and the place inside it.
-void ParseZombies(const nlohmann::json& doc, const std::string& file, std::array<ZombieTemplateSpec, 8>& out);
+void ParseZombies(const nlohmann::json& doc, const std::string& file, game::ZombieKinds& out);
 void ParsePlace(const nlohmann::json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out);
-// Parses text (syntax errors give the line and column).
-nlohmann::json ParseText(std::string_view text, const std::string& file);
 
 // Loads every file of the data folder. False with the reason in `error`.
 bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error);
+// Loads zombies.json of the data folder alone. False with the reason in `error`.
+bool LoadZombieKinds(const std::string& dataDir, game::ZombieKinds& out, std::string& error);
+// The shipped table (DataDir()'s zombies.json), loaded once and installed as the one in use; for
+// scenes built without the rest of the data (tests, benchmarks). A bad file is a fatal error.
+const game::ZombieKinds& InstallShippedZombieKinds();
 
 }  // namespace content

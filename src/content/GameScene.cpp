@@ -4,42 +4,43 @@
 #include <cmath>
 #include <string>
 
-#include "base/ChestBonusManager.h"
+#include "base/BaseInstall.h"
 #include "base/Guard.h"
-#include "base/MoneyManager.h"
-#include "base/ResourceManager.h"
 #include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
-#include "combat/EndlessLevel.h"
+#include "combat/CombatInstall.h"
 #include "combat/FightManager.h"
-#include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
 #include "content/BaseContent.h"
 #include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
+#include "content/EndlessCountdown.h"
+#include "content/GuardPrefab.h"
 #include "content/HeroPrefab.h"
-#include "content/Layers.h"
 #include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
 #include "core/BulletsPool.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
+#include "flow/FlowInstall.h"
 #include "flow/GameManager.h"
+#include "platform/Engine.h"
 #include "platform/audio/Audio.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
+#include "player/GetNearEnemy.h"
 #include "player/PlayerCollision.h"
+#include "player/PlayerInstall.h"
 #include "player/PlayerMovements.h"
 #include "player/WeaponsManager.h"
-#include "store/PacksManager.h"
-#include "store/Shop.h"
+#include "store/StoreInstall.h"
 #include "store/StoreSkin.h"
-#include "store/UiReward.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
-#include "ui/UiManager.h"
+#include "ui/UiInstall.h"
 
 namespace content {
 
@@ -94,7 +95,7 @@ eng::Object& Block(eng::Scene& scene, eng::Transform* parent, const std::string&
 
 eng::ShapeRenderer& Floor(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
     eng::Object& floor = scene.CreateObject("Floor", parent);
-    floor.SetLayer(layers::Ground);
+    floor.SetLayer(game::layers::Ground);
     auto& box = floor.AddComponent<eng::BoxCollider>();
     box.size = {p.floorSize.x, 0.2f, p.floorSize.y};
     box.center = {0, -0.1f, 0};
@@ -128,7 +129,7 @@ void Walls(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
             Vec3 size = northSouth ? Vec3{len, h, t} : Vec3{t, h, len};
             static const char* names[] = {"North", "South", "East", "West"};
             Block(scene, parent, std::string("Wall_") + names[int(side)] + "_" + std::to_string(piece++), pos, size,
-                  wallColor, layers::Wall);
+                  wallColor, game::layers::Wall);
         };
         for (auto [a, b] : gaps) {
             segment(from, a);
@@ -149,19 +150,7 @@ eng::Object& Hero(eng::Scene& scene, eng::Transform* parent, const PlaceData& p)
 void AreasAndGuards(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
     if (!p.guards.empty()) {
         eng::Object& guards = scene.CreateObject("Guards", parent);
-        for (const GuardData& g : p.guards) {
-            eng::Object& post = scene.CreateObject(g.name, &guards.transform());
-            post.transform().SetLocalPosition({g.position.x, 0, g.position.y});
-            eng::Object& stand = scene.CreateObject("Stand", &post.transform());
-            eng::Object& model = scene.CreateObject("Model", &stand.transform());
-            eng::Object& guard = scene.CreateObject("Guard", &model.transform());
-            auto& shape = guard.AddComponent<eng::ShapeRenderer>();
-            shape.shape = eng::ShapeKind::Capsule;
-            shape.size = {0.8f, 1.7f, 0.8f};
-            shape.offset = {0, 0.85f, 0};
-            shape.color = eng::Color::Rgb8(70, 160, 90);
-            guard.AddComponent<game::Guard>();
-        }
+        for (const GuardData& g : p.guards) BuildGuardPost(scene, &guards.transform(), g);
     }
 }
 
@@ -184,12 +173,15 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
         }
         bossEnv->SetActive(false);
     }
+    std::vector<eng::Handle<eng::Object>> countStart;
+    if (p.kind == PlaceKind::EndlessArena) countStart = BuildEndlessCountStart(scene);
     return holder.AddComponentWith<game::FightManager>([&](game::FightManager& f) {
         f.isBonusLevel = p.kind == PlaceKind::BonusArena;
         f.isEndless = p.kind == PlaceKind::EndlessArena;
         f.zombiesPerlevel = p.zombiesPerlevel;
         f.bossEnv = bossEnv;
         f.AiPlayer = AiPartnerPrefab(p.heroPosition + Vec3{2.5f, 0, -2.5f});
+        f.countStart = countStart;
     });
 }
 
@@ -205,16 +197,12 @@ eng::AudioSource& Source(eng::Scene& scene, eng::Transform* parent, const std::s
     return s;
 }
 
-void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
+void Managers(eng::Engine& engine, eng::Object& managers, const GameData& data) {
+    eng::Scene& scene = engine.scene();
     eng::Transform* t = &managers.transform();
     game::StaticObjs& registry = managers.AddComponentWith<game::StaticObjs>([&](game::StaticObjs& so) {
-        so.zombie_1 = ZombiePrefab(data.Zombie(game::ZombieType::Normal));
-        so.zombie_LightGreen = ZombiePrefab(data.Zombie(game::ZombieType::LightGreen));
-        so.zombie_Big = ZombiePrefab(data.Zombie(game::ZombieType::Big));
-        so.zombie_Yellow = ZombiePrefab(data.Zombie(game::ZombieType::YellowCoin));
-        so.zombie_Boss = ZombiePrefab(data.Zombie(game::ZombieType::Boss));
-        so.zombie_Red = ZombiePrefab(data.Zombie(game::ZombieType::Red));
-        so.zombie_Pink = ZombiePrefab(data.Zombie(game::ZombieType::Pink));
+        for (const game::ZombieKind& kind : data.zombies.kinds)
+            if (kind.spawned) so.zombies[size_t(kind.type)] = ZombiePrefab(kind);
     });
     managers.AddComponent<game::BrioGameEvents>();
 
@@ -257,40 +245,25 @@ void Managers(eng::Scene& scene, eng::Object& managers, const GameData& data) {
         music.clip = s.bg_Normal;
     });
 
-    managers.AddComponent<game::UiManager>();
-    managers.AddComponent<game::Shop>();
-    managers.AddComponent<game::PacksManager>();
-    managers.AddComponent<game::UpgradeGun>();
-    managers.AddComponent<game::WeaponsManager>();
-    managers.AddComponent<game::EndlessLevel>();
-    managers.AddComponent<game::ResourceManager>();
-    managers.AddComponent<game::MoneyManager>();
-    managers.AddComponent<game::ChestBonusManager>();
-    registry.uiReward = &managers.AddComponent<game::UiReward>();
+    // Each subsystem adds its managers, binds its operations and sets its sections of the state.
+    game::InstallUi(engine, managers);
+    game::InstallStore(managers);
+    game::InstallBase(engine, managers);
+    game::InstallCombat(engine, managers);
+    game::InstallPlayer(engine, managers);
 
     eng::Object& pools = scene.CreateObject("Pools", t);
     eng::Transform* pt = &pools.transform();
-    auto zombiePool = [&](game::ZombieType k) {
-        return &Pool(scene, pt, "Pool" + std::string(game::ToString(k)), ZombiePrefab(data.Zombie(k)));
-    };
-    game::BulletsPool* normal = zombiePool(game::ZombieType::Normal);
-    game::BulletsPool* lightGreen = zombiePool(game::ZombieType::LightGreen);
-    game::BulletsPool* big = zombiePool(game::ZombieType::Big);
-    game::BulletsPool* yellow = zombiePool(game::ZombieType::YellowCoin);
-    game::BulletsPool* boss = zombiePool(game::ZombieType::Boss);
-    game::BulletsPool* red = zombiePool(game::ZombieType::Red);
-    game::BulletsPool* pink = zombiePool(game::ZombieType::Pink);
+    std::array<game::BulletsPool*, game::kZombieTypeCount> zombiePools{};
+    for (const game::ZombieKind& kind : data.zombies.kinds)
+        if (kind.spawned)
+            zombiePools[size_t(kind.type)] =
+                &Pool(scene, pt, "Pool" + std::string(game::ToString(kind.type)), ZombiePrefab(kind));
     game::BulletsPool* coin = &Pool(scene, pt, "PoolCoin", PickupPrefab(game::PickupKind::Coin));
     game::BulletsPool* gem = &Pool(scene, pt, "PoolGem", PickupPrefab(game::PickupKind::Gem));
     game::BulletsPool* blue = &Pool(scene, pt, "PoolBlueCoin", PickupPrefab(game::PickupKind::BlueCoin));
     game::PoolManager& poolManager = pools.AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
-        pm.zombieNormal = normal;
-        pm.zombieLightGreen = lightGreen;
-        pm.zombieBig = big;
-        pm.zombieYellow = yellow;
-        pm.zombieBoss = boss;
-        pm.zombieRed = red;
-        pm.zombiePink = pink;
+        for (size_t i = 0; i < zombiePools.size(); ++i) pm.zombiePools[i] = zombiePools[i];
         pm.coinCoin = coin;
         pm.coinGem = gem;
         pm.coinBlue = blue;
@@ -360,8 +333,10 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
     return root;
 }
 
-GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameSceneOptions& options) {
-    layers::RegisterLayerNames();
+GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSceneOptions& options) {
+    eng::Scene& scene = engine.scene();
+    game::layers::RegisterLayerNames();
+    game::ZombieKinds::Install(data.zombies);
     GameScene out;
     eng::Scene::BuildScope build(scene);
     eng::Object& root = scene.CreateObject("Game");
@@ -372,7 +347,8 @@ GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameScen
     gmObject.AddComponent<game::StoreSkin>();
     game::GameManager& gm = gmObject.AddComponent<game::GameManager>();
     eng::Object& managers = scene.CreateObject("Managers", &root.transform());
-    Managers(scene, managers, data);
+    Managers(engine, managers, data);
+    game::InstallFlow(engine);
     BuildCameraRig(scene, &root.transform());
     BuildBaseUi(scene, &root.transform());
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());

@@ -8,6 +8,10 @@
 #include "content/GameData.h"
 #include "platform/scene/Scene.h"
 
+namespace eng {
+class Engine;
+}
+
 namespace game {
 class GameManager;
 class FightManager;
@@ -27,7 +31,9 @@ struct GameScene {
     eng::Object* endless = nullptr;
 };
 
-GameScene BuildGameScene(eng::Scene& scene, const GameData& data, const GameSceneOptions& options);
+// Each subsystem installs its own part (managers, bound operations, state sections) into `engine`
+// as the scene is built.
+GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSceneOptions& options);
 
 // One map or arena under `parent`: floor, walls, doors with their spawn points, the stand-in hero
 // and the fight controller with the place's level table.

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
-#include "content/Layers.h"
+#include "content/TankPrefab.h"
 #include "content/WeaponPrefabs.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
@@ -16,6 +16,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
 #include "player/AnimEvents.h"
+#include "player/GetNearEnemy.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerMovements.h"
 #include "player/PlayerSelectCharacter.h"
@@ -152,7 +153,7 @@ eng::Object& Shield(eng::Object& root) {
 // The close-range detector, on its own kinematic body so its wide volume stays its own.
 void Detector(eng::Object& root, eng::Object& model) {
     eng::Object& detect = Child(root, "ThingsDetect");
-    detect.SetLayer(layers::Player);
+    detect.SetLayer(game::layers::Player);
     detect.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
         rb.useGravity = false;
         rb.SetKinematic(true);
@@ -179,7 +180,7 @@ HeroParts Body(eng::Object& root, bool isAi) {
     HeroParts parts;
     parts.root = &root;
     root.SetTag("Player");
-    root.SetLayer(layers::Player);
+    root.SetLayer(game::layers::Player);
     ContactVolume(root);
 
     GunSpec gunSpec;
@@ -265,6 +266,7 @@ HeroParts BuildHero(eng::Scene& scene, eng::Transform* parent, Vec3 position) {
         c.height = 1.9f;
         c.center = {0, 0.95f, 0};
     });
+    BuildTank(root);  // first, so its turret sits where hero movement looks for it
     HeroParts parts = Body(root, false);
     parts.movement->playerRigid = &body;
     return parts;
@@ -291,53 +293,6 @@ eng::Prefab AiPartnerPrefab(Vec3 position) {
         parts.movement->agent = &agent;
     };
     return p;
-}
-
-void InstallHeroBindings(eng::Engine& engine) {
-    engine.bindings().Bind(
-        "Input.Stick",
-        [&engine](float x, float y) {
-            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1 || std::fabs(y) > 1)
-                throw eng::BindingError("the stick's axes go from -1 to 1");
-            eng::InputSystem* input = engine.Find<eng::InputSystem>();
-            if (!input) throw eng::BindingError("no input service");
-            input->Push(eng::InputEvent::Stick({x, y}));
-        },
-        "float x, float y");
-}
-
-nlohmann::json HeroState() {
-    using nlohmann::json;
-    game::StaticObjs* so = game::StaticObjs::instance();
-    auto where = [](const eng::Object& o) {
-        Vec3 p = o.transform().position();
-        return json::array({p.x, p.y, p.z});
-    };
-    eng::Object* hero = so->player.get();
-    if (!hero) return json{{"registered", false}};
-    json j{{"registered", true}, {"name", hero->name()}, {"position", where(*hero)}};
-    if (auto* h = hero->GetComponent<game::HealthSys>()) {
-        j["health"] = h->GetCurrentHealth();
-        j["maxHealth"] = h->maxHealth;
-    }
-    if (game::PlayerMovements* pm = so->playerMovement.get()) {
-        j["dead"] = pm->isDead;
-        j["moving"] = pm->isMove;
-        j["shield"] = pm->isShield;
-        eng::Object* t = pm->isTarget ? pm->target.get() : nullptr;
-        j["target"] = t ? json(t->name()) : json(nullptr);
-        if (t) j["targetDistance"] = eng::Vec3::Distance(t->transform().position(), hero->transform().position());
-    }
-    if (game::WeaponsManager::Exists())
-        j["weapon"] = std::string(game::ToString(game::WeaponsManager::instance()->CurrentWeapon()));
-    if (eng::Object* ai = so->aiPlayer.get(); ai && ai->transform().childCount() > 0) {
-        eng::Object& body = ai->transform().GetChild(0)->gameObject();
-        json a{{"position", where(body)}};
-        if (auto* h = body.GetComponent<game::HealthSys>()) a["health"] = h->GetCurrentHealth();
-        if (auto* m = body.GetComponent<game::PlayerMovements>()) a["dead"] = m->isDead;
-        j["ai"] = std::move(a);
-    }
-    return j;
 }
 
 }  // namespace content

@@ -65,12 +65,4 @@ HeroParts BuildHero(eng::Scene& scene, eng::Transform* parent, eng::Vec3 positio
 // that follow the partner chase that child; its death destroys the root).
 eng::Prefab AiPartnerPrefab(eng::Vec3 position);
 
-// "Input.Stick x y": holds the stick at (x, y), each in -1..1, as a gamepad's stick would, until
-// the next call; (0, 0) lets go. Scripts and the console steer the hero with it.
-void InstallHeroBindings(eng::Engine& engine);
-
-// The hero's section of the live state: registered, name, position, health, dead, moving, weapon,
-// target (name and distance), shield; and the AI partner's position, health and death when present.
-nlohmann::json HeroState();
-
 }  // namespace content

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "content/Layers.h"
 #include "core/BulletsPool.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "platform/physics/Physics.h"
@@ -108,7 +108,7 @@ eng::Object& FlameObject(eng::Object& parent, bool isDrone) {
         e.spreadDegrees = 10;
         e.lifetime = 0.85f;  // about 12 units, the flame thrower's reach
         e.radius = 0.35f;
-        e.collidesWith = eng::LayerMask::Of(layers::Zombie);
+        e.collidesWith = eng::LayerMask::Of(game::layers::Zombie);
     });
     o.AddComponentWith<game::Flame>([isDrone](game::Flame& f) { f.isDrone = isDrone; });
     o.AddComponentWith<MuzzleFollow>([isDrone](MuzzleFollow& m) { m.followDrone = isDrone; });
@@ -141,7 +141,7 @@ eng::Object& LaserObject(eng::Object& parent) {
 
 }  // namespace
 
-int BulletLayer() { return layers::Bullet; }
+int BulletLayer() { return game::layers::Bullet; }
 
 eng::Prefab BulletPrefab() {
     eng::Prefab p;
@@ -152,7 +152,7 @@ eng::Prefab BulletPrefab() {
     eng::MaterialRef missile = Glowing("Missile", Color::Rgb8(230, 50, 40), 0.6f);
     p.build = [dart, rocket, trail, missile](eng::Object& root) {
         // No collider: its volume is a sphere it sweeps along its way (see Bullet).
-        root.SetLayer(layers::Bullet);
+        root.SetLayer(game::layers::Bullet);
         root.AddComponent<game::Bullet>();
 
         eng::Object& look = Child(root, "BulletLook");
@@ -197,7 +197,7 @@ eng::Prefab ExplosionPrefab(bool large) {
     eng::MaterialRef core =
         Glowing(p.name + "Core", large ? Color::Rgb8(235, 245, 255) : Color::Rgb8(255, 240, 140), 1);
     p.build = [radius, fire, core](eng::Object& root) {
-        root.SetLayer(layers::Bullet);
+        root.SetLayer(game::layers::Bullet);
         root.AddComponentWith<eng::SphereCollider>([radius](eng::SphereCollider& c) {
             c.isTrigger = true;
             c.radius = radius;
@@ -229,11 +229,12 @@ void InstallWeapons(eng::Scene& scene, eng::Transform* poolsParent, eng::Transfo
     // Bullets, blasts and blades look for zombies only: no pairs with walls, floors, pickups or the
     // hero who fires them.
     for (int layer = 0; layer < 32; ++layer)
-        if (layer != layers::Zombie) eng::Physics::IgnoreLayerCollision(layers::Bullet, layer, true);
+        if (layer != game::layers::Zombie) eng::Physics::IgnoreLayerCollision(game::layers::Bullet, layer, true);
     // A thrown weapon leaves from inside the hero: it must not bounce off the hero, its volumes,
     // bullets, pickups or another throw.
-    for (int layer : {layers::Player, layers::Bullet, layers::Pickup, layers::Ragdoll, layers::Thrown})
-        eng::Physics::IgnoreLayerCollision(layers::Thrown, layer, true);
+    for (int layer : {game::layers::Player, game::layers::Bullet, game::layers::Pickup, game::layers::Ragdoll,
+                      game::layers::Thrown})
+        eng::Physics::IgnoreLayerCollision(game::layers::Thrown, layer, true);
 
     auto pool = [&](const char* name, eng::Prefab prefab) -> game::BulletsPool& {
         eng::Object& o = scene.CreateObject(name, poolsParent);
@@ -308,7 +309,7 @@ eng::Prefab ThrownWeaponPrefab(game::WeaponType weapon) {
     eng::MaterialRef handle =
         eng::MakeMaterial(p.name + "Handle", hammer ? Color::Rgb8(110, 70, 40) : Color::Rgb8(120, 100, 30));
     p.build = [weapon, hammer, head, handle](eng::Object& root) {
-        root.SetLayer(layers::Thrown);
+        root.SetLayer(game::layers::Thrown);
         root.transform().SetLocalScale(Vec3::One() * game::ThrowObjWeapon::kThrownScale);
         // Sizes are at scale 1; the weapon shows at 3.5 times them in the hand and in the air.
         eng::ShapeRenderer* look = nullptr;
@@ -362,7 +363,7 @@ void BuildHandWeapons(eng::Object& rightHand, game::PlayerSelectCharacter& chara
 
 eng::Object& BuildSlash(eng::Object& parent) {
     eng::Object& o = Child(parent, "FxSlash", {0, 1, 1.5f});
-    o.SetLayer(layers::Bullet);
+    o.SetLayer(game::layers::Bullet);
     o.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
         rb.useGravity = false;
         rb.SetKinematic(true);

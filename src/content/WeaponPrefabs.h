@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "core/WeaponType.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Scene.h"
-#include "player/WeaponType.h"
 
 namespace game {
 class PlayerSelectCharacter;

@@ -7,7 +7,7 @@
 #include "combat/AnimZombie.h"
 #include "combat/DissolveMatt.h"
 #include "combat/HealthSys.h"
-#include "content/Layers.h"
+#include "core/Layers.h"
 #include "platform/Engine.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
@@ -20,34 +20,13 @@ using game::ZombieType;
 
 namespace {
 
-eng::Color KindColor(ZombieType t) {
-    switch (t) {
-        case ZombieType::Normal:
-            return eng::Color::Rgb8(96, 150, 80);
-        case ZombieType::Big:
-            return eng::Color::Rgb8(60, 100, 55);
-        case ZombieType::Boss:
-            return eng::Color::Rgb8(110, 60, 140);
-        case ZombieType::YellowCoin:
-            return eng::Color::Rgb8(225, 190, 40);
-        case ZombieType::LightGreen:
-            return eng::Color::Rgb8(150, 230, 120);
-        case ZombieType::Red:
-            return eng::Color::Rgb8(200, 45, 35);
-        case ZombieType::Pink:
-            return eng::Color::Rgb8(235, 120, 190);
-        default:
-            return eng::Color::White();
-    }
-}
-
 // The laser's target colliders only answer its ray: they touch nothing, so a crowd costs no pairs.
 void ConfigureZombieLayers() {
     static uint64_t doneForRun = 0;
     uint64_t run = eng::Engine::CurrentRunId();
     if (run == 0 || run == doneForRun) return;
     doneForRun = run;
-    for (int layer = 0; layer < 32; ++layer) eng::Physics::IgnoreLayerCollision(kLaserTargetLayer, layer, true);
+    for (int layer = 0; layer < 32; ++layer) eng::Physics::IgnoreLayerCollision(game::layers::LaserTarget, layer, true);
 }
 
 eng::Object& Child(eng::Object& parent, std::string name, eng::Vec3 localPos = {}) {
@@ -99,31 +78,12 @@ eng::Prefab PickupPrefab(PickupKind kind) {
     return p;
 }
 
-ZombieTemplateSpec DefaultZombieSpec(ZombieType type) {
-    switch (type) {
-        case ZombieType::Big:
-            return {type, 1.9f, 260};
-        case ZombieType::Boss:
-            return {type, 1.5f, 3700};
-        case ZombieType::YellowCoin:
-            return {type, 2.1f, 180};
-        case ZombieType::LightGreen:
-            return {type, 2.7f, 70};
-        case ZombieType::Red:
-            return {type, 2.0f, 140};
-        case ZombieType::Pink:
-            return {type, 2.0f, 220};
-        default:
-            return {ZombieType::Normal, 2.2f, 100};
-    }
-}
-
-eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
+eng::Prefab ZombiePrefab(const game::ZombieKind& spec) {
     eng::Prefab p;
     p.name = "Zombie" + std::string(game::ToString(spec.type));
-    eng::MaterialRef skin = eng::MakeMaterial(p.name, KindColor(spec.type));
+    eng::MaterialRef skin = eng::MakeMaterial(p.name, spec.color);
     eng::MaterialRef dark =
-        eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(KindColor(spec.type), eng::Color::Black(), 0.35f));
+        eng::MakeMaterial(p.name + "Dark", eng::Color::Lerp(spec.color, eng::Color::Black(), 0.35f));
     eng::MaterialRef freeze = eng::MakeMaterial("Freeze", eng::Color::Rgb8(150, 210, 255));
     eng::MaterialRef fx = eng::MakeMaterial("ZombieFx", eng::Color::Rgb8(120, 20, 20, 200));
     fx->glow = 0.8f;
@@ -132,8 +92,8 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
     eng::Prefab blue = PickupPrefab(PickupKind::BlueCoin);
     p.build = [spec, skin, dark, freeze, fx, coin, gem, blue](eng::Object& root) {
         ConfigureZombieLayers();
-        root.SetTag("Zombie");
-        root.SetLayer(kZombieLayer);
+        root.SetTag(std::string(game::kZombieTag));
+        root.SetLayer(game::layers::Zombie);
 
         // The contact body: moved by its agent, so kinematic.
         auto& rb = root.AddComponent<eng::Rigidbody>();
@@ -171,7 +131,7 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
         // The zombie restarts it as it comes alive, and may hold it at once (an open store).
         animator.playOnEnable = false;
         eng::Object& laser = Child(body, "LaserTarget", {0, 0.9f, 0});
-        laser.SetLayer(kLaserTargetLayer);
+        laser.SetLayer(game::layers::LaserTarget);
         auto& laserShape = laser.AddComponent<eng::CapsuleCollider>();
         laserShape.isTrigger = true;
         laserShape.radius = 0.45f;
@@ -182,7 +142,7 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
         rag.SetActive(false);
         eng::Object& armature = Child(rag, "Armature");
         eng::Object& hips = Child(armature, "Hips", {0, 0.6f, 0});
-        hips.SetLayer(layers::Ragdoll);
+        hips.SetLayer(game::layers::Ragdoll);
         auto& hipsBody = hips.AddComponent<eng::Rigidbody>();
         hipsBody.mass = 3;
         hipsBody.drag = 0.2f;
@@ -190,7 +150,7 @@ eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec) {
         hipsBox.size = {0.6f, 1.0f, 0.4f};
         auto& corpse = Shape(hips, eng::ShapeKind::Capsule, {0.6f, 1.1f, 0.6f}, skin);
         eng::Object& head = Child(armature, "Skull", {0, 1.4f, 0});
-        head.SetLayer(layers::Ragdoll);
+        head.SetLayer(game::layers::Ragdoll);
         auto& headBody = head.AddComponent<eng::Rigidbody>();
         headBody.mass = 1;
         head.AddComponent<eng::SphereCollider>().radius = 0.22f;

@@ -1,5 +1,5 @@
 #pragma once
-// The zombie templates, one builder per kind, and the pickup templates their drops are made of.
+// The zombie template, built from a kind of the zombie table, and the pickup templates their drops are made of.
 //
 // A zombie copy: root named "Zombie<Kind>", tag "Zombie", layer 6, with Zombie, HealthSys, a
 // capsule collider, a kinematic body and a nav agent; child 0 "Body" (shapes, the clip player,
@@ -8,21 +8,11 @@
 // explosion with a box trigger on the root as its volume.
 
 #include "combat/Zombie.h"
-#include "combat/ZombieType.h"
+#include "core/ZombieKinds.h"
 #include "platform/anim/BakedAnimator.h"
 #include "platform/scene/Scene.h"
 
 namespace content {
-
-// What the level data says about a kind's template.
-struct ZombieTemplateSpec {
-    game::ZombieType type = game::ZombieType::Normal;
-    float speed = 2.2f;  // the nav agent's base speed
-    int health = 100;    // ignored for the boss, whose health follows the world
-};
-
-inline constexpr int kZombieLayer = 6;        // layers::Zombie
-inline constexpr int kLaserTargetLayer = 12;  // layers::LaserTarget
 
 // The clips every zombie plays: 0 gate blow (with the "HitAnim" event), 1 run, 2 and 4 around the
 // fallen hero (3 is an idle in between).
@@ -31,10 +21,7 @@ eng::AnimClipSet ZombieClips();
 // A pickup template (coin, gem or blue coin) for the pools and the zombies' drops.
 eng::Prefab PickupPrefab(game::PickupKind kind);
 
-// The template of one kind, dropping PickupPrefab copies.
-eng::Prefab ZombiePrefab(const ZombieTemplateSpec& spec);
-
-// Reasonable templates for every spawnable kind when no data says otherwise (tests, benchmarks).
-ZombieTemplateSpec DefaultZombieSpec(game::ZombieType type);
+// The template of one kind of the zombie table, dropping PickupPrefab copies.
+eng::Prefab ZombiePrefab(const game::ZombieKind& kind);
 
 }  // namespace content

@@ -1,9 +1,11 @@
 #pragma once
 // One pool per pooled kind of object.
 
-#include "combat/ZombieType.h"
+#include <array>
 #include "core/BulletsPool.h"
 #include "core/MonoSingleton.h"
+
+#include "core/ZombieKinds.h"
 
 namespace game {
 
@@ -13,10 +15,10 @@ public:
     eng::Handle<BulletsPool> fxShellPool;
     eng::Handle<BulletsPool> fx1PlusCoin, fx1PlusGem, fx1PlusBlue;
     eng::Handle<BulletsPool> coinCoin, coinGem, coinBlue;
-    eng::Handle<BulletsPool> zombieNormal, zombieLightGreen, zombieBig, zombieYellow, zombieBoss, zombieRed, zombiePink;
+    std::array<eng::Handle<BulletsPool>, kZombieTypeCount> zombiePools;  // by ZombieType; none for Gem
     eng::Handle<BulletsPool> Gernade;
 
-    // The pool of a zombie kind; none for Gem (and any other value).
+    // The pool of a zombie kind; none for Gem (and any value outside the table).
     BulletsPool* GetZombie(ZombieType type) const;
 };
 

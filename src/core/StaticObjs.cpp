@@ -1,6 +1,6 @@
 #include "core/StaticObjs.h"
 
-#include "ui/BrioGameEvents.h"
+#include "core/Haptic.h"
 
 namespace game {
 
@@ -9,7 +9,7 @@ eng::Object* StaticObjs::InstantiateExplosion(float x, float z, bool isThor) {
     if (!p) return nullptr;
     eng::Object& e = gameObject().scene().Instantiate(p, {x, p.position.y, z}, eng::Quat::Identity());
     e.SetActive(true);
-    BrioGameEvents::instance()->Haptic(HapticKind::Selection);
+    HapticPulse(HapticKind::Selection);
     return &e;
 }
 
@@ -17,23 +17,14 @@ eng::Object* StaticObjs::InstantiateGrenade(eng::Vec3 position, eng::Quat rotati
     if (!Grenade) return nullptr;
     eng::Object& g = gameObject().scene().Instantiate(Grenade, position, rotation);
     g.SetActive(true);
-    BrioGameEvents::instance()->Haptic(HapticKind::Selection);
+    HapticPulse(HapticKind::Selection);
     return &g;
 }
 
 const eng::Prefab* StaticObjs::GetCurrentZombie(ZombieType type) const {
-    const eng::Prefab* p = nullptr;
-    switch (type) {
-        case ZombieType::Normal: p = &zombie_1; break;
-        case ZombieType::Big: p = &zombie_Big; break;
-        case ZombieType::Boss: p = &zombie_Boss; break;
-        case ZombieType::YellowCoin: p = &zombie_Yellow; break;
-        case ZombieType::LightGreen: p = &zombie_LightGreen; break;
-        case ZombieType::Red: p = &zombie_Red; break;
-        case ZombieType::Pink: p = &zombie_Pink; break;
-        default: return nullptr;
-    }
-    return *p ? p : nullptr;
+    size_t i = size_t(type);
+    if (i >= zombies.size() || !zombies[i]) return nullptr;
+    return &zombies[i];
 }
 
 void Tank::OnEnable() { StaticObjs::instance()->tank = this; }

@@ -3,17 +3,19 @@
 // reward screen, the drone, the tank, the templates and the fog settings. Entries made at run time
 // hold whatever registered itself last.
 
-#include "combat/ZombieType.h"
+#include <array>
+
+#include "core/FightControl.h"
+#include "core/HeroControl.h"
 #include "core/MonoSingleton.h"
-#include "player/WeaponType.h"
+#include "core/RewardControl.h"
+#include "core/WeaponType.h"
+#include "core/ZombieKinds.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Scene.h"
 
 namespace game {
 
-class FightManager;
-class UiReward;
-class PlayerMovements;
 class DroneFollow;
 class Tank;
 class NotifyTabTasks;
@@ -21,17 +23,17 @@ class NotifyTabTasks;
 class StaticObjs : public MonoSingleton<StaticObjs> {
 public:
     // ---- registered at run time ----
-    eng::Handle<FightManager> fightManager;  // the controller of the active map or arena
+    eng::Handle<FightControl> fightManager;  // the controller of the active map or arena
     eng::Handle<eng::Object> player;         // the hero
-    eng::Handle<PlayerMovements> playerMovement;
+    eng::Handle<HeroControl> playerMovement;
     eng::Handle<Tank> tank;
     eng::Handle<DroneFollow> drone;
     eng::Handle<eng::Object> ikRightHandTarget, ikLeftHandTarget, ikRightHandTargetAi, ikLeftHandTargetAi;
 
     // ---- set by the designer ----
-    eng::Prefab zombie_1, zombie_LightGreen, zombie_Big, zombie_Yellow, zombie_Boss, zombie_Red, zombie_Pink;
+    std::array<eng::Prefab, kZombieTypeCount> zombies;  // the template of each kind, by ZombieType; none for Gem
     eng::Prefab explosion, explosionThor, Grenade;
-    eng::Handle<UiReward> uiReward;
+    eng::Handle<RewardControl> uiReward;
     eng::Handle<NotifyTabTasks> notifyTabs;
     eng::Color colRedUi_1{0.9f, 0.2f, 0.2f, 1};
     WeaponType AiWeapon = WeaponType::Rifle;
@@ -48,9 +50,6 @@ public:
     eng::Object* InstantiateGrenade(eng::Vec3 position, eng::Quat rotation);
     // The template of a zombie kind; none for Gem.
     const eng::Prefab* GetCurrentZombie(ZombieType type) const;
-    // Endless waves: a zombie of the entry's kind from its pool, heading for the hero, registered
-    // with the fight controller.
-    eng::Object* InstantiateZombie(const ZombieObj& entry);
 };
 
 // The tank model; registers itself when enabled.

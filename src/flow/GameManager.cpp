@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "base/ResourceManager.h"
-#include "combat/FightManager.h"
-#include "combat/HealthSys.h"
 #include "core/ExtensionMethods.h"
+#include "core/FightControl.h"
+#include "core/HealthControl.h"
 #include "core/StaticObjs.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Time.h"
@@ -14,7 +13,6 @@
 #include "platform/render/Shape.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Controls.h"
-#include "player/PlayerMovements.h"
 #include "store/StoreSkin.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"
@@ -26,12 +24,12 @@ namespace {
 
 bool IsBonusOfferLevel(int level) { return level == 5 || level == 15 || level == 25; }
 
-FightManager* CurrentFight() { return StaticObjs::instance()->fightManager.get(); }
+FightControl* CurrentFight() { return StaticObjs::instance()->fightManager.get(); }
 
 // The fight controller of an arena object, or the current one when the arena carries none.
-FightManager* FightOf(const eng::Handle<eng::Object>& place) {
+FightControl* FightOf(const eng::Handle<eng::Object>& place) {
     if (place)
-        if (auto* fm = place->GetComponentInChildren<FightManager>()) return fm;
+        if (auto* fm = place->GetComponentInChildren<FightControl>()) return fm;
     return CurrentFight();
 }
 
@@ -89,9 +87,14 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
+    listening_.Add(UiManager::onRevive, this, &GameManager::Playerrevive);
+    listening_.Add(UiManager::onRetry, this, &GameManager::LevelRetry);
+    listening_.Add(UiManager::onTankSelect, this, &GameManager::TankSelect);
     TankDestroy();
     eng::tween::SetTweensCapacity(777, 100);
 }
+
+void GameManager::OnDisable() { listening_.Clear(); }
 
 void GameManager::Start() {
     SetFog(false, false);
@@ -107,6 +110,7 @@ void GameManager::Start() {
         ActivateMap(CurrentWorldIndex());
     }
     if (isTesting) SetCurrentLevel(testingLevelNo);
+    RepairStoredLevel();
     // Every button of the interface, shown or not, clicks and pulses when pressed.
     ExtensionMethods::Wait(
         *this,
@@ -118,6 +122,23 @@ void GameManager::Start() {
                 });
         },
         3);
+}
+
+// A win stores the next level at once but runs its world change a second or more later; a program
+// that ended in between left the level past the map's last, which no fight table has. The change is
+// carried out now; a level below 1 (an edited save) starts the map again.
+void GameManager::RepairStoredLevel() {
+    const int map = CurrentWorldIndex();
+    const int level = CurrentLevel();
+    const int last = LastLevelOfMap(map);
+    if (level < 1) {
+        eng::Log::Warning("CurrentLevel " + std::to_string(level) + " is below 1; level 1 is used");
+        SetCurrentLevel(1);
+    } else if (level > last) {
+        eng::Log::Warning("CurrentLevel " + std::to_string(level) + " is past map " + std::to_string(map) +
+                          "'s last level " + std::to_string(last) + "; the world change is carried out");
+        NextWorld(false);
+    }
 }
 
 // ---- maps ----
@@ -145,7 +166,7 @@ eng::Object* GameManager::ActivePlace() const {
 }
 
 void GameManager::ClearZombies(bool isForceClear) {
-    if (FightManager* fm = CurrentFight()) fm->ClearZombieCurrentArray(isForceClear);
+    if (FightControl* fm = CurrentFight()) fm->ClearZombieCurrentArray(isForceClear);
 }
 
 // ---- levels ----
@@ -161,7 +182,7 @@ void GameManager::OnLevelCompleted() {
         SetCurrentLevelTotal(CurrentLevelTotal() + 1);
         SetIsBonusLevel(IsBonusOfferLevel(CurrentLevel()) && CurrentWorld() > 1);
     }
-    if (isDebug && CurrentWorld() == 1 && CurrentLevelTotal() == 5) ResourceManager::instance()->SetTestResource();
+    if (isDebug && CurrentWorld() == 1 && CurrentLevelTotal() == 5) OnTestResources.Raise();
     OnLevelFinish.Raise();
     SoundManager::instance()->Victory();
     NextWorld(false);
@@ -171,7 +192,7 @@ void GameManager::OnLevelFailed() {}
 
 void GameManager::LevelRetry() {
     ClearZombies(true);
-    if (FightManager* fm = CurrentFight()) fm->StopFightAfterFail();
+    if (FightControl* fm = CurrentFight()) fm->StopFightAfterFail();
     Playerrevive(false);
 }
 
@@ -179,62 +200,53 @@ void GameManager::Playerrevive(bool isExplosion) { OnPlayerRevive.Raise(isExplos
 
 // ---- worlds ----
 
+void GameManager::ScheduleWorldChange(float delay, std::function<void()> change) {
+    ClearZombies(true);
+    UiManager::instance()->HideShowBtnStartFight(false);
+    isWorldChanging_ = true;
+    UiManager::instance()->placeChanging = IsPlaceChanging();
+    ExtensionMethods::Wait(*this, std::move(change), delay);
+}
+
 void GameManager::NextWorld(bool isDebugStep) {
     const int map = CurrentWorldIndex();
     const int level = CurrentLevel();
-    UiManager* ui = UiManager::instance();
     if (level > 10 && map == 1) {
-        ClearZombies(true);
-        ui->HideShowBtnStartFight(false);
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                RemoveAiPlayer();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorldIndex(CurrentWorldIndex() + 1);
-                SetCurrentLevel(1);
-                CleanAndActiveNewWorld();
-            },
-            1);
+        ScheduleWorldChange(1, [this] {
+            DeactivateAllMaps();
+            RemoveAiPlayer();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorldIndex(CurrentWorldIndex() + 1);
+            SetCurrentLevel(1);
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 20 && map >= 2 && map <= 4) {
-        ClearZombies(true);
-        ui->HideShowBtnStartFight(false);
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorldIndex(CurrentWorldIndex() + 1);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorldIndex(CurrentWorldIndex() + 1);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 30 && map == 5 && !isDebugStep) {
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorld(CurrentWorld() + 1);
-                SetCurrentWorld(std::clamp(CurrentWorld(), 1, 11));
-                SetCurrentWorldIndex(4);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorld(CurrentWorld() + 1);
+            SetCurrentWorld(std::clamp(CurrentWorld(), 1, 11));
+            SetCurrentWorldIndex(4);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     } else if (level > 20 && map == 5 && isDebugStep) {
-        ExtensionMethods::Wait(
-            *this,
-            [this] {
-                DeactivateAllMaps();
-                SetCurrentWorldIndex(1);
-                SetCurrentLevel(1);
-                RemoveAiPlayer();
-                CleanAndActiveNewWorld();
-            },
-            1.75f);
+        ScheduleWorldChange(1.75f, [this] {
+            DeactivateAllMaps();
+            SetCurrentWorldIndex(1);
+            SetCurrentLevel(1);
+            RemoveAiPlayer();
+            CleanAndActiveNewWorld();
+        });
     }
 }
 
@@ -257,6 +269,8 @@ void GameManager::CleanAndActiveNewWorld() {
         *this,
         [this] {
             ClearZombies(true);
+            isWorldChanging_ = false;
+            UiManager::instance()->placeChanging = IsPlaceChanging();
             if (CurrentWorld() != 2) UiManager::instance()->HideShowBtnStartFight(true);
         },
         3);
@@ -275,7 +289,7 @@ void GameManager::StartBonusLevel() {
     ExtensionMethods::Wait(
         *this,
         [this] {
-            if (FightManager* fm = FightOf(bonusLvl)) fm->StartFight();
+            if (FightControl* fm = FightOf(bonusLvl)) fm->StartFight();
         },
         0.5f);
 }
@@ -286,17 +300,21 @@ void GameManager::EndBonusLevel() {
     if (bonusLvl) bonusLvl->SetActive(false);
     ActivateMap(CurrentWorldIndex());
     RemoveAiPlayer();
+    isArenaReturning_ = true;
+    UiManager::instance()->placeChanging = IsPlaceChanging();
     ExtensionMethods::Wait(
         *this, [this] { ReturnAfterArena(); }, 0.15f);
 }
 
 void GameManager::ReturnAfterArena() {
+    isArenaReturning_ = false;
+    UiManager::instance()->placeChanging = IsPlaceChanging();
     UiManager* ui = UiManager::instance();
     ui->ActiveUiAfterFight(false);
     ui->SetStartingBtns();
     ui->HideShowBtnStartFight(true);
     ClearMemory();
-    if (PlayerMovements* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(true);
+    if (HeroControl* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(true);
 }
 
 // ---- endless arena ----
@@ -325,7 +343,7 @@ void GameManager::StartEndless() {
             ExtensionMethods::Wait(
                 *this,
                 [this] {
-                    if (FightManager* fm = FightOf(endlessLvl)) fm->StartFight();
+                    if (FightControl* fm = FightOf(endlessLvl)) fm->StartFight();
                 },
                 0.5f);
         },
@@ -339,6 +357,8 @@ void GameManager::EndEndlessLevel() {
     ActivateMap(CurrentWorldIndex());
     RemoveAiPlayer();
     SetFog(false, false);
+    isArenaReturning_ = true;
+    UiManager::instance()->placeChanging = IsPlaceChanging();
     ExtensionMethods::Wait(
         *this, [this] { ReturnAfterArena(); }, 0.15f);
 }
@@ -378,7 +398,7 @@ void GameManager::TankSelect() {
     isTank = true;
     StoreSkin::instance()->SelectTank();
     if (eng::Object* hero = StaticObjs::instance()->player.get())
-        if (auto* health = hero->GetComponent<HealthSys>()) health->FullHealth();
+        if (auto* health = hero->GetComponent<HealthControl>()) health->FullHealth();
     UiManager::instance()->Blinker();
 }
 
@@ -416,15 +436,21 @@ int GameManager::GetRandomIndex(const std::string& categoryName, int childCount,
 
 void GameManager::ClearMemory() {
     if (!IsBonusOfferLevel(CurrentLevel())) return;
-    // Nothing is garbage collected here; the step is kept so its timing can be seen and tested.
+    // There is no collector to run; what the scene holds and no longer needs is the zombies that
+    // died hidden (killed behind their doors): their own removal, a routine, never started there.
     ExtensionMethods::Wait(
-        *this, [this] { ++memoryClears_; }, 1);
+        *this,
+        [this] {
+            ++memoryClears_;
+            if (FightControl* fight = StaticObjs::instance()->fightManager.get()) fight->DestroyHiddenDead();
+        },
+        1);
 }
 
 // ---- debug controls ----
 
 void GameManager::DebugNextWorld() {
-    FightManager* fm = CurrentFight();
+    FightControl* fm = CurrentFight();
     if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
     if (isEndless || UiManager::instance()->storeOpen) return;
     if (CurrentWorld() == 1 && CurrentLevelTotal() <= 3) return;
@@ -442,7 +468,7 @@ void GameManager::DebugNextWorld() {
 }
 
 void GameManager::DebugKillThemAll() {
-    FightManager* fm = CurrentFight();
+    FightControl* fm = CurrentFight();
     if (!fm || fm->isBonusLevel || fm->isEndless || isEndless) return;
     if (UiManager::instance()->storeOpen) return;
     if (!fm->isFight) return;

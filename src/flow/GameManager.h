@@ -4,6 +4,7 @@
 // the maps and the arenas, advances levels and worlds when a fight is won, resets the base at the
 // start of each world, and holds the flags of the two aids (the AI partner and the tank).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ public:
 
     // ---- events ----
     static inline eng::Event<> OnLevelFinish;
+    static inline eng::Event<> OnTestResources;     // debug: the test balances are due (world 1, level 5)
     static inline eng::Event<int> OnWorldFinish;    // the new CurrentWorld
     static inline eng::Event<bool> OnPlayerRevive;  // isExplosion
 
@@ -96,21 +98,33 @@ public:
     static int LastLevelOfMap(int map);
     // The map or arena object active now, if any.
     eng::Object* ActivePlace() const;
-    // How many times resources were freed (ClearMemory's delayed step ran).
+    // A world change (from the win that starts it to its three-second clear) or a return from an
+    // arena (until the map's interface is back) is under way: no fight may start.
+    bool IsPlaceChanging() const { return isWorldChanging_ || isArenaReturning_; }
+    // How many times ClearMemory's delayed step ran (it destroys the zombies that died hidden).
     int memoryClears() const { return memoryClears_; }
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     std::string_view TypeName() const override { return "GameManager"; }
 
 private:
+    eng::Subscriptions listening_;
     eng::Object* Map(int index) const;  // map `index` (1..5), or none
     void DeactivateAllMaps();
     void ActivateMap(int index);
     void ClearZombies(bool isForceClear);
     void ReturnAfterArena();
+    // Clears the zombies, hides the start-fight button and runs `change` after `delay`; the change
+    // counts as under way until CleanAndActiveNewWorld's last clear.
+    void ScheduleWorldChange(float delay, std::function<void()> change);
+    // A stored level outside the map's levels, from a save written before its world change ran.
+    void RepairStoredLevel();
     int memoryClears_ = 0;
+    bool isWorldChanging_ = false;
+    bool isArenaReturning_ = false;
 };
 
 }  // namespace game

@@ -66,27 +66,32 @@ void AnimEvents::OnAnimatorIK(int) {
     if (left) place(eng::AvatarIKGoal::LeftHand, left);
 }
 
-void AnimEvents::Subscribe(bool on) {
-    if (eng::Animator* was = subscribedTo_.get()) {
-        was->onEvent.Remove(this, &AnimEvents::OnAnimEvent);
-        was->onAnimatorIK.Remove(this, &AnimEvents::OnAnimatorIK);
-    }
+void AnimEvents::Listen(bool on) {
+    // The animator's events die with it: a gone animator's subscriptions are only let go.
+    if (subscribedTo_)
+        listening_.Clear();
+    else
+        listening_.Forget();
     subscribedTo_ = nullptr;
     if (!on) return;
     if (!anim) anim = GetComponent<eng::Animator>();
     if (eng::Animator* a = anim.get()) {
-        a->onEvent.Add(this, &AnimEvents::OnAnimEvent);
-        a->onAnimatorIK.Add(this, &AnimEvents::OnAnimatorIK);
+        listening_.Add(a->onEvent, this, &AnimEvents::OnAnimEvent);
+        listening_.Add(a->onAnimatorIK, this, &AnimEvents::OnAnimatorIK);
         subscribedTo_ = a;
     }
 }
 
-void AnimEvents::Start() {
-    // The state machine may have been set after this component was enabled.
-    if (!subscribedTo_ || subscribedTo_ != anim) Subscribe(true);
+AnimEvents::~AnimEvents() {
+    if (!subscribedTo_) listening_.Forget();
 }
 
-void AnimEvents::OnEnable() { Subscribe(true); }
-void AnimEvents::OnDisable() { Subscribe(false); }
+void AnimEvents::Start() {
+    // The state machine may have been set after this component was enabled.
+    if (!subscribedTo_ || subscribedTo_ != anim) Listen(true);
+}
+
+void AnimEvents::OnEnable() { Listen(true); }
+void AnimEvents::OnDisable() { Listen(false); }
 
 }  // namespace game

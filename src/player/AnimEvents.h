@@ -15,6 +15,7 @@ class PlayerSelectCharacter;
 
 class AnimEvents : public eng::Component {
 public:
+    ~AnimEvents() override;
     static constexpr float kSlashHapticDelay = 0.1f;
     static constexpr float kSlashHideDelay = 0.3f;
 
@@ -40,7 +41,8 @@ public:
 
 private:
     void OnAnimEvent(const std::string& name);
-    void Subscribe(bool on);
+    void Listen(bool on);
+    eng::Subscriptions listening_;
     eng::Handle<eng::Animator> subscribedTo_;
 };
 

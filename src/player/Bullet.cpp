@@ -6,6 +6,7 @@
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "platform/loop/Time.h"
@@ -18,7 +19,6 @@
 namespace game {
 
 namespace {
-constexpr int kZombieLayer = 6;
 constexpr float kShellGravity = 12;
 }  // namespace
 
@@ -56,7 +56,7 @@ void Bullet::OnEnable() {
         shellVelocity_ = t.right() * 2.5f + eng::Vec3::Up() * 3.0f;
         return;
     }
-    // The kind it carries now: the one of its previous use.
+    // The kind it carries from its previous use, until init arms it with its new one.
     returnAt_ = now + GetFinishTime();
 }
 
@@ -71,6 +71,7 @@ void Bullet::init(WeaponType type, BulletProvider provider) {
     bulletProvider = provider;
     bulletType = type;
     isHit = false;
+    if (!isFxShell) returnAt_ = eng::Time::timeAsDouble() + FinishTime(type);
     lastPos_ = transform().position();
     firstSweep_ = true;
     if (type == WeaponType::Quad) {
@@ -160,7 +161,7 @@ void Bullet::ReturnToPool() {
 void Bullet::OnTriggerEnter(eng::Collider& other) {
     if (isFxShell || isHit) return;
     eng::Object& o = other.gameObject();
-    if (o.layer() != kZombieLayer || !o.CompareTag("Zombie")) return;
+    if (!IsZombie(o)) return;
     Zombie* z = o.GetComponent<Zombie>();
     if (!z) z = o.GetComponentInParent<Zombie>();
     if (!z) return;
@@ -197,7 +198,7 @@ void Bullet::RocketBack() {
 void Bullet::Sweep() {
     eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
     if (!world) return;
-    const eng::LayerMask zombies = eng::LayerMask::Of(kZombieLayer);
+    const eng::LayerMask zombies = eng::LayerMask::Of(layers::Zombie);
     const float r = bulletType == WeaponType::RocketLauncher ? rocketHitRadius : hitRadius;
     const eng::Vec3 now = transform().position();
     // Scratch for the overlap tests, kept between calls so a warm game allocates nothing here.
@@ -256,7 +257,7 @@ void Bullet::QuadLaunch() {
     BulletActive(2);
     sweeping_ = true;
     lastPos_ = transform().position();
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     std::span<const eng::Handle<eng::Object>> wave;
     if (fm) wave = fm->currentEnemiesWave;
     eng::Transform* target = GetClosestEnemy(wave, transform());

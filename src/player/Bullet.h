@@ -4,9 +4,9 @@
 // and arms it with init; it flies along its forward, hits the first zombie its trigger meets and
 // goes back to the pool, or goes back when its lifetime runs out.
 //
-// The lifetime is chosen when the pool wakes the bullet, before it is armed, so it is the lifetime
-// of the kind the bullet carried in its previous use (a new bullet: the hero's weapon when it was
-// made). A pellet that was a guard's rifle bullet before therefore lives 0.5 s, not 0.19 s.
+// The lifetime is that of the kind the bullet is armed with: a rocket that reuses a rifle bullet
+// lives its 3 s and arrives. Woken but not armed (a pool's bare use), it lives by the kind it
+// carries from its previous use.
 //
 // Object structure (content/WeaponPrefabs): three looks as children: 0 the bullet, 1 the rocket
 // (its body as its child 0 and its trail as its child 1), 2 the quad missile.
@@ -22,9 +22,9 @@
 
 #include <span>
 
+#include "core/BulletProvider.h"
+#include "core/WeaponType.h"
 #include "platform/scene/Object.h"
-#include "player/BulletProvider.h"
-#include "player/WeaponType.h"
 
 namespace eng {
 class Rigidbody;

@@ -1,6 +1,6 @@
 #pragma once
-// The companion drone: follows the hero and shoots the target its finder hands it. For now the
-// target and the grenade throw its firing calls; flight and firing come with the drone.
+// The companion drone as its finder and firing see it: the target it is handed and the grenade
+// throw its firing calls. It does not fly or fire by itself.
 
 #include "platform/scene/Object.h"
 

@@ -2,6 +2,7 @@
 
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "platform/physics/Physics.h"
 #include "ui/SoundManager.h"
 
@@ -23,7 +24,7 @@ void Explosion::Start() {
 void Explosion::OnTriggerStay(eng::Collider& other) {
     if (!isAttack) return;
     try {
-        if (!ExtensionMethods::IsNameStartWith(other, "Zombie")) return;
+        if (!IsZombie(other.gameObject())) return;
         Zombie* z = other.gameObject().GetComponent<Zombie>();
         if (!z) z = other.gameObject().GetComponentInParent<Zombie>();
         if (z) z->Hit(BulletProvider::Player, WeaponType::RocketLauncher, false);

@@ -1,13 +1,13 @@
 #include "player/Flame.h"
 
 #include "combat/Zombie.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "platform/physics/Physics.h"
 
 namespace game {
 
 namespace {
-constexpr int kZombieLayer = 6;
 
 Zombie* ZombieOf(eng::Object& o) {
     if (Zombie* z = o.GetComponent<Zombie>()) return z;
@@ -36,7 +36,7 @@ void Flame::OnEnable() {
 void Flame::OnDisable() { gameObject().SetActive(false); }
 
 void Flame::OnParticleCollision(eng::Object& other) {
-    if (!std::string_view(other.name()).starts_with("Zombie")) return;
+    if (!IsZombie(other)) return;
     Zombie* z = ZombieOf(other);
     if (!z) return;
     if (isDrone)
@@ -46,7 +46,7 @@ void Flame::OnParticleCollision(eng::Object& other) {
 }
 
 void BulletsImpact::OnParticleCollision(eng::Object& other) {
-    if (other.layer() != kZombieLayer) return;
+    if (!IsZombie(other)) return;
     if (Zombie* z = ZombieOf(other)) z->Hit(BulletProvider::Player, WeaponType::Rifle, false);
 }
 

@@ -42,10 +42,9 @@ void Laser::Update() {
     if (eng::Physics::Raycast(ht.position() + eng::Vec3::Up(), ht.forward(), hit, kRange,
                               eng::LayerMask::Of(kLaserLayer))) {
         eng::Transform* parent = hit.collider->transform().parent();
-        // The zombie's laser collider sits under its body; the zombie is the object named "Zombie..."
-        // that carries it.
+        // The zombie's laser collider sits under its body; the zombie is the body above it.
         if (parent) z = parent->gameObject().GetComponentInParent<Zombie>();
-        if (z && !std::string_view(z->gameObject().name()).starts_with("Zombie")) z = nullptr;
+        if (z && !IsZombie(z->gameObject())) z = nullptr;
     }
     if (z) {
         z->Hit(BulletProvider::Player, WeaponType::Laser, false);

@@ -4,6 +4,7 @@
 // layer and hurts it every frame; the line and the impact spark end on it. With no zombie in the
 // line there is no visible beam. The object exists once and keeps StaticObjs pointing at it.
 
+#include "core/Layers.h"
 #include "platform/scene/Object.h"
 
 namespace eng {
@@ -14,7 +15,7 @@ namespace game {
 
 class Laser : public eng::Component {
 public:
-    static constexpr int kLaserLayer = 12;  // the only layer the ray tests
+    static constexpr int kLaserLayer = layers::LaserTarget;  // the only layer the ray tests
     static constexpr float kRange = 2500;
 
     // ---- set in the scene ----

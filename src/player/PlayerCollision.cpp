@@ -12,6 +12,7 @@
 #include "combat/Zombie.h"
 #include "combat/ZombieDoor.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/loop/Time.h"
@@ -68,18 +69,10 @@ void PlayerCollision::OnPlayerRevive(bool) { Revive(); }
 void PlayerCollision::OnEnable() {
     touching_.clear();
     if (!isAi) Revive();
-    if (!subscribed_) {
-        GameManager::OnPlayerRevive.Add(this, &PlayerCollision::OnPlayerRevive);
-        subscribed_ = true;
-    }
+    listening_.Add(GameManager::OnPlayerRevive, this, &PlayerCollision::OnPlayerRevive);
 }
 
-void PlayerCollision::OnDisable() {
-    if (subscribed_) {
-        GameManager::OnPlayerRevive.Remove(this, &PlayerCollision::OnPlayerRevive);
-        subscribed_ = false;
-    }
-}
+void PlayerCollision::OnDisable() { listening_.Clear(); }
 
 // ---------------------------------------------------------------- contact bookkeeping
 
@@ -111,7 +104,7 @@ bool PlayerCollision::LastContact(eng::Collider& other) {
 
 void PlayerCollision::OnTriggerStay(eng::Collider& other) {
     if (isDead || UiManager::instance()->storeOpen) return;
-    if (!other.CompareTag("Zombie") || refresh) return;
+    if (!IsZombie(other.gameObject()) || refresh) return;
     // A tagged body without a zombie component cannot say whether it may hurt: it does not.
     Zombie* zombie = other.gameObject().GetComponent<Zombie>();
     if (!zombie) return;
@@ -130,7 +123,7 @@ void PlayerCollision::OnTriggerStay(eng::Collider& other) {
     isDead = true;
     if (!isAi && GameManager::instance()->isBonusLevel()) {
         // The bonus level has no death: its result shows instead.
-        if (FightManager* fm = StaticObjs::instance()->fightManager.get()) fm->ShowResult();
+        if (FightManager* fm = FightManager::Current()) fm->ShowResult();
         return;
     }
     if (PlayerMovements* pm = Movement()) pm->Dead();
@@ -146,7 +139,7 @@ void PlayerCollision::OnTriggerEnter(eng::Collider& other) {
     if (!FirstContact(other)) return;
     if (isDead) return;
 
-    if (!isAi && other.CompareTag("Zombie"))
+    if (!isAi && IsZombie(other.gameObject()))
         if (PlayerMovements* pm = Movement(); pm && pm->isShield) {
             if (Zombie* z = other.gameObject().GetComponent<Zombie>()) z->JumpBack();
             if (shieldTotJump == 0) {
@@ -247,7 +240,7 @@ void PlayerCollision::IntroBomb(eng::Object& bomb) {
     eng::tween::LocalJump(t, kBombJumpTo, kBombJumpPower, 1, kBombJumpSeconds)
         .SetEase(eng::tween::Ease::Linear)
         .OnComplete([self, bombHandle] {
-            FightManager* fm = StaticObjs::instance()->fightManager.get();
+            FightManager* fm = FightManager::Current();
             if (fm)
                 if (IntroBridge* bridge = fm->introBridge.get()) bridge->ExplodeBridge();
             if (fm) fm->KillAllEnemies();

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "core/HeroControl.h"
 #include "platform/events/Event.h"
 #include "platform/scene/Object.h"
 
@@ -32,8 +33,8 @@ public:
     static constexpr int kZombieHit = 50;         // asked of HealthSys, which scales it by the health level
 
     // ---- events ----
-    static inline eng::Event<> playerDie;  // the hero died
-    static inline eng::Event<> AIDie;      // the AI partner died
+    static constexpr eng::Event<>& playerDie = HeroControl::playerDie;  // the hero died
+    static inline eng::Event<> AIDie;                                   // the AI partner died
 
     // ---- set in the scene ----
     bool isAi = false;
@@ -71,7 +72,7 @@ private:
     };
     std::vector<Touch> touching_;
     double refreshUntil_ = 0;  // scaled time at which the cooldown may end
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

@@ -6,7 +6,6 @@
 #include "base/UpgradeGun.h"
 #include "combat/EndlessLevel.h"
 #include "combat/FightManager.h"
-#include "combat/GetNearEnemy.h"
 #include "combat/HealthSys.h"
 #include "core/BulletsPool.h"
 #include "core/ExtensionMethods.h"
@@ -19,6 +18,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "player/DroneFollow.h"
+#include "player/GetNearEnemy.h"
 #include "player/WeaponsAction.h"
 #include "player/WeaponsManager.h"
 #include "store/StoreWeapons.h"
@@ -368,22 +368,13 @@ void PlayerMovements::Start() {
         }
 }
 
-void PlayerMovements::Subscribe(bool on) {
-    if (on == subscribed_) return;
-    subscribed_ = on;
-    if (on) {
-        FightManager::FightEnd.Add(this, &PlayerMovements::OnFightEnd);
-        UpgradeGun::OnSpeedUpgrade.Add(this, &PlayerMovements::OnSpeedUpgrade);
-        EndlessLevel::OnEndlessLevelPowerup.Add(this, &PlayerMovements::OnEndlessLevelPowerup);
-        StoreWeapons::OnSelectWeapon.Add(this, &PlayerMovements::OnSelectWeapon);
-        GameManager::OnPlayerRevive.Add(this, &PlayerMovements::OnPlayerRevive);
-    } else {
-        FightManager::FightEnd.Remove(this, &PlayerMovements::OnFightEnd);
-        UpgradeGun::OnSpeedUpgrade.Remove(this, &PlayerMovements::OnSpeedUpgrade);
-        EndlessLevel::OnEndlessLevelPowerup.Remove(this, &PlayerMovements::OnEndlessLevelPowerup);
-        StoreWeapons::OnSelectWeapon.Remove(this, &PlayerMovements::OnSelectWeapon);
-        GameManager::OnPlayerRevive.Remove(this, &PlayerMovements::OnPlayerRevive);
-    }
+void PlayerMovements::Listen() {
+    if (!listening_.Empty()) return;
+    listening_.Add(FightManager::FightEnd, this, &PlayerMovements::OnFightEnd);
+    listening_.Add(UpgradeGun::OnSpeedUpgrade, this, &PlayerMovements::OnSpeedUpgrade);
+    listening_.Add(EndlessLevel::OnEndlessLevelPowerup, this, &PlayerMovements::OnEndlessLevelPowerup);
+    listening_.Add(StoreWeapons::OnSelectWeapon, this, &PlayerMovements::OnSelectWeapon);
+    listening_.Add(GameManager::OnPlayerRevive, this, &PlayerMovements::OnPlayerRevive);
 }
 
 void PlayerMovements::OnEnable() {
@@ -394,7 +385,7 @@ void PlayerMovements::OnEnable() {
         so->playerMovement = this;
         so->player = &gameObject();
     }
-    Subscribe(true);
+    Listen();
     if (IsLevelHero()) {
         // Handed over only when this hero carries them, so a bare body clobbers no pools.
         if (poolFx1PlusCoin || poolFx1PlusGem || poolFx1PlusBlue) {
@@ -420,7 +411,7 @@ void PlayerMovements::OnEnable() {
 }
 
 void PlayerMovements::OnDisable() {
-    Subscribe(false);
+    listening_.Clear();
     isShield = false;
     Show(shield, false);
     // The face-the-target tween would otherwise finish on a body that no longer runs.

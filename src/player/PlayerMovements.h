@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/HeroControl.h"
 #include "platform/anim/Animator.h"
 #include "platform/events/Event.h"
 #include "platform/scene/Object.h"
@@ -26,7 +27,7 @@ class WeaponsAction;
 class BulletsPool;
 enum class PowerUpType;
 
-class PlayerMovements : public eng::Component {
+class PlayerMovements : public HeroControl {
 public:
     // Movement factor and turn rate (degrees per second) at speed level 1, their growth per level,
     // and their bounds.
@@ -39,9 +40,7 @@ public:
     static constexpr float kAiDeathDelay = 1;              // the partner's body goes this long after its death
     static constexpr int kShieldCounterAfterBreak = -197;  // the drone counts up from here
 
-    // ---- events ----
-    // Raised at the end of the intro: the doors repair themselves.
-    static inline eng::Event<> gateRepair;
+    // ---- events: gateRepair of HeroControl, raised at the end of the intro ----
 
     // ---- set in the scene ----
     eng::Handle<eng::NavMeshAgent> agent;  // the AI partner only
@@ -66,7 +65,6 @@ public:
     float leftRightSpeed = 0;  // SetSpeed, degrees per second
     bool isMove = true;        // input moves the hero
     bool isTarget = false;
-    bool isDead = false;
     eng::Handle<eng::Object> target;  // the enemy faced
     int introCompleteSteps = 0;       // 0, 1 or 2
     eng::Handle<eng::Animator> anim;  // the model's state machine, see SetAnim
@@ -97,10 +95,10 @@ public:
     // speed and leftRightSpeed from the speed level (the endless power level in the endless mode).
     void SetSpeed();
     // Freezes or releases the hero (tutorial, fight controller, game flow).
-    void SetMove(bool val);
+    void SetMove(bool val) override;
     // The finder's enemy, or none; firing starts and stops with it. Ignored while dead.
     void SetTarget(eng::Transform* t);
-    void Dead();
+    void Dead() override;
     void Revive();
     void ActiveShield();
     void DeActiveShield();
@@ -132,7 +130,7 @@ private:
     void PrepareIntro();
     bool IntroCompleted() const;
     void ZeroVelocity();
-    void Subscribe(bool on);
+    void Listen();
 
     void OnFightEnd(bool won);
     void OnSpeedUpgrade();
@@ -140,7 +138,7 @@ private:
     void OnSelectWeapon();
     void OnPlayerRevive(bool isExplosion);
 
-    bool subscribed_ = false;
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

@@ -25,11 +25,9 @@ void PlayerSelectCharacter::UpdateHandObjects() {
 
 void PlayerSelectCharacter::OnEnable() {
     UpdateHandObjects();
-    StoreWeapons::OnSelectWeapon.Add(this, &PlayerSelectCharacter::UpdateHandObjects);
+    listening_.Add(StoreWeapons::OnSelectWeapon, this, &PlayerSelectCharacter::UpdateHandObjects);
 }
 
-void PlayerSelectCharacter::OnDisable() {
-    StoreWeapons::OnSelectWeapon.Remove(this, &PlayerSelectCharacter::UpdateHandObjects);
-}
+void PlayerSelectCharacter::OnDisable() { listening_.Clear(); }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // the character preview.
 
 #include "platform/anim/Animator.h"
+#include "platform/events/Event.h"
 #include "platform/scene/Object.h"
 
 namespace game {
@@ -29,6 +30,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     std::string_view TypeName() const override { return "PlayerSelectCharacter"; }
+
+private:
+    eng::Subscriptions listening_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Physics.h"
@@ -26,16 +27,16 @@ void ThingsDetect::ReadWeapon() {
 void ThingsDetect::OnEnable() {
     ReadWeapon();
     isthrowWait = false;
-    StoreWeapons::OnSelectWeapon.Add(this, &ThingsDetect::OnSelectWeapon);
+    listening_.Add(StoreWeapons::OnSelectWeapon, this, &ThingsDetect::OnSelectWeapon);
 }
 
-void ThingsDetect::OnDisable() { StoreWeapons::OnSelectWeapon.Remove(this, &ThingsDetect::OnSelectWeapon); }
+void ThingsDetect::OnDisable() { listening_.Clear(); }
 
 void ThingsDetect::OnSelectWeapon() { ReadWeapon(); }
 
 void ThingsDetect::OnTriggerStay(eng::Collider& other) {
     eng::Object& o = other.gameObject();
-    if (o.layer() != 6 || !o.CompareTag("Zombie")) return;
+    if (!IsZombie(o)) return;
     const Zombie* z = o.GetComponent<Zombie>();
     if (!z || z->IsDead) return;
     eng::Animator* anim = characterAnims ? characterAnims->GetCurrentAnim() : nullptr;
@@ -44,7 +45,7 @@ void ThingsDetect::OnTriggerStay(eng::Collider& other) {
         return;
     }
     if (isthrowWait) return;
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightManager* fm = FightManager::Current();
     if (!fm || !fm->isFight || UiManager::instance()->storeOpen) return;
     if (anim) anim->SetTrigger(kIsThrowHit);
     isthrowWait = true;

@@ -3,6 +3,7 @@
 // the sword slash (every physics step) or, with a throwing weapon during a fight, a throw at most
 // every 0.7 s; the throw animation's event then releases the weapon (ThrowObjWeapon).
 
+#include "platform/events/Event.h"
 #include "platform/scene/Object.h"
 
 namespace eng {
@@ -27,6 +28,7 @@ public:
     std::string_view TypeName() const override { return "ThingsDetect"; }
 
 private:
+    eng::Subscriptions listening_;
     void OnSelectWeapon();
     void ReadWeapon();
 };

@@ -1,6 +1,7 @@
 #include "player/ThrowExplodeObj.h"
 
 #include "core/ExtensionMethods.h"
+#include "core/Layers.h"
 #include "core/StaticObjs.h"
 #include "platform/physics/Physics.h"
 #include "player/WeaponsManager.h"
@@ -27,11 +28,11 @@ void ThrowExplodeObj::Explode() {
 }
 
 void ThrowExplodeObj::OnTriggerEnter(eng::Collider& other) {
-    if (ExtensionMethods::IsNameStartWith(other, "Zombie")) Explode();
+    if (IsZombie(other.gameObject())) Explode();
 }
 
 void ThrowExplodeObj::OnCollisionEnter(eng::Collision& other) {
-    if (ExtensionMethods::IsNameStartWith(other, "Zombie")) Explode();
+    if (other.gameObject && IsZombie(*other.gameObject)) Explode();
 }
 
 }  // namespace game

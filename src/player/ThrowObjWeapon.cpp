@@ -16,10 +16,10 @@ void ThrowObjWeapon::ShowMesh(bool on) {
 
 void ThrowObjWeapon::OnEnable() {
     ShowMesh(true);
-    AnimEvents::OnThrowObj.Add(this, &ThrowObjWeapon::OnThrowObj);
+    listening_.Add(AnimEvents::OnThrowObj, this, &ThrowObjWeapon::OnThrowObj);
 }
 
-void ThrowObjWeapon::OnDisable() { AnimEvents::OnThrowObj.Remove(this, &ThrowObjWeapon::OnThrowObj); }
+void ThrowObjWeapon::OnDisable() { listening_.Clear(); }
 
 void ThrowObjWeapon::OnThrowObj() {
     if (UiManager::instance()->storeOpen || !heldTemplate) return;

@@ -6,6 +6,7 @@
 //
 // The held object was made from `heldTemplate`; the thrown copy is made from it too.
 
+#include "platform/events/Event.h"
 #include "platform/scene/Scene.h"
 
 namespace eng {
@@ -35,6 +36,7 @@ public:
     std::string_view TypeName() const override { return "ThrowObjWeapon"; }
 
 private:
+    eng::Subscriptions listening_;
     void ShowMesh(bool on);
 };
 

@@ -208,7 +208,7 @@ void WeaponsAction::FireBullet(eng::Transform* at, WeaponType type, BulletProvid
     BulletsPool* pool = PoolManager::instance()->riflePool.get();
     if (!pool || !at) return;
     // Placed before it wakes, so its trigger starts at the muzzle instead of sweeping there from
-    // where it last stopped; it still wakes before it is armed (see Bullet: the lifetime rule).
+    // where it last stopped; init then gives it the lifetime of its new kind.
     eng::Object* b = pool->GetBullet(false, false);
     b->transform().SetPositionAndRotation(at->position(), at->rotation());
     b->SetActive(true);
@@ -216,6 +216,7 @@ void WeaponsAction::FireBullet(eng::Transform* at, WeaponType type, BulletProvid
 }
 
 void WeaponsAction::InstantiateBullets() {
+    ++roundsFired_;
     const bool hero = IsHero();
     eng::Transform* sp = spawnPoint ? &spawnPoint->transform() : nullptr;
     if (IsDrone) {
@@ -225,8 +226,10 @@ void WeaponsAction::InstantiateBullets() {
     }
     if (hero && GameManager::instance()->isTank) {
         Tank* tank = StaticObjs::instance()->tank.get();
-        if (tank && tank->spawnPoint)
+        if (tank && tank->spawnPoint) {
             FireBullet(&tank->spawnPoint->transform(), WeaponType::RocketLauncher, BulletProvider::Player);
+            ++tankShells_;
+        }
         return;
     }
     const BulletProvider who = IsAi ? BulletProvider::Ai : BulletProvider::Player;
@@ -358,13 +361,13 @@ void WeaponsAction::Start() {
 
 void WeaponsAction::OnEnable() {
     WeaponsReset();
-    Subscribe(true);
+    Listen();
     if (IsHero() && !isStore) currentWeapon = WeaponsManager::instance()->CurrentWeapon();
     isStoreOpen = false;
 }
 
 void WeaponsAction::OnDisable() {
-    Subscribe(false);
+    listening_.Clear();
     // Disabling stops the run for good, so the next target starts a fresh one.
     if (cStartShooting) StopCoroutine(cStartShooting);
     cStartShooting = 0;
@@ -372,27 +375,15 @@ void WeaponsAction::OnDisable() {
     muzzleStopAt_ = muzzleHideAt_ = -1;
 }
 
-void WeaponsAction::Subscribe(bool on) {
-    if (on == subscribed_) return;
-    subscribed_ = on;
-    if (on) {
-        StoreSkin::OnCharacterChange.Add(this, &WeaponsAction::OnCharacterChange);
-        storeSubscribed_ = !isStore;
-        if (!storeSubscribed_) return;
-        StoreWeapons::OnSelectWeapon.Add(this, &WeaponsAction::OnSelectWeapon);
-        StoreDrone::OnSelectDroneWeapon.Add(this, &WeaponsAction::OnSelectDroneWeapon);
-        UiManager::onStoreOpen.Add(this, &WeaponsAction::OnStoreOpen);
-        UiManager::onStoreClose.Add(this, &WeaponsAction::OnStoreClose);
-        FightManager::FightEnd.Add(this, &WeaponsAction::OnFightEnd);
-    } else {
-        StoreSkin::OnCharacterChange.Remove(this, &WeaponsAction::OnCharacterChange);
-        if (!storeSubscribed_) return;
-        StoreWeapons::OnSelectWeapon.Remove(this, &WeaponsAction::OnSelectWeapon);
-        StoreDrone::OnSelectDroneWeapon.Remove(this, &WeaponsAction::OnSelectDroneWeapon);
-        UiManager::onStoreOpen.Remove(this, &WeaponsAction::OnStoreOpen);
-        UiManager::onStoreClose.Remove(this, &WeaponsAction::OnStoreClose);
-        FightManager::FightEnd.Remove(this, &WeaponsAction::OnFightEnd);
-    }
+void WeaponsAction::Listen() {
+    if (!listening_.Empty()) return;
+    listening_.Add(StoreSkin::OnCharacterChange, this, &WeaponsAction::OnCharacterChange);
+    if (isStore) return;
+    listening_.Add(StoreWeapons::OnSelectWeapon, this, &WeaponsAction::OnSelectWeapon);
+    listening_.Add(StoreDrone::OnSelectDroneWeapon, this, &WeaponsAction::OnSelectDroneWeapon);
+    listening_.Add(UiManager::onStoreOpen, this, &WeaponsAction::OnStoreOpen);
+    listening_.Add(UiManager::onStoreClose, this, &WeaponsAction::OnStoreClose);
+    listening_.Add(FightManager::FightEnd, this, &WeaponsAction::OnFightEnd);
 }
 
 // ---- events ----

@@ -11,17 +11,19 @@
 #include <array>
 #include <cstdint>
 
+#include "core/BulletProvider.h"
+#include "core/FiringControl.h"
+#include "core/WeaponType.h"
+#include "platform/events/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
-#include "player/BulletProvider.h"
-#include "player/WeaponType.h"
 
 namespace game {
 
 class WeaponSpec;
 class DroneFollow;
 
-class WeaponsAction : public eng::Component {
+class WeaponsAction : public FiringControl {
 public:
     // The round's interval factor of each weapon, from the hero's base interval.
     static float IntervalFactor(WeaponType w);
@@ -52,9 +54,9 @@ public:
     bool IsHero() const { return !IsAi && !IsGuard && !IsDrone; }
 
     // Starts the firing routine unless one runs.
-    void StartShoot();
+    void StartShoot() override;
     // Stops the routine, its loop sound and the continuous weapons, and hides the flash.
-    void EndShoot();
+    void EndShoot() override;
     // The round's projectiles, from the bullet pool.
     void InstantiateBullets();
     // The weapon's interval from a base interval.
@@ -70,6 +72,9 @@ public:
     // How many quad missiles of this shooter wait to be made.
     int PendingMissiles() const { return quadCount_; }
     bool IsShooting() const { return cStartShooting != 0; }
+    // Rounds made since this shooter was built, and of them the tank's shells (the hero's).
+    int RoundsFired() const { return roundsFired_; }
+    int TankShellsFired() const { return tankShells_; }
 
     void Awake() override;
     void Start() override;
@@ -88,7 +93,7 @@ private:
     DroneFollow* Drone() const;
     void FireBullet(eng::Transform* at, WeaponType type, BulletProvider provider);
     void TakeRegistryObjects(bool hide);
-    void Subscribe(bool on);
+    void Listen();
 
     void OnCharacterChange();
     void OnSelectWeapon();
@@ -105,8 +110,9 @@ private:
     int quadCount_ = 0;
     double muzzleStopAt_ = -1;  // scaled time the flash's particles stop, -1 for none
     double muzzleHideAt_ = -1;
-    bool subscribed_ = false;
-    bool storeSubscribed_ = false;
+    eng::Subscriptions listening_;
+    int roundsFired_ = 0;
+    int tankShells_ = 0;
 };
 
 }  // namespace game

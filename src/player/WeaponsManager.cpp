@@ -63,18 +63,34 @@ void WeaponsManager::RegisterBindings(eng::Engine& engine) {
         "weapon (number or name)");
 }
 
+WeaponType WeaponsManager::HandWeaponOr(int stored, WeaponType fallback) {
+    if (stored < 0 || stored >= kWeaponTypeCount || WeaponType(stored) == WeaponType::DroneWeapons) return fallback;
+    return WeaponType(stored);
+}
+
 void WeaponsManager::Awake() {
     MonoSingleton::Awake();
     GameManager::instance();
 }
 
+void WeaponsManager::RepairStoredWeapons() const {
+    // A hero holding no hand weapon would eject shells and never fire.
+    for (const SavedInt* key : {&keys::CurrentWeapon, &keys::OldWeapon}) {
+        const int stored = key->Get();
+        if (HandWeaponOr(stored, WeaponType::DroneWeapons) != WeaponType::DroneWeapons) continue;
+        eng::Log::Warning(key->key() + " " + std::to_string(stored) + " is not a hand weapon; Rifle is used");
+        key->Set(int(WeaponType::Rifle));
+    }
+}
+
 void WeaponsManager::OnEnable() {
+    RepairStoredWeapons();
     CheckBonusWeapon();
-    FightManager::FightStart.Add(this, &WeaponsManager::OnFightStart);
+    listening_.Add(FightManager::FightStart, this, &WeaponsManager::OnFightStart);
 }
 
 void WeaponsManager::OnDisable() {
-    FightManager::FightStart.Remove(this, &WeaponsManager::OnFightStart);
+    listening_.Clear();
     if (BonusWeaponLvlNo() != -1) SetOldWeapon();
 }
 

@@ -8,7 +8,8 @@
 
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
-#include "player/WeaponType.h"
+#include "core/WeaponType.h"
+#include "platform/events/Event.h"
 
 namespace eng {
 class Engine;
@@ -23,9 +24,11 @@ public:
     eng::Handle<eng::Object> canvasWeapon;
 
     // ---- stored ----
-    WeaponType CurrentWeapon() const { return WeaponType(keys::CurrentWeapon.Get()); }
+    // A stored number that is no hand weapon (an old or edited save) reads as the Rifle; the save
+    // is repaired, with a log line, when the manager is enabled.
+    WeaponType CurrentWeapon() const { return HandWeaponOr(keys::CurrentWeapon.Get(), WeaponType::Rifle); }
     void SetCurrentWeapon(WeaponType w) const { keys::CurrentWeapon.Set(int(w)); }
-    WeaponType OldWeapon() const { return WeaponType(keys::OldWeapon.Get()); }
+    WeaponType OldWeapon() const { return HandWeaponOr(keys::OldWeapon.Get(), WeaponType::Rifle); }
     void SetOldWeapon(WeaponType w) const { keys::OldWeapon.Set(int(w)); }
     // The total level at which a bonus weapon was lent; -1 when none is.
     int BonusWeaponLvlNo() const { return keys::BonusWeaponLvlNo.Get(); }
@@ -41,6 +44,8 @@ public:
     // A weapon from its number or its name ("6", "Quad"); none for anything else, and for
     // DroneWeapons, which is not a hand weapon.
     static std::optional<WeaponType> ParseHandWeapon(std::string_view text);
+    // `stored` as a hand weapon (0 to 12 but DroneWeapons), else `fallback`.
+    static WeaponType HandWeaponOr(int stored, WeaponType fallback);
     // "WeaponsManager.SetCurrentWeapon <number|name>": equips and announces, as the store will.
     static void RegisterBindings(eng::Engine& engine);
 
@@ -50,7 +55,9 @@ public:
     std::string_view TypeName() const override { return "WeaponsManager"; }
 
 private:
+    eng::Subscriptions listening_;
     void OnFightStart(bool start);
+    void RepairStoredWeapons() const;
 };
 
 }  // namespace game

@@ -2,6 +2,10 @@
 // The shop's pack manager, as the fight uses it: the gems picked up in a level go to the piggy bank.
 // The packs themselves come with the stores.
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
 
@@ -9,10 +13,19 @@ namespace game {
 
 class PacksManager : public MonoSingleton<PacksManager> {
 public:
-    // Adds the gems of a level to the piggy bank's saved total.
-    void AddPiggyBank(int gems) const { keys::TotGemsPiggy.Set(keys::TotGemsPiggy.Get() + gems); }
+    static constexpr int kPiggyCapacity = 300;
 
-    // The pack pop-ups opened from the base's spots. For now only whether they are shown.
+    // Adds the gems of a level to the piggy bank's saved total, kept within 0..300.
+    void AddPiggyBank(int gems) const;
+
+    // A stopped level fight's gems, paid into the piggy bank `delay` seconds later. The last
+    // zombie's gems are still flying to the hero at the stop: until the deposit is paid, gems
+    // picked up outside a fight are added to it (AddToPiggyDeposit).
+    void OpenPiggyDeposit(int gems, float delay);
+    // Adds to the newest unpaid deposit; false when none is open.
+    bool AddToPiggyDeposit(int gems);
+
+    // The pack pop-ups opened from the base's spots. Only whether they are shown.
     bool premiumPanelShown = false;
     bool vipPanelShown = false;
     void OpenPremiumPackPanel() { premiumPanelShown = true; }
@@ -22,6 +35,14 @@ public:
         vipPanelShown = true;
     }
     std::string_view TypeName() const override { return "PacksManager"; }
+
+private:
+    struct Deposit {
+        uint64_t id;
+        int gems;
+    };
+    std::vector<Deposit> deposits_;  // unpaid, oldest first
+    uint64_t nextDeposit_ = 1;
 };
 
 }  // namespace game

@@ -26,8 +26,7 @@ public:
 
     int oldSkin = -1;
 
-    // Opens the skin store (also from the store spot of the base). For now the screen is only this
-    // state; it comes with the stores.
+    // Opens the skin store (also from the store spot of the base); the screen is this state only.
     bool storeShown = false;
     void BtnOpenStore() { storeShown = true; }
 

@@ -1,23 +1,29 @@
 #pragma once
-// Haptic pulses, behind the player's vibration switch.
+// The vibration switch and its pulses, as the interface and the game call them.
 
+#include "core/Haptic.h"
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"
 
 namespace game {
 
-enum class HapticKind { Selection, Success, Failure, HeavyImpact, RigidImpact, SoftImpact };
-
 class BrioGameEvents : public MonoSingleton<BrioGameEvents> {
 public:
     // Level reporting kinds; nothing reports them and the reporting calls do nothing.
-    enum class LevelEvents { LevelStarted = 0, LevelFailed = 1, LevelCompleted = 2, RideBuilt = 3, RidePlay = 4, Review = 5 };
+    enum class LevelEvents {
+        LevelStarted = 0,
+        LevelFailed = 1,
+        LevelCompleted = 2,
+        RideBuilt = 3,
+        RidePlay = 4,
+        Review = 5
+    };
 
     bool IsHaptic() const { return keys::IsHaptic.Get(); }
     void SetIsHaptic(bool on) const { keys::IsHaptic.Set(on); }
 
-    // One pulse of the kind when vibration is on; a failure of the service is swallowed.
-    void Haptic(HapticKind kind);
+    // One pulse of the kind when vibration is on.
+    void Haptic(HapticKind kind) { HapticPulse(kind); }
     void LevelEvent(LevelEvents, int) {}
 
     void Start() override;

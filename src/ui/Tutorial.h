@@ -1,6 +1,6 @@
 #pragma once
-// The first levels' tutorial. For now only the step the hero's contacts finish, stored as done; the
-// hints, arrows and the frozen hero come with the interface.
+// The first levels' tutorial: the step the hero's contacts finish, stored as done. It has no hints,
+// arrows or frozen hero.
 
 #include "core/MonoSingleton.h"
 #include "core/SavedKeys.h"

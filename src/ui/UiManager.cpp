@@ -1,11 +1,9 @@
 #include "ui/UiManager.h"
 
-#include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
+#include "core/FightControl.h"
 #include "core/OrvaneMethods.h"
 #include "core/StaticObjs.h"
-#include "flow/GameManager.h"
-#include "store/UiReward.h"
 #include "ui/SoundManager.h"
 
 namespace game {
@@ -15,14 +13,16 @@ void UiManager::SetTextMoney(float, float newMoney, float) {
 }
 
 void UiManager::FightLevelStart() {
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightControl* fm = StaticObjs::instance()->fightManager.get();
     barsInFight = !(fm && (fm->isBonusLevel || fm->isEndless));
 }
 
 void UiManager::HideShowBtnStartFight(bool val) {
     if (val) {
-        FightManager* fm = StaticObjs::instance()->fightManager.get();
+        FightControl* fm = StaticObjs::instance()->fightManager.get();
         if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
+        // The world change shows it again once it is over.
+        if (placeChanging) return;
     }
     btnStartFightShown = val;
 }
@@ -49,26 +49,27 @@ void UiManager::AllDoorsRepaired() {
 }
 
 void UiManager::BtnPlayerRevive() {
-    // No advert service yet: the revive goes ahead after its second, as it does when none is ready.
+    // The advert is not requested: the revive goes ahead after its second, as it does when none is
+    // ready.
     ExtensionMethods::Wait(
         *this, [this] { PlayerRevive(); }, 1, true);
 }
 
 void UiManager::PlayerRevive() {
     OnCloseStore(true);
-    GameManager::instance()->Playerrevive(true);
+    onRevive.Raise(true);
 }
 
 void UiManager::BtnRetryLevel() {
     OnCloseStore(true);
-    GameManager::instance()->LevelRetry();
+    onRetry.Raise();
 }
 
 void UiManager::BtnTank() {
     floatTankShown = false;
-    if (UiReward* r = StaticObjs::instance()->uiReward.get()) r->ShowReward(RewardType::Upgrade, 0);
+    if (RewardControl* r = StaticObjs::instance()->uiReward.get()) r->ShowReward(RewardType::Upgrade, 0);
     ExtensionMethods::Wait(
-        *this, [] { GameManager::instance()->TankSelect(); }, 1);
+        *this, [] { onTankSelect.Raise(); }, 1);
 }
 
 void UiManager::ShowRewardMeterBonusLevel(int, bool) { rewardMeterBonusShown = true; }
@@ -92,7 +93,7 @@ void UiManager::OnOpenStore(bool isLevelFail) {
 }
 
 void UiManager::OnCloseStore(bool isLevelFail) {
-    FightManager* fm = StaticObjs::instance()->fightManager.get();
+    FightControl* fm = StaticObjs::instance()->fightManager.get();
     if (fm && fm->isFight)
         SoundManager::instance()->BGFight();
     else

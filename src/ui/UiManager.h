@@ -1,7 +1,7 @@
 #pragma once
-// The head-up interface of the world map, as the game's flow and fight call it. For now this holds
-// the states the interface shows (counters, the start-fight button, the repair button, the store
-// cover) and raises its events; the panels, their layout and animations come with the interface.
+// The head-up interface of the world map, as the game's flow and fight call it: the states the
+// interface shows (counters, the start-fight button, the repair button, the store cover) and its
+// events. It holds states only; no panel, layout or animation is drawn from them.
 
 #include <string>
 
@@ -20,6 +20,9 @@ public:
     // What the interface shows now.
     std::string txtCoins = "0", txtGem = "0", txtBlueCoin = "0", txtTotMoney;
     bool btnStartFightShown = false;
+    // Set by the game's flow while a world change or an arena return is under way: the start
+    // button stays hidden until it is over.
+    bool placeChanging = false;
     bool btnRepairDoorsShown = false;
     bool btnAiPlayerShown = false;
     bool panelEndlessLevelShown = false;
@@ -33,6 +36,11 @@ public:
     static inline eng::Event<> onStoreOpen;
     static inline eng::Event<> onStoreClose;
     static inline eng::Event<> onDoorRepairByGem;
+    // The revive and retry the failed screen asks of the game's flow (Playerrevive(isExplosion),
+    // LevelRetry of GameManager).
+    static inline eng::Event<bool> onRevive;
+    static inline eng::Event<> onRetry;
+    static inline eng::Event<> onTankSelect;  // the tank offer was taken: the flow selects the tank
 
     // ---- calls from the game ----
     void SetCoins(int n) { txtCoins = std::to_string(n); }

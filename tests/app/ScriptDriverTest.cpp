@@ -4,6 +4,7 @@
 
 #include "app/ScriptDriver.h"
 #include "platform/Engine.h"
+#include "platform/bindings/StateReport.h"
 #include "platform/log/Log.h"
 #include "platform/store/MemoryStore.h"
 
@@ -31,20 +32,20 @@ protected:
 
 TEST_F(Script, StepsWaitsCallsAndPrints) {
     std::string out;
-    int status = Run(
-        "# a comment line\n"
-        "step 3   # three frames\n"
-        "wait 0.5\n"
-        "call Test.Press\n"
-        "call Test.Add 2 40\n"
-        "call Test.Half 5\n"
-        "kv set CurrentMoney f 2.5\n"
-        "kv set Name s \"two words\"\n"
-        "kv get CurrentMoney\n"
-        "kv get Name\n"
-        "kv get Missing\n"
-        "state\n",
-        &out);
+    int status =
+        Run("# a comment line\n"
+            "step 3   # three frames\n"
+            "wait 0.5\n"
+            "call Test.Press\n"
+            "call Test.Add 2 40\n"
+            "call Test.Half 5\n"
+            "kv set CurrentMoney f 2.5\n"
+            "kv set Name s \"two words\"\n"
+            "kv get CurrentMoney\n"
+            "kv get Name\n"
+            "kv get Missing\n"
+            "state\n",
+            &out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(engine.time().frameCount, 33u) << "0.5 s at 1/60 s is 30 whole frames";
@@ -80,6 +81,21 @@ TEST_F(Script, ExpectationsPassAndFailWithLineExpectedAndFound) {
     EXPECT_EQ(engine.time().frameCount, 2u) << "the run stops at the failed check";
 }
 
+TEST_F(Script, StatePointersIntoArraysFindWhatIsThereAndNothingPastIt) {
+    engine.stateReport().Set("doors", [] { return nlohmann::json::array({nlohmann::json{{"name", "Door_1"}}}); });
+    std::string out;
+    EXPECT_EQ(Run("expect state /doors/0/name == Door_1\n"
+                  "expect state /doors/1 == <absent>\n"
+                  "expect state /doors/- == <absent>\n"
+                  "expect state /doors/01 == <absent>\n"
+                  "expect state /doors/99999999999999999999999 == <absent>\n",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(Run("expect state /doors/18446744073709551616/name == x\n", &out), 1);
+    EXPECT_EQ(out, "line 1: expected /doors/18446744073709551616/name == x, found <absent>\n");
+}
+
 struct BadLine {
     const char* script;
     const char* message;
@@ -101,6 +117,11 @@ TEST_F(Script, BadLinesStopTheRunWithStatusTwoAndWriteNothingMore) {
         {"expect state frame == 1\n", "line 1: 'frame' is not a JSON pointer (e.g. /fight/running)"},
         {"log maybe\n", "line 1: usage: log on|off"},
         {"kv set K s \"open\n", "line 1: unterminated quote"},
+        {"kv set K i +-5\n", "line 1: '+-5' is not a 32-bit integer"},
+        {"kv set K f +-5\n", "line 1: '+-5' is not a number"},
+        {"kv set K i +\n", "line 1: '+' is not a 32-bit integer"},
+        {"call Test.Add ++1 2\n", "line 1: Test.Add: argument 1 '++1' is not an integer"},
+        {"wait +-0\n", "line 1: '+-0' is not a number of seconds"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -109,6 +130,46 @@ TEST_F(Script, BadLinesStopTheRunWithStatusTwoAndWriteNothingMore) {
         EXPECT_FALSE(engine.store().HasKey("After")) << c.script;
         EXPECT_FALSE(engine.store().HasKey("K")) << c.script;
     }
+}
+
+// A store whose disk refuses every write.
+class RefusingStore : public eng::MemoryStore {
+public:
+    bool Sync() override { return false; }
+    eng::SaveHealth Health() const override { return {.failedWrites = 1, .unsaved = 1, .lastError = "disk is full"}; }
+};
+
+TEST_F(Script, AWriteTheDiskRefusesFailsTheRunNamingTheKey) {
+    const struct {
+        const char* script;
+        const char* printed;
+    } cases[] = {
+        {"kv set CurrentCoin i 7\nstep 5\n",
+         "line 1: kv set CurrentCoin: the write could not be saved (disk is full)\n"},
+        {"step 1\nkv del CurrentGem\nstep 5\n",
+         "line 2: kv del CurrentGem: the write could not be saved (disk is full)\n"},
+    };
+    engine.SetStore(std::make_unique<RefusingStore>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        uint64_t frames = engine.time().frameCount;
+        std::string out;
+        EXPECT_EQ(Run(c.script, &out), 1);
+        EXPECT_EQ(out, c.printed);
+        EXPECT_LE(engine.time().frameCount, frames + 1) << "the run stops at the refused write";
+    }
+    EXPECT_EQ(engine.store().GetInt("CurrentCoin"), 7) << "the game keeps the value in memory";
+}
+
+TEST_F(Script, ALineIsAtMost4096Characters) {
+    std::string out;
+    EXPECT_EQ(Run("#" + std::string(4095, 'x') + "\nkv set K i +7\nexpect kv K == 7\n", &out), 0) << out;
+    EXPECT_EQ(Run("step 1\n#" + std::string(4096, 'x') + "\nkv set After i 1\n", &out), 2);
+    EXPECT_EQ(out, "line 2: longer than 4096 characters\n");
+    // A line that never ends, as /dev/zero gives.
+    EXPECT_EQ(Run(std::string(1 << 20, '\0'), &out), 2);
+    EXPECT_EQ(out, "line 1: longer than 4096 characters\n");
+    EXPECT_FALSE(engine.store().HasKey("After"));
 }
 
 TEST_F(Script, LogEchoAndQuit) {

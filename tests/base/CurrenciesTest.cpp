@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "base/MoneyManager.h"
 #include "base/ResourceManager.h"
@@ -93,6 +96,27 @@ TEST_F(Currencies, PurchaseOfExactlyTheBalanceSucceedsAndOneMoreIsRefused) {
         EXPECT_TRUE(c.buy(*res, 30));
         EXPECT_EQ(c.key.Get(), 0);
         EXPECT_EQ(c.text(*ui), "0");
+    }
+}
+
+TEST_F(Currencies, EarningPastTheLargestBalanceStaysThereInsteadOfWrapping) {
+    Frames(1);
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    struct Step {
+        int start, add, expected;
+    };
+    const Step steps[] = {
+        {100, 23, 123}, {kMax - 5, 5, kMax}, {kMax - 5, 6, kMax}, {kMax, kMax, kMax}, {kMax - 1, 1, kMax}};
+    for (const Currency& c : kCurrencies) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s.start) + " + " + std::to_string(s.add));
+            c.key.Set(s.start);
+            c.add(*res, s.add);
+            EXPECT_EQ(c.key.Get(), s.expected);
+            EXPECT_EQ(c.text(*ui), std::to_string(s.expected));
+        }
+        EXPECT_TRUE(c.buy(*res, kMax)) << "a full balance still pays";
+        EXPECT_EQ(c.key.Get(), 0);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "flow/GameManager.h"
 #include "platform/ui/Services.h"
 #include "store/StoreSkin.h"
-#include "store/UiReward.h"
+#include "base/UiReward.h"
 #include "support/EngineFixture.h"
 #include "ui/BrioGameEvents.h"
 #include "ui/SoundManager.h"

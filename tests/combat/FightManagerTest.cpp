@@ -2,7 +2,6 @@
 // after the last kill, the bonus waves, the endless waves and spawner, game over and results.
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 
@@ -11,6 +10,7 @@
 #include "core/SavedKeys.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Widgets.h"
+#include "player/PlayerMovements.h"
 
 namespace {
 
@@ -93,31 +93,36 @@ TEST(FightDeal, EveryZombieReachesSomeDoorInRunsOfZeroToSix) {
     EXPECT_EQ(one[0].size(), 40u);
 }
 
-TEST(FightDeal, RunsAreDrawnFromZeroToSixAndALaterWaveMirrorsTheDeal) {
-    // A rigged draw shows the deal's shape: each turn takes min(run, left) for the current door.
-    ZombiesLevel l;
-    l.normal = 10;
-    auto list = FightManager::GenerateZombieList(l);
-    for (uint64_t seed = 1; seed <= 50; ++seed) {
-        eng::Rng draw(seed), replay(seed);
-        FightManager::ZombieBatches batches(3), wave(3);
-        FightManager::Deal(list, batches, &wave, draw);
-        std::vector<size_t> expected(3, 0);
-        size_t left = 10, door = 0;
-        while (left > 0) {
-            int run = replay.Range(0, 7);
-            ASSERT_GE(run, 0);
-            ASSERT_LE(run, 6);
-            size_t take = std::min<size_t>(size_t(run), left);
-            expected[door] += take;
-            left -= take;
-            door = (door + 1) % 3;
+TEST(FightDeal, RunsAreDrawnEvenlyFromZeroToSixInOrderAndALaterWaveMirrorsTheDeal) {
+    // Twenty zombies of mixed kinds over fifty doors: the first turn round deals them all, so each
+    // batch holds one run and the batches, door after door, are the list in its order. The doors
+    // already hold an earlier wave's zombie, as zList does when a later bonus wave is dealt.
+    const ZombieType kinds[] = {ZombieType::Big, ZombieType::Normal, ZombieType::Red, ZombieType::LightGreen,
+                                ZombieType::Pink};
+    FightManager::ZombieBatch list;
+    for (int i = 0; i < 20; ++i) list.push_back(ZombieObj{1, kinds[i % 5]});
+    const ZombieObj earlier{1, ZombieType::Boss};
+    std::map<size_t, int> firstRun;
+    for (uint64_t seed = 1; seed <= 700; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        eng::Rng rng(seed);
+        FightManager::ZombieBatches batches(50, FightManager::ZombieBatch{earlier}), wave(50);
+        FightManager::Deal(list, batches, &wave, rng);
+        FightManager::ZombieBatch dealt;
+        for (size_t d = 0; d < 50; ++d) {
+            ASSERT_LE(wave[d].size(), 6u) << "door " << d;
+            FightManager::ZombieBatch expected{earlier};
+            expected.insert(expected.end(), wave[d].begin(), wave[d].end());
+            ASSERT_EQ(batches[d], expected) << "door " << d << ": the wave mirrors what the door got";
+            dealt.insert(dealt.end(), wave[d].begin(), wave[d].end());
         }
-        for (size_t d = 0; d < 3; ++d) {
-            EXPECT_EQ(batches[d].size(), expected[d]);
-            EXPECT_EQ(wave[d], batches[d]);
-        }
+        ASSERT_EQ(dealt, list);
+        ++firstRun[wave[0].size()];
     }
+    // Door 0's run is the first draw: each of 0 to 6 about a seventh of the time (100 of 700).
+    for (size_t n = 0; n <= 6; ++n) EXPECT_GT(firstRun[n], 60) << "a first run of " << n;
+    EXPECT_EQ(firstRun.size(), 7u);
+
     eng::Rng rng(1);
     FightManager::ZombieBatches none;
     FightManager::Deal(list, none, nullptr, rng);  // no door: nothing dealt, and no endless loop
@@ -237,6 +242,27 @@ TEST_F(FightTest, KillAllBlowsUpEveryRegisteredZombieAndTheFightIsWon) {
     game::Zombie::OnZombieKill.Remove(l);
 }
 
+TEST_F(FightTest, AFightStartedAfterAKillAllKeepsItsZombiesAndIsWon) {
+    Build({.levels = {Normals(3), Normals(2)}, .doors = 1});
+    Frames(2);
+    StartAndLetOut();
+    fight->KillAllEnemies();
+    Seconds(1.1);
+    ASSERT_FALSE(fight->isFight);
+    ASSERT_EQ(game::keys::CurrentLevel.Get(), 2);
+
+    // Two seconds after the kill-all the next fight starts; its 7 s mark passes during it.
+    Seconds(0.9);
+    StartAndLetOut();
+    ASSERT_EQ(LiveZombies().size(), 2u);
+    Seconds(2.5);
+    EXPECT_EQ(fight->currentEnemiesWave.size(), 2u) << "the kill-all's clear leaves this fight's zombies";
+    KillAll();
+    Seconds(1.1);
+    EXPECT_FALSE(fight->isFight);
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 3) << "the second fight is won";
+}
+
 TEST_F(FightTest, ClearingDestroysTheDeadAndForceClearingEveryActiveZombie) {
     Build({.levels = {Normals(4)}, .doors = 1});
     Frames(2);
@@ -277,6 +303,43 @@ TEST_F(FightTest, TheLevelsGemsReachThePiggyBankAfterAFailedFightToo) {
     EXPECT_EQ(game::keys::CurrentLevel.Get(), 1);
 }
 
+TEST_F(FightTest, TheLastZombiesGemsReachThePiggyBankUpToTheMark) {
+    Build({.levels = {Normals(1)}, .doors = 1});
+    Frames(2);
+    StartAndLetOut();
+    const int gemsBefore = game::keys::CurrentGem.Get();
+    auto live = LiveZombies();
+    ASSERT_EQ(live.size(), 1u);
+    // The last zombie drops its gems; they are picked up about when the win comes, 1 s later.
+    live[0]->Dead(game::BulletProvider::Player, game::WeaponType::Rifle, false);
+    Seconds(1.1);
+    ASSERT_FALSE(fight->isFight);
+    Seconds(2.237 - 0.2);  // 0.1 s before the mark
+    const int picked = game::keys::CurrentGem.Get() - gemsBefore;
+    ASSERT_GE(picked, 3);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), 0) << "paid at the mark, not before";
+    Seconds(0.15);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), picked) << "every gem of the level";
+
+    // A gem picked up after the mark belongs to no level.
+    eng::Object* gem = pools->coinGem->GetBullet(true, true);
+    gem->transform().SetPosition({0, 0, 0});
+    Seconds(1.5);
+    EXPECT_EQ(game::keys::CurrentGem.Get() - gemsBefore, picked + 1);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), picked);
+}
+
+TEST_F(FightTest, ThePiggyBankHoldsAtMostThreeHundredGems) {
+    Build({.levels = {Normals(1)}, .doors = 1});
+    Frames(2);
+    game::keys::TotGemsPiggy.Set(298);
+    StartAndLetOut();
+    fight->CurrentLvlTotGems = 5;
+    fight->StopFight(false);
+    Seconds(2.3);
+    EXPECT_EQ(game::keys::TotGemsPiggy.Get(), 300);
+}
+
 TEST_F(FightTest, AFailedFightLetsNoHiddenZombieLooseAfterwards) {
     Build({.levels = {Normals(12)}, .doors = 1});
     Frames(2);
@@ -310,16 +373,27 @@ TEST_F(FightTest, ABossLevelShowsItsDecorationAndTheEnemyFog) {
     EXPECT_FALSE(eng::RenderSettings::fog());
 }
 
-TEST_F(FightTest, ALevelMissingFromTheTableDealsNothingAndSaysSo) {
+TEST_F(FightTest, ALevelMissingFromTheTableEndsItsFightAsFailedAndSaysSo) {
     Build({.levels = {Normals(2)}, .doors = 2});
     Frames(2);
     game::keys::CurrentLevel.Set(7);
+    std::vector<bool> ends;
+    uint64_t l = FightManager::FightEnd.Add([&](bool won) { ends.push_back(won); });
     eng::LogCapture log;
     fight->StartFight();
-    Seconds(2);
-    EXPECT_EQ(fight->currentEnemies, 0);
-    EXPECT_TRUE(AllZombies().empty());
+    Frames(1);
+    FightManager::FightEnd.Remove(l);
+    EXPECT_FALSE(fight->isFight) << "no zombie would ever come to end it";
+    EXPECT_EQ(ends, std::vector<bool>{false});
+    EXPECT_EQ(game::keys::CurrentLevel.Get(), 7) << "the level does not advance";
     EXPECT_TRUE(log.Contains("no zombie table entry for level 7"));
+    Seconds(2);
+    EXPECT_TRUE(AllZombies().empty());
+    // A level the table has is fought as usual afterwards.
+    game::keys::CurrentLevel.Set(1);
+    StartAndLetOut();
+    EXPECT_EQ(LiveZombies().size(), 2u);
+    EXPECT_TRUE(fight->isFight);
 }
 
 class BonusWaveTest : public CombatTest {
@@ -424,7 +498,7 @@ protected:
 };
 
 TEST_F(EndlessTest, TheCountDownThenOneZombieAtATimeAndThePanelWhenTheWaveIsDead) {
-    auto* pm = so->playerMovement.get();
+    auto* pm = static_cast<game::PlayerMovements*>(so->playerMovement.get());
     ASSERT_TRUE(pm);
     EXPECT_FALSE(pm->isMove);  // held until the count-down ends
     fight->StartFight();

@@ -2,19 +2,19 @@
 // the search's rhythm through the fight, the hero's death and a revive.
 
 #include <gtest/gtest.h>
-
 #include <cmath>
 
 #include "base/Guard.h"
 #include "combat/FightManager.h"
-#include "combat/GetNearEnemy.h"
 #include "combat/Zombie.h"
+#include "content/GameData.h"
 #include "content/ZombiePrefabs.h"
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/ui/Services.h"
 #include "player/DroneFollow.h"
+#include "player/GetNearEnemy.h"
 #include "player/PlayerCollision.h"
 #include "player/PlayerMovements.h"
 #include "player/WeaponsManager.h"
@@ -110,8 +110,9 @@ TEST_F(Targeting, HiddenDeadAndDestroyedZombiesAreNeverTargeted) {
     eng::Object& hidden = Enemy({1, 0, 0});
     hidden.SetActive(false);
     eng::Object& gone = Enemy({2, 0, 0});
-    eng::Object& dead = scene.Instantiate(content::ZombiePrefab(content::DefaultZombieSpec(ZombieType::Normal)),
-                                          {3, 0, 0}, eng::Quat::Identity());
+    eng::Object& dead =
+        scene.Instantiate(content::ZombiePrefab(content::InstallShippedZombieKinds()[ZombieType::Normal]), {3, 0, 0},
+                          eng::Quat::Identity());
     Frames(1);
     fight->AddEnemy(&dead);
     dead.GetComponent<Zombie>()->IsDead = true;

@@ -220,7 +220,7 @@ TEST_F(DoorTest, AnEmptyBatchCreatesNothingAndEndsTheSpawnRoutine) {
     Seconds(0.37 + 0.5 + 0.17 + 0.1);
     EXPECT_FALSE(Door().IsSpawning());
     EXPECT_TRUE(AllZombies().empty());
-    EXPECT_EQ(pools->zombieNormal->CreatedCount(), 0u);
+    EXPECT_EQ(pools->zombiePools[size_t(game::ZombieType::Normal)]->CreatedCount(), 0u);
 }
 
 TEST_F(DoorTest, ZombiesAreMadeAsleepBehindTheDoorThenLetOutOneByOne) {
@@ -235,7 +235,7 @@ TEST_F(DoorTest, ZombiesAreMadeAsleepBehindTheDoorThenLetOutOneByOne) {
     for (auto& h : d.zombies) {
         EXPECT_FALSE(h->activeSelf());
         EXPECT_TRUE(h->GetComponent<game::Zombie>()->isInPool);  // never woken yet
-        EXPECT_EQ(h->transform().parent(), &pools->zombieNormal->transform());
+        EXPECT_EQ(h->transform().parent(), &pools->zombiePools[size_t(game::ZombieType::Normal)]->transform());
         // At a spawn point behind the gate.
         EXPECT_LT(d.transform().InverseTransformPoint(h->transform().position()).z, -5.0f);
     }

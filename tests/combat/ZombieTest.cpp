@@ -9,6 +9,7 @@
 
 #include "CombatScene.h"
 #include "base/ResourceManager.h"
+#include "content/GameData.h"
 #include "core/SavedKeys.h"
 #include "platform/anim/BakedAnimator.h"
 #include "platform/nav/Navigation.h"
@@ -117,7 +118,7 @@ TEST_F(ZombieTest, EachKindTakesItsScaleAnimationSpeedAndTheBossItsHealth) {
 }
 
 TEST_F(ZombieTest, LaterWorldsAndBonusWavesMakeZombiesFaster) {
-    float base = content::DefaultZombieSpec(ZombieType::Normal).speed;
+    float base = content::InstallShippedZombieKinds()[ZombieType::Normal].speed;
     game::keys::CurrentWorld.Set(1);
     EXPECT_FLOAT_EQ(Spawn(ZombieType::Normal).defaultSpeed, base);
     for (int world : {2, 3, 11, 15}) {

@@ -2,11 +2,9 @@
 // at the gate's thresholds, pass once it is open and run for the hero.
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 #include "combat/FightManager.h"
-#include "combat/GetNearEnemy.h"
 #include "combat/Zombie.h"
 #include "combat/ZombieDoor.h"
 #include "content/DataPath.h"
@@ -15,6 +13,7 @@
 #include "core/StaticObjs.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/ui/Services.h"
+#include "player/GetNearEnemy.h"
 #include "player/PlayerCollision.h"
 #include "support/EngineFixture.h"
 
@@ -27,7 +26,7 @@ protected:
         content::GameData data;
         std::string error;
         ASSERT_TRUE(content::LoadGameData(content::DataDir(), data, error)) << error;
-        content::BuildGameScene(scene, data, {});
+        content::BuildGameScene(engine, data, {});
         Frames(3);
         // The map's nav mesh is built from its floor and walls.
         eng::NavWorld* nav = eng::NavWorld::Current();
@@ -38,7 +37,7 @@ protected:
 
 TEST_F(ZombieWalkTest, ZombiesBeatTheirGateDownPlankByPlankThenRunForTheHero) {
     game::StaticObjs* so = game::StaticObjs::instance();
-    game::FightManager* fight = so->fightManager.get();
+    game::FightManager* fight = game::FightManager::Current();
     ASSERT_TRUE(fight);
     eng::Object* hero = so->player.get();
     ASSERT_TRUE(hero);

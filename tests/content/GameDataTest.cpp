@@ -194,37 +194,140 @@ TEST(DataText, SyntaxErrorsGiveLineAndColumn) {
     EXPECT_THROW(ParseText("\xff\xfe", "zombies.json"), DataError);
 }
 
-TEST(ZombieFile, EveryKindNeedsASpeedAndHealthInRange) {
-    json good = json::parse(R"({"Normal": {"speed": 1.8, "health": 100}, "Big": {"speed": 1.4, "health": 420},
-        "Boss": {"speed": 1.1, "health": 3700}, "YellowCoin": {"speed": 2, "health": 180},
-        "LightGreen": {"speed": 2.5, "health": 80}, "Red": {"speed": 1.9, "health": 160},
-        "Pink": {"speed": 2.1, "health": 260}})");
-    std::array<ZombieTemplateSpec, 8> out{};
-    ParseZombies(good, "zombies.json", out);
-    EXPECT_FLOAT_EQ(out[size_t(game::ZombieType::LightGreen)].speed, 2.5f);
-    EXPECT_EQ(out[size_t(game::ZombieType::Big)].health, 420);
-    EXPECT_EQ(out[size_t(game::ZombieType::Pink)].type, game::ZombieType::Pink);
+TEST(DataText, NestingIsBoundedBeforeAnythingIsBuilt) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    try {
+        ParseText("{\"name\":\n  " + deep + "}", "maps/world1.json");
+        FAIL() << "parsed";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.message, "maps/world1.json: line 2, column 34: nested deeper than 32 levels");
+    }
+    std::string ok = std::string(31, '[') + std::string(31, ']');
+    EXPECT_NO_THROW(ParseText("{\"a\": " + ok + "}", "zombies.json")) << "32 levels are allowed";
+    EXPECT_NO_THROW(ParseText("{\"a\": \"" + deep + "\"}", "zombies.json")) << "brackets in a text do not nest";
+}
 
-    auto error = [&](json doc) {
+TEST(DataText, NumbersTooLargeForADoubleNameTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* expected;  // empty: parses
+    };
+    const Case cases[] = {
+        {"{\"Boss\": {\n  \"speed\": 1e400}}", "zombies.json: line 2, column 12: the number 1e400 is too large"},
+        {"[1, -2.5E+309]", "zombies.json: line 1, column 5: the number -2.5E+309 is too large"},
+        {"[\"1e400\", 0.01e311]", "zombies.json: line 1, column 11: the number 0.01e311 is too large"},
+        {"[1e-400, 1e308, 123456789012345678901234567890]", ""},
+        {"[1e400 x]", "zombies.json: line 1, column 2: the number 1e400 is too large"},  // the first fault wins
+        {"[x, 1e400]", "zombies.json: line 1, column 2: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        try {
+            ParseText(c.text, "zombies.json");
+        } catch (const DataError& e) {
+            error = e.message;
+        }
+        if (*c.expected == 0)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
+}
+
+TEST(DataText, ErrorsQuoteOnlyAShortPieceOfTheFile) {
+    const std::string huge(100000, 'x');
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += '[';
+    json deepValue;  // built in memory, where no reader bounds the nesting
+    for (int i = 0; i < 100000; ++i) deepValue = json::array({std::move(deepValue)});
+    json unknownMember = ValidMap();
+    unknownMember[huge] = 1;
+    json longName = ValidMap();
+    longName["doors"][0]["name"] = huge;
+    json deepName = ValidMap();
+    deepName["name"] = std::move(deepValue);
+    json controlName = ValidMap();
+    controlName["name"] = "Wor\nld\x01";
+    const std::pair<std::string, std::string> cases[] = {
+        {ErrorOf(unknownMember), "maps/world2.json: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...': is not a known member"},
+        {ErrorOf(longName), "maps/world2.json: doors[0].name: is longer than 64 characters"},
+        {ErrorOf(deepName), "maps/world2.json: name: [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[... is not a text"},
+        {ErrorOf(controlName), "maps/world2.json: name: 'Wor\\nld\\x01' holds a character a name cannot have"},
+    };
+    for (const auto& [error, expected] : cases) EXPECT_EQ(error, expected);
+    for (const std::string& text : {"{\"name\": \"" + huge + "\x01\"}", "{\"name\": " + huge + "}", deep + huge}) {
+        try {
+            ParseText(text, "maps/world2.json");
+            ADD_FAILURE() << "parsed";
+        } catch (const DataError& e) {
+            EXPECT_LT(e.message.size(), 300u) << e.message.substr(0, 300);
+            EXPECT_EQ(e.message.rfind("maps/world2.json: line 1, column ", 0), 0u) << e.message.substr(0, 300);
+        }
+    }
+}
+
+TEST(ZombieFile, TheShippedTableHoldsEveryKindByItsType) {
+    game::ZombieKinds kinds;
+    std::string error;
+    ASSERT_TRUE(LoadZombieKinds(DataDir(), kinds, error)) << error;
+    for (game::ZombieType t : game::kAllZombieTypes) {
+        const game::ZombieKind& k = kinds[t];
+        SCOPED_TRACE(game::ToString(t));
+        EXPECT_EQ(k.type, t);
+        EXPECT_EQ(k.spawned, t != game::ZombieType::Gem);
+        EXPECT_LE(k.scaleMin, k.scaleMax);
+        EXPECT_LE(k.onKill.min, k.onKill.max);
+        if (k.spawned) {
+            EXPECT_GT(k.speed * float(k.health) * k.scaleMin, 0);
+        }
+    }
+    // A normal zombie pays one large coin; the boss pays gems either way.
+    EXPECT_TRUE(kinds[game::ZombieType::Normal].onKill.singleCopy);
+    EXPECT_EQ(kinds[game::ZombieType::Boss].onKill.kind, game::PickupKind::Gem);
+}
+
+TEST(ZombieFile, MalformedKindsAreRefusedWithTheirPlaceAndReason) {
+    std::ifstream in(DataDir() + "/zombies.json");
+    const json shipped = json::parse(in);
+    struct Case {
+        std::string pointer;  // the member changed; erased when `value` is null and `erase` is set
+        json value;
+        bool erase;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/Red", nullptr, true, "zombies.json: 'Red' is missing"},
+        {"/Ghost", json::object(), false, "zombies.json: Ghost: is not a known member"},
+        {"/Boss/speed", 0, false, "zombies.json: Boss.speed: 0 is not from 0.1 to 20"},
+        {"/Normal/health", "lots", false,
+         "zombies.json: Normal.health: \"lots\" is not a whole number from 1 to 1000000"},
+        {"/Big/scale", json::array({1.5, 1.2}), false,
+         "zombies.json: Big.scale: the largest size is less than the smallest"},
+        {"/Big/scale", json::array({1}), false, "zombies.json: Big.scale: [1] is not a size range [min, max]"},
+        {"/Pink/color/1", 300, false, "zombies.json: Pink.color[1]: 300 is not a whole number from 0 to 255"},
+        {"/Red/kill/pickup", "ruby", false, "zombies.json: Red.kill.pickup: \"ruby\" is not coin, gem or blueCoin"},
+        {"/Red/kill/max", 2, false, "zombies.json: Red.kill.max: is less than min"},
+        {"/Normal/last", nullptr, true, "zombies.json: Normal: 'last' is missing"},
+        {"/Gem/spawned", true, false, "zombies.json: Gem: 'speed' is missing"},
+        {"/LightGreen/animSpeed", -1, false, "zombies.json: LightGreen.animSpeed: -1 is not from 0.05 to 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        json doc = shipped;
+        json::json_pointer at(c.pointer);
+        if (c.erase)
+            doc[at.parent_pointer()].erase(at.back());
+        else
+            doc[at] = c.value;
+        game::ZombieKinds out;
         try {
             ParseZombies(doc, "zombies.json", out);
-            return std::string();
+            ADD_FAILURE() << "accepted";
         } catch (const DataError& e) {
-            return e.message;
+            EXPECT_EQ(e.message, c.message);
         }
-    };
-    json missing = good;
-    missing.erase("Red");
-    EXPECT_EQ(error(missing), "zombies.json: 'Red' is missing");
-    json gem = good;
-    gem["Gem"] = json{{"speed", 1}, {"health", 1}};
-    EXPECT_EQ(error(gem), "zombies.json: Gem: is not a known member");
-    json slow = good;
-    slow["Boss"]["speed"] = 0;
-    EXPECT_EQ(error(slow), "zombies.json: Boss.speed: 0 is not from 0.1 to 20");
-    json weak = good;
-    weak["Normal"]["health"] = "lots";
-    EXPECT_EQ(error(weak), "zombies.json: Normal.health: \"lots\" is not a whole number from 1 to 1000000");
+    }
 }
 
 TEST(DataFolder, AMissingOrBrokenFileStopsTheLoadAndNamesIt) {
@@ -242,12 +345,32 @@ TEST(DataFolder, AMissingOrBrokenFileStopsTheLoadAndNamesIt) {
     EXPECT_EQ(error.rfind("maps/world3.json: line 1", 0), 0u) << error;
     EXPECT_EQ(data.maps[0].zombiesPerlevel.size(), 10u) << "what was loaded before is kept";
 
+    { std::ofstream(dir / "maps" / "world3.json") << "{\"name\": 1e999}"; }
+    EXPECT_FALSE(LoadGameData(dir.string(), data, error));
+    EXPECT_EQ(error, "maps/world3.json: line 1, column 10: the number 1e999 is too large");
+
     fs::remove(dir / "arenas" / "endless.json");
     fs::copy(fs::path(DataDir()) / "maps" / "world3.json", dir / "maps" / "world3.json",
              fs::copy_options::overwrite_existing);
     EXPECT_FALSE(LoadGameData(dir.string(), data, error));
     EXPECT_EQ(error.rfind("arenas/endless.json: cannot be read", 0), 0u) << error;
     fs::remove_all(dir);
+}
+
+TEST(DataFolder, AnyOtherFailureStillNamesTheFile) {
+    auto errorOf = [](const std::string& file, const std::function<void(const json&)>& check) {
+        try {
+            LoadDataFile(DataDir(), file, check);
+            return std::string();
+        } catch (const DataError& e) {
+            return e.message;
+        }
+    };
+    EXPECT_EQ(errorOf("zombies.json", [](const json&) { throw std::runtime_error("out of memory"); }),
+              "zombies.json: out of memory");
+    EXPECT_EQ(errorOf("zombies.json", [](const json& doc) { (void)doc.at("Normal").at(0); }).rfind("zombies.json: ", 0),
+              0u);
+    EXPECT_EQ(errorOf("maps", [](const json&) {}), "maps: is a folder in " + DataDir());
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(Singleton, NewerCopyReplacesOlderAndInitRunsOnce) {
     Counted& second = scene.CreateObject("Second").AddComponent<Counted>();
     second.id = 2;
     EXPECT_EQ(Counted::instance(), &second);
-    EXPECT_EQ(scene.Find("First")->GetComponent<Counted>(), nullptr) << "the older copy's component is destroyed at once";
+    EXPECT_EQ(scene.Find("First")->GetComponent<Counted>(), nullptr)
+        << "the older copy's component is destroyed at once";
     EXPECT_EQ(Counted::inits, 1);
     EXPECT_FALSE(Counted::isTemporaryInstance());
 }
@@ -120,7 +121,8 @@ protected:
 };
 
 TEST_F(DelayedActions, WaitZeroRunsNextFrameNotAtOnce) {
-    ExtensionMethods::Wait(owner, [&] { ++runs; }, 0);
+    ExtensionMethods::Wait(
+        owner, [&] { ++runs; }, 0);
     EXPECT_EQ(runs, 0);
     Frames(1);
     EXPECT_EQ(runs, 1);
@@ -130,8 +132,10 @@ TEST_F(DelayedActions, WaitZeroRunsNextFrameNotAtOnce) {
 
 TEST_F(DelayedActions, ScaledWaitPausesRealWaitDoesNot) {
     int real = 0;
-    ExtensionMethods::Wait(owner, [&] { ++runs; }, 0.5f);
-    ExtensionMethods::Wait(owner, [&] { ++real; }, 0.5f, true);
+    ExtensionMethods::Wait(
+        owner, [&] { ++runs; }, 0.5f);
+    ExtensionMethods::Wait(
+        owner, [&] { ++real; }, 0.5f, true);
     engine.time().timeScale = 0;
     Frames(60);
     EXPECT_EQ(runs, 0);
@@ -142,7 +146,8 @@ TEST_F(DelayedActions, ScaledWaitPausesRealWaitDoesNot) {
 }
 
 TEST_F(DelayedActions, StoppedWhenTheOwnerObjectIsDeactivated) {
-    ExtensionMethods::Wait(owner, [&] { ++runs; }, 0.1f);
+    ExtensionMethods::Wait(
+        owner, [&] { ++runs; }, 0.1f);
     ExtensionMethods::WaitEndFrame(owner, [&] { ++runs; });
     obj.SetActive(false);
     obj.SetActive(true);
@@ -240,13 +245,13 @@ TEST_F(Pools, EmptyPoolMakesCopiesAndReuseIsLastInFirstOut) {
 
 TEST_F(Pools, ZombieKindsWithoutPoolOrTemplateYieldNone) {
     auto& pm = scene.CreateObject("Pools").AddComponent<PoolManager>();
-    pm.zombieNormal = &pool;
+    pm.zombiePools[size_t(ZombieType::Normal)] = &pool;
     EXPECT_EQ(pm.GetZombie(ZombieType::Normal), &pool);
     EXPECT_EQ(pm.GetZombie(ZombieType::Gem), nullptr);
     EXPECT_EQ(pm.GetZombie(ZombieType::Big), nullptr);
     auto& so = scene.CreateObject("Registry").AddComponent<StaticObjs>();
-    so.zombie_1 = eng::Prefab{"Zombie", [](eng::Object&) {}};
-    EXPECT_EQ(so.GetCurrentZombie(ZombieType::Normal), &so.zombie_1);
+    so.zombies[size_t(ZombieType::Normal)] = eng::Prefab{"Zombie", [](eng::Object&) {}};
+    EXPECT_EQ(so.GetCurrentZombie(ZombieType::Normal), &so.zombies[size_t(ZombieType::Normal)]);
     EXPECT_EQ(so.GetCurrentZombie(ZombieType::Gem), nullptr);
     EXPECT_EQ(so.GetCurrentZombie(ZombieType::Boss), nullptr);
 }

@@ -3,7 +3,6 @@
 // the last kill.
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 #include "combat/FightManager.h"
@@ -22,10 +21,14 @@ class FirstFight : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(content::InstallGame(engine, {}));
-        // A sword only reaches zombies at the hero's feet: the gates are left to the zombies.
+        // A sword only reaches zombies at the hero's feet, and the map's guard post is taken away
+        // (its gun reaches the north gate): the gates are left to the zombies.
         ASSERT_TRUE(engine.bindings().Call("WeaponsManager.SetCurrentWeapon", {"Katana"}).ok);
+        eng::Transform* guards = GameManager::instance()->worldsLvl[0]->transform().Find("Guards");
+        ASSERT_TRUE(guards);
+        guards->gameObject().SetActive(false);
         Frames(1);
-        fight = StaticObjs::instance()->fightManager.get();
+        fight = FightManager::Current();
         ASSERT_TRUE(fight);
         doors = GameManager::instance()->worldsLvl[0]->GetComponentsInChildren<ZombieDoor>();
         ASSERT_EQ(doors.size(), 2u);

@@ -67,7 +67,7 @@ protected:
     game::FightManager* Fight(eng::Object* place) const {
         return place->GetComponentInChildren<game::FightManager>(true);
     }
-    game::FightManager* CurrentFight() const { return registry->fightManager.get(); }
+    game::FightManager* CurrentFight() const { return game::FightManager::Current(); }
     int ActiveMap() const {
         int active = 0;
         for (int i = 0; i < 5; ++i)

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "combat/Zombie.h"
+#include "content/GameData.h"
+
 #include "core/SavedKeys.h"
 #include "flow/FlowFixture.h"
 #include "platform/haptics/Haptics.h"
@@ -19,6 +26,7 @@ class Progression : public FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
+        content::InstallShippedZombieKinds();  // the tests' stragglers are zombies of the shipped kinds
         worldEvents = GameManager::OnWorldFinish.Add([this](int w) { raised.push_back(w); });
         Frames(1);
     }
@@ -264,14 +272,34 @@ TEST_F(Progression, TankSwitchesTheSkinAndBack) {
 }
 
 TEST_F(Progression, MemoryIsFreedOneSecondAfterLevelsFiveFifteenAndTwentyFive) {
+    // A zombie killed while still hidden behind its door never removes itself: it is what the
+    // clear frees. A hidden living one (a pool's) and a dead one still lying in view stay.
+    auto zombie = [&](const char* name, bool dead, bool shown) {
+        eng::Object& o = scene.CreateObject(name);
+        o.AddComponent<Zombie>().IsDead = dead;
+        o.SetActive(shown);
+        return eng::Handle<eng::Object>(&o);
+    };
     for (int level : {4, 5, 6, 15, 25}) {
+        SCOPED_TRACE("level " + std::to_string(level));
         Store(1, 5, level, 1);
+        eng::Handle<eng::Object> hiddenDead = zombie("ZombieHiddenDead", true, false);
+        eng::Handle<eng::Object> pooled = zombie("ZombiePooled", false, false);
+        eng::Handle<eng::Object> lying = zombie("ZombieLying", true, true);
+        const bool clears = level % 10 == 5;
         int before = gm->memoryClears();
         gm->OnLevelCompleted();
         Seconds(0.9f);
         EXPECT_EQ(gm->memoryClears(), before);
+        EXPECT_TRUE(hiddenDead) << "nothing before the second";
         Seconds(0.2f);
-        EXPECT_EQ(gm->memoryClears(), before + (level % 10 == 5 ? 1 : 0)) << "level " << level;
+        EXPECT_EQ(gm->memoryClears(), before + (clears ? 1 : 0));
+        EXPECT_EQ(bool(hiddenDead), !clears);
+        EXPECT_TRUE(pooled);
+        EXPECT_TRUE(lying);
+        for (auto* h : {&hiddenDead, &pooled, &lying})
+            if (eng::Object* o = h->get()) scene.Destroy(o);
+        Frames(1);
     }
 }
 
@@ -378,6 +406,126 @@ TEST_F(Progression, StoredMapOutsideOneToFiveIsReadAsMapOneAndLogged) {
         Seconds(3.1f);
     }
 }
+
+// A fight started while the world changes would lose its zombies to the change's clears; one
+// started while an arena is left would be taken from the map's interface coming back.
+TEST_F(Progression, NoFightStartsWhileTheWorldChangesAndEveryStepClearsAlike) {
+    struct Case {
+        const char* what;
+        int world, map, level;
+        float delay;
+        int newMap;
+    };
+    const Case cases[] = {
+        {"map 1 to 2", 1, 1, 10, 1.0f, 2},
+        {"map 3 to 4", 3, 3, 20, 1.75f, 4},
+        {"map 5 to 4", 5, 5, 30, 1.75f, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(c.world, c.map, c.level, 50);
+        for (int m = 1; m <= 5; ++m) maps[size_t(m - 1)]->SetActive(m == c.map);
+        Frames(1);
+        ui->HideShowBtnStartFight(true);
+        scene.CreateObject("ZombieStraggler").AddComponent<Zombie>();
+        gm->OnLevelCompleted();
+        EXPECT_FALSE(ui->btnStartFightShown) << "every step hides the start-fight button";
+        Frames(1);
+        EXPECT_TRUE(scene.FindObjectsOfType<Zombie>().empty()) << "every step clears the zombies";
+
+        // Before the change, after it, and just before its three-second clear: refused, and the
+        // button stays hidden (a store closing asks for it).
+        for (float wait : {0.5f, c.delay - 0.5f + 1.0f, 1.9f}) {
+            Seconds(wait);
+            ui->HideShowBtnStartFight(true);
+            EXPECT_FALSE(ui->btnStartFightShown);
+            eng::LogCapture log;
+            CurrentFight()->StartFight();
+            EXPECT_FALSE(CurrentFight()->isFight);
+            EXPECT_TRUE(log.Contains("no fight starts while the world changes"));
+        }
+        Seconds(0.2f);
+        EXPECT_EQ(gm->CurrentWorldIndex(), c.newMap);
+        EXPECT_FALSE(gm->IsPlaceChanging());
+        EXPECT_EQ(ui->btnStartFightShown, gm->CurrentWorld() != 2) << "in world 2 it waits for another call";
+        EXPECT_EQ(CurrentFight(), Fight(maps[size_t(c.newMap - 1)]));
+        CurrentFight()->StartFight();
+        EXPECT_TRUE(CurrentFight()->isFight) << "the new map's first fight";
+        CurrentFight()->StopFight(false);
+    }
+}
+
+TEST_F(Progression, NoFightStartsUntilTheMapIsBackAfterAnArena) {
+    Store(2, 2, 5, 15);
+    for (int m = 1; m <= 5; ++m) maps[size_t(m - 1)]->SetActive(m == 2);
+    keys::isBonusLevel.Set(true);
+    gm->StartBonusLevel();
+    Seconds(0.6f);
+    ASSERT_TRUE(Fight(bonus)->isFight);
+    Fight(bonus)->StopFight(false);
+    gm->EndBonusLevel();
+    ASSERT_EQ(CurrentFight(), Fight(maps[1]));
+    CurrentFight()->StartFight();
+    EXPECT_FALSE(CurrentFight()->isFight) << "refused while the map's interface comes back";
+    Seconds(0.2f);
+    CurrentFight()->StartFight();
+    EXPECT_TRUE(CurrentFight()->isFight);
+    CurrentFight()->StopFight(false);
+}
+
+// A save written between a win and its world change (the program quit in that second) holds a
+// level past the map's last: the start carries the change out. A level below 1 starts the map.
+struct StoredLevelCase {
+    const char* what;
+    int world, map, level;
+    float delay;
+    int world2, map2, level2;
+    const char* logged;
+};
+
+class StoredLevelAtStart : public FlowTest, public testing::WithParamInterface<StoredLevelCase> {
+protected:
+    void BeforeBuild() override {
+        const StoredLevelCase& c = GetParam();
+        keys::CurrentWorld.Set(c.world);
+        keys::CurrentWorldIndex.Set(c.map);
+        keys::CurrentLevel.Set(c.level);
+        keys::CurrentLevelTotal.Set(11);
+        capture.emplace();
+    }
+    std::optional<eng::LogCapture> capture;
+};
+
+TEST_P(StoredLevelAtStart, IsRepairedAndLogged) {
+    const StoredLevelCase& c = GetParam();
+    Frames(1);
+    EXPECT_TRUE(capture->Contains(c.logged));
+    Seconds(c.delay + 0.1f);
+    EXPECT_EQ(gm->CurrentWorld(), c.world2);
+    EXPECT_EQ(gm->CurrentWorldIndex(), c.map2);
+    EXPECT_EQ(gm->CurrentLevel(), c.level2);
+    EXPECT_EQ(gm->CurrentLevelTotal(), 11) << "the total was counted by the win";
+    Frames(1);
+    EXPECT_EQ(ActiveMap(), c.map2);
+    Seconds(3.1f);
+    CurrentFight()->StartFight();
+    EXPECT_TRUE(CurrentFight()->isFight);
+    CurrentFight()->StopFight(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StoredLevelAtStart,
+    testing::Values(StoredLevelCase{"map 1 at level 11", 1, 1, 11, 1.0f, 2, 2, 1, "CurrentLevel 11 is past map 1"},
+                    StoredLevelCase{"map 4 at level 21", 4, 4, 21, 1.75f, 5, 5, 1, "CurrentLevel 21 is past map 4"},
+                    StoredLevelCase{"map 5 at level 31", 5, 5, 31, 1.75f, 6, 4, 1, "CurrentLevel 31 is past map 5"},
+                    StoredLevelCase{"level 0", 2, 2, 0, 0.0f, 2, 2, 1, "CurrentLevel 0 is below 1"},
+                    StoredLevelCase{"level -4", 1, 1, -4, 0.0f, 1, 1, 1, "CurrentLevel -4 is below 1"}),
+    [](const testing::TestParamInfo<StoredLevelCase>& i) {
+        std::string n = i.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 class BadSaveAtStart : public FlowTest {
 protected:

@@ -7,7 +7,6 @@
 // Frames last 0.02 s, so each frame holds exactly one physics step.
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "base/UpgradeGun.h"
@@ -16,9 +15,9 @@
 #include "combat/HealthSys.h"
 #include "combat/Zombie.h"
 #include "content/HeroPrefab.h"
-#include "content/Layers.h"
 #include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -53,7 +52,7 @@ protected:
 
     void SetUp() override {
         eng::InstallHeadlessServices(engine);
-        content::layers::RegisterLayerNames();
+        game::layers::RegisterLayerNames();
         input = engine.Find<eng::InputSystem>();
         BeforeBuild();
         {

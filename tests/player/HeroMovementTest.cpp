@@ -13,6 +13,7 @@
 #include "player/AnimEvents.h"
 #include "player/DroneFollow.h"
 #include "player/IntroBridge.h"
+#include "player/PlayerInstall.h"
 #include "player/WeaponsAction.h"
 #include "store/StoreWeapons.h"
 
@@ -61,7 +62,7 @@ TEST_F(HeroTest, TheStickMapsToTheGroundAndTheStepFollowsTheTimeScale) {
 }
 
 TEST_F(HeroTest, ScriptsSteerThroughTheStickBindingAndBadAxesAreRefused) {
-    content::InstallHeroBindings(engine);
+    game::BindHeroInput(engine);
     for (auto bad : {std::vector<std::string>{"1.5", "0"}, {"0", "nan"}, {"x", "0"}, {"1"}}) {
         eng::CallResult r = engine.bindings().Call("Input.Stick", eng::Bindings::Args(bad));
         EXPECT_FALSE(r.ok) << bad[0];

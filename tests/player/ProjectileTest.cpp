@@ -1,4 +1,4 @@
-// Projectiles and hits: a pooled bullet's lifetime by the kind of its previous use, its speed by the
+// Projectiles and hits: a pooled bullet's lifetime by the kind it is armed with, its speed by the
 // fire-rate level it was made at, the rocket's hold at its impact, the quad missile's search and
 // flight, the explosion's 0.1 s of harm, the laser on the first zombie only, flame and freeze
 // particles, and the sword's volume.
@@ -25,7 +25,7 @@ namespace {
 using game::BulletProvider;
 using game::WeaponType;
 
-TEST_F(WeaponTest, ReusedBulletLivesByTheKindOfItsPreviousUse) {
+TEST_F(WeaponTest, ReusedBulletLivesByTheKindItIsArmedWith) {
     // A guard's rifle bullet flies into nothing and goes back to the pool after 0.5 s.
     content::Gun guard = AddShooter(content::Shooter::Guard, {20, 0, 0}, "G");
     guard.weapons->StartShoot();
@@ -33,32 +33,51 @@ TEST_F(WeaponTest, ReusedBulletLivesByTheKindOfItsPreviousUse) {
     std::vector<game::Bullet*> first = Flying();
     ASSERT_EQ(first.size(), 1u);
     game::Bullet* reused = first[0];
-    Seconds(0.6);
-    ASSERT_FALSE(reused->gameObject().activeSelf());
+    auto life = Lifetimes(first, 0.6);
+    EXPECT_NEAR(life[reused], 0.5, kFrame + 1e-6);
 
-    // The hero's first shotgun round takes that bullet back (last in, first out) and six new ones
-    // (made while the hero carries the shotgun).
+    // The hero's rocket takes that bullet back (last in, first out): it lives a rocket's 3 s.
+    weapons->SetCurrentWeapon(WeaponType::RocketLauncher);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    std::vector<game::Bullet*> rocket = Flying();
+    ASSERT_EQ(rocket.size(), 1u);
+    ASSERT_EQ(rocket[0], reused);
+    life = Lifetimes(rocket, 3.5);
+    EXPECT_NEAR(life[reused], 3.0, kFrame + 1e-6);
+
+    // Then a shotgun round: the old rocket and six new bullets all live a pellet's 0.19 s.
     weapons->SetCurrentWeapon(WeaponType::ShotGun);
     game::StoreWeapons::instance()->SelectedWeapon();
     Hero().StartShoot();
     Hero().EndShoot();
     std::vector<game::Bullet*> round = Flying();
     ASSERT_EQ(round.size(), 7u);
-    auto life = Lifetimes(round, 1.0);
-    for (auto* b : round) {
-        SCOPED_TRACE(b == reused ? "the guard's bullet" : "a new pellet");
-        EXPECT_EQ(b->bulletType, WeaponType::ShotGun);
-        EXPECT_NEAR(life[b], b == reused ? 0.5 : 0.19, kFrame + 1e-6);
-    }
-
-    // Next round every pellet was a pellet before: 0.19 s each.
-    Hero().StartShoot();
-    Hero().EndShoot();
-    round = Flying();
-    ASSERT_EQ(round.size(), 7u);
     EXPECT_NE(std::find(round.begin(), round.end(), reused), round.end());
     life = Lifetimes(round, 1.0);
-    for (auto* b : round) EXPECT_NEAR(life[b], 0.19, kFrame + 1e-6);
+    for (auto* b : round) {
+        EXPECT_EQ(b->bulletType, WeaponType::ShotGun);
+        EXPECT_NEAR(life[b], 0.19, kFrame + 1e-6);
+    }
+}
+
+TEST_F(WeaponTest, RocketReusingARifleBulletReachesAFarZombie) {
+    // 25 units ahead: a rocket (half of the bullet's speed) needs well over the rifle's 0.5 s.
+    game::Zombie& far = Spawn({0, 0, 26});
+    const int health = HealthOf(far);
+    Hero().StartShoot();
+    Hero().EndShoot();
+    ASSERT_EQ(Flying().size(), 1u);
+    Seconds(0.6);
+    ASSERT_TRUE(Flying().empty()) << "the rifle bullet went back unspent";
+    weapons->SetCurrentWeapon(WeaponType::RocketLauncher);
+    game::StoreWeapons::instance()->SelectedWeapon();
+    Hero().StartShoot();
+    Hero().EndShoot();
+    Seconds(2);
+    EXPECT_LT(HealthOf(far), health) << "the rocket arrived";
+    EXPECT_GE(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
 }
 
 TEST_F(WeaponTest, BulletsMadeAfterAFireRateUpgradeAreFasterPooledOnesKeepTheirSpeed) {
@@ -156,14 +175,16 @@ TEST_F(WeaponTest, RocketsLaterContactsAreIgnoredOnceItHit) {
     Hero().EndShoot();
     game::Bullet* rocket = Flying()[0];
     while (!rocket->isHit) Frames(1);
-    Frames(2);
-    // A second zombie walks into the resting rocket: no second blast.
+    // Its blast is harmless after 0.1 s; the rocket rests at the impact for 0.65 s.
+    Seconds(0.2);
+    ASSERT_TRUE(rocket->gameObject().activeSelf());
+    // A second zombie walks into the resting rocket: no second hit and no second blast.
     game::Zombie& b = Spawn(rocket->transform().position() - eng::Vec3{0, 1.3f, 0});
     const int bHealth = HealthOf(b);
     Frames(int(0.3 / kFrame));
     EXPECT_EQ(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
     (void)a;
-    EXPECT_LE(HealthOf(b), bHealth);  // the one blast may still reach it
+    EXPECT_EQ(HealthOf(b), bHealth);
 }
 
 TEST_F(WeaponTest, ExplosionHurtsWhatStaysInsideOnEveryPhysicsStepFor0_1s) {

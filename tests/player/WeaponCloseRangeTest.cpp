@@ -4,12 +4,12 @@
 
 #include "WeaponFixture.h"
 #include "base/Guard.h"
-#include "combat/GetNearEnemy.h"
 #include "content/HeroPrefab.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
 #include "player/AnimEvents.h"
 #include "player/Explosion.h"
+#include "player/GetNearEnemy.h"
 #include "player/PlayerSelectCharacter.h"
 #include "player/ThingsDetect.h"
 #include "player/ThrowExplodeObj.h"
@@ -38,7 +38,7 @@ protected:
         hand.transform().SetLocalPosition({0.4f, 1.0f, 0.3f});
         content::BuildHandWeapons(hand, *character);
         eng::Object& d = scene.CreateObject("ThingsDetect", &hero->transform());
-        d.SetLayer(content::layers::Player);
+        d.SetLayer(game::layers::Player);
         d.AddComponentWith<eng::Rigidbody>([](eng::Rigidbody& rb) {
             rb.useGravity = false;
             rb.SetKinematic(true);

@@ -91,6 +91,28 @@ TEST_F(WeaponTest, FireRateUpgradeAndEndlessPowerShortenTheHerosRound) {
     EXPECT_NEAR(Hero().GetFireRate(Hero().GunRate()), 0.10f, 1e-6);
 }
 
+TEST_F(WeaponTest, AStoredWeaponThatIsNoHandWeaponFallsBackToTheRifleAndFires) {
+    for (int bad : {int(WeaponType::DroneWeapons), 13, -1, 999}) {
+        SCOPED_TRACE(bad);
+        game::keys::CurrentWeapon.Set(bad);
+        EXPECT_EQ(weapons->CurrentWeapon(), WeaponType::Rifle);
+        game::StoreWeapons::instance()->SelectedWeapon();
+        Hero().StartShoot();
+        Hero().EndShoot();
+        std::vector<game::Bullet*> shot = Flying();
+        ASSERT_EQ(shot.size(), 1u) << "the hero fires, not only ejects a shell";
+        EXPECT_EQ(shot[0]->bulletType, WeaponType::Rifle);
+        Seconds(0.6);
+
+        // The save is repaired, with a log line, when the manager is enabled.
+        eng::LogCapture log;
+        weapons->gameObject().SetActive(false);
+        weapons->gameObject().SetActive(true);
+        EXPECT_TRUE(log.Contains("CurrentWeapon " + std::to_string(bad) + " is not a hand weapon"));
+        EXPECT_EQ(game::keys::CurrentWeapon.Get(), int(WeaponType::Rifle));
+    }
+}
+
 TEST_F(WeaponTest, GuardFiresSingleRifleBulletsWhateverTheHeroCarries) {
     weapons->SetCurrentWeapon(WeaponType::ShotGun);
     content::Gun guard = AddShooter(content::Shooter::Guard, {6, 0, 0}, "GuardA");

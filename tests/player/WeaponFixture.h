@@ -7,7 +7,6 @@
 // Frames last 0.02 s by default, so each frame holds exactly one physics step.
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 #include <string>
@@ -19,9 +18,9 @@
 #include "combat/FightManager.h"
 #include "combat/HealthSys.h"
 #include "combat/Zombie.h"
-#include "content/Layers.h"
 #include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
+#include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -50,7 +49,7 @@ protected:
 
     void SetUp() override {
         eng::InstallHeadlessServices(engine);
-        content::layers::RegisterLayerNames();
+        game::layers::RegisterLayerNames();
         {
             eng::Scene::BuildScope build(scene);
             AddZombiePools({game::ZombieType::Normal, game::ZombieType::Big});

@@ -12,6 +12,7 @@
 
 #include "combat/FightManager.h"
 #include "combat/Zombie.h"
+#include "content/GameData.h"
 #include "content/ZombiePrefabs.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
@@ -39,23 +40,8 @@ protected:
     // On the managers: the registry holding the templates of `kinds` and the pool manager with a
     // pool of each of them and the coin, gem and blue-coin pools (the pools are its children).
     void AddZombiePools(std::initializer_list<game::ZombieType> kinds) {
-        struct Kind {
-            game::ZombieType type;
-            eng::Prefab game::StaticObjs::*templ;
-            eng::Handle<game::BulletsPool> game::PoolManager::*pool;
-            const char* poolName;
-        };
         using game::ZombieType;
-        static const Kind kKinds[] = {
-            {ZombieType::Normal, &game::StaticObjs::zombie_1, &game::PoolManager::zombieNormal, "PoolNormal"},
-            {ZombieType::Big, &game::StaticObjs::zombie_Big, &game::PoolManager::zombieBig, "PoolBig"},
-            {ZombieType::Boss, &game::StaticObjs::zombie_Boss, &game::PoolManager::zombieBoss, "PoolBoss"},
-            {ZombieType::YellowCoin, &game::StaticObjs::zombie_Yellow, &game::PoolManager::zombieYellow, "PoolYellow"},
-            {ZombieType::LightGreen, &game::StaticObjs::zombie_LightGreen, &game::PoolManager::zombieLightGreen,
-             "PoolLightGreen"},
-            {ZombieType::Red, &game::StaticObjs::zombie_Red, &game::PoolManager::zombieRed, "PoolRed"},
-            {ZombieType::Pink, &game::StaticObjs::zombie_Pink, &game::PoolManager::zombiePink, "PoolPink"},
-        };
+        const game::ZombieKinds& table = content::InstallShippedZombieKinds();
         auto wanted = [&](ZombieType t) {
             for (ZombieType k : kinds)
                 if (k == t) return true;
@@ -63,8 +49,8 @@ protected:
         };
         if (!managers) managers = &scene.CreateObject("Managers");
         so = &managers->AddComponentWith<game::StaticObjs>([&](game::StaticObjs& s) {
-            for (const Kind& k : kKinds)
-                if (wanted(k.type)) s.*k.templ = content::ZombiePrefab(content::DefaultZombieSpec(k.type));
+            for (const game::ZombieKind& k : table.kinds)
+                if (k.spawned && wanted(k.type)) s.zombies[size_t(k.type)] = content::ZombiePrefab(k);
         });
         auto pool = [&](const std::string& name, eng::Prefab p) {
             eng::Object& holder = scene.CreateObject(name, &managers->transform());
@@ -72,8 +58,10 @@ protected:
                 [&](game::BulletsPool& b) { b.rifleBullet = std::move(p); });
         };
         pools = &managers->AddComponentWith<game::PoolManager>([&](game::PoolManager& pm) {
-            for (const Kind& k : kKinds)
-                if (wanted(k.type)) pm.*k.pool = pool(k.poolName, so->*k.templ);
+            for (const game::ZombieKind& k : table.kinds)
+                if (k.spawned && wanted(k.type))
+                    pm.zombiePools[size_t(k.type)] =
+                        pool("Pool" + std::string(game::ToString(k.type)), so->zombies[size_t(k.type)]);
             pm.coinCoin = pool("PoolCoin", content::PickupPrefab(game::PickupKind::Coin));
             pm.coinGem = pool("PoolGem", content::PickupPrefab(game::PickupKind::Gem));
             pm.coinBlue = pool("PoolBlue", content::PickupPrefab(game::PickupKind::BlueCoin));

@@ -41,13 +41,15 @@ std::string Bindings::Usage(std::string_view name) const {
     return it == ops_.end() ? std::string() : it->second.usage;
 }
 
+// A '+' may lead a number, but not another sign ("+-5" is no number).
 bool Bindings::ParseInt(std::string_view s, int& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
 bool Bindings::ParseFloat(std::string_view s, float& out) {
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);

@@ -1,9 +1,14 @@
 #pragma once
-// Typed multicast events, owned as static members by the class that raises them:
+// Typed multicast events, owned as static members by the class that raises them, and the
+// subscriptions that listeners hold:
 //
 //     static inline eng::Event<bool> FightStart;
-//     FightManager::FightStart.Add(this, &ZombieDoor::OnFightStart);     // in OnEnable
-//     FightManager::FightStart.Remove(this, &ZombieDoor::OnFightStart);  // in OnDisable
+//     eng::Subscriptions listening_;                                           // a member
+//     listening_.Add(FightManager::FightStart, this, &ZombieDoor::OnFightStart);  // in OnEnable
+//     listening_.Clear();                                                      // in OnDisable
+//
+// A subscription removes its listener when it is cleared, replaced or destroyed, so a component
+// destroyed while listening leaves nothing behind that points at it.
 //
 // Raising iterates over the listeners present when it began: a listener added during a raise is
 // called from the next raise on, a listener removed during a raise is not called afterwards.
@@ -26,10 +31,11 @@ public:
     // A free listener; remove it with the id returned.
     uint64_t Add(Fn fn) { return Push(nullptr, {}, std::move(fn)); }
 
-    // A member listener, identified by object and method so it can be removed the same way.
+    // A member listener, identified by object and method so it can be removed the same way (or
+    // with the id returned).
     template <class T>
-    void Add(T* obj, void (T::*method)(Args...)) {
-        Push(obj, KeyOf(method), [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); });
+    uint64_t Add(T* obj, void (T::*method)(Args...)) {
+        return Push(obj, KeyOf(method), [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); });
     }
     template <class T>
     void Remove(T* obj, void (T::*method)(Args...)) {
@@ -81,7 +87,7 @@ public:
 
 private:
     struct Key {
-        unsigned char bytes[sizeof(void (Event::*)())]{};
+        unsigned char bytes[sizeof(void(Event::*)())]{};
         bool operator==(const Key& o) const { return std::memcmp(bytes, o.bytes, sizeof(bytes)) == 0; }
     };
     struct Listener {
@@ -117,6 +123,69 @@ private:
     uint64_t nextId_ = 0;
     int raising_ = 0;
     bool dead_ = false;
+};
+
+// One listener's registration with one event, owned by the listener: destroying, resetting or
+// replacing it removes the listener. Moves, does not copy.
+class Subscription {
+public:
+    Subscription() = default;
+    template <class T, class... Args>
+    Subscription(Event<Args...>& event, T* obj, void (T::*method)(Args...))
+        : event_(&event), id_(event.Add(obj, method)), remove_(&RemoveFrom<Args...>) {}
+    Subscription(Subscription&& o) noexcept : event_(o.event_), id_(o.id_), remove_(o.remove_) { o.event_ = nullptr; }
+    Subscription& operator=(Subscription&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            event_ = o.event_;
+            id_ = o.id_;
+            remove_ = o.remove_;
+            o.event_ = nullptr;
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Reset(); }
+
+    void Reset() {
+        if (event_) remove_(event_, id_);
+        event_ = nullptr;
+    }
+    // Lets go without removing: for an event that no longer exists (a member event of a component
+    // already destroyed).
+    void Forget() { event_ = nullptr; }
+    bool Active() const { return event_ != nullptr; }
+
+private:
+    template <class... Args>
+    static void RemoveFrom(void* event, uint64_t id) {
+        static_cast<Event<Args...>*>(event)->Remove(id);
+    }
+    void* event_ = nullptr;
+    uint64_t id_ = 0;
+    void (*remove_)(void*, uint64_t) = nullptr;
+};
+
+// The subscriptions a component holds while it listens: filled in OnEnable, cleared in OnDisable;
+// whatever is left ends with the component.
+class Subscriptions {
+public:
+    template <class T, class... Args>
+    void Add(Event<Args...>& event, T* obj, void (T::*method)(Args...)) {
+        list_.emplace_back(event, obj, method);
+    }
+    void Clear() { list_.clear(); }
+    // Drops every subscription without removing it, for events that no longer exist.
+    void Forget() {
+        for (Subscription& s : list_) s.Forget();
+        list_.clear();
+    }
+    bool Empty() const { return list_.empty(); }
+    size_t Count() const { return list_.size(); }
+
+private:
+    std::vector<Subscription> list_;
 };
 
 }  // namespace eng

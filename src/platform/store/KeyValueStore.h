@@ -21,6 +21,16 @@ namespace eng {
 
 using StoredValue = std::variant<int32_t, float, std::string>;
 
+// How the save stands, for the player and for scripts: how it was found when opened and whether
+// writes reach the disk. A store without a file reports nothing.
+struct SaveHealth {
+    std::string opening;        // "created", "opened", "restored" or "replaced"; empty without a file
+    std::string openNotice;     // what the player was told about the opening, empty when nothing
+    uint64_t failedWrites = 0;  // attempts to write that failed since the save was opened
+    size_t unsaved = 0;         // writes kept in memory after a failed attempt, to be tried again
+    std::string lastError;      // the newest failure; empty once an attempt succeeds
+};
+
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -40,10 +50,16 @@ public:
     virtual void Flush() = 0;
     // Called by the loop once a frame: hands the flushed writes to the disk.
     virtual void EndFrame() {}
-    // Blocks until every flushed write is on disk.
-    virtual void Sync() {}
+    // Blocks until every flushed write is on disk. False when the disk refused them: they stay in
+    // memory, are tried again, and Health() says why.
+    virtual bool Sync() { return true; }
     // Writes even the unflushed values and closes; the store stays readable. Called at quit.
     virtual void Close() {}
+
+    virtual SaveHealth Health() const { return {}; }
+    // Lines the player should read (a save restored from a backup, writes that failed ...), each
+    // handed out once; the program shows them.
+    virtual std::vector<std::string> TakeNotices() { return {}; }
 
     // Groups writes: nested scopes join the outer one; flushes inside are held until the end.
     virtual void BeginAtomic() = 0;
@@ -66,7 +82,9 @@ struct Prefs {
     static KeyValueStore& Store();
     static int32_t GetInt(std::string_view key, int32_t def = 0) { return Store().GetInt(key, def); }
     static float GetFloat(std::string_view key, float def = 0) { return Store().GetFloat(key, def); }
-    static std::string GetString(std::string_view key, std::string_view def = "") { return Store().GetString(key, def); }
+    static std::string GetString(std::string_view key, std::string_view def = "") {
+        return Store().GetString(key, def);
+    }
     static void SetInt(std::string_view key, int32_t v) { Store().SetInt(key, v); }
     static void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
     static void SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }

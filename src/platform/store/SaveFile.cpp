@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace eng::save {
@@ -29,11 +30,20 @@ struct Look {
 };
 
 // Thrown inside this file for failures of the location rather than of the file's contents.
-[[noreturn]] void Fail(const std::string& path, sqlite3* db, std::string_view what) {
-    int rc = db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM;
+// `rc` and `error` are the failure's own; by default the connection's last ones.
+[[noreturn]] void Fail(const std::string& path, std::string_view what, int rc, const std::string& error) {
+    rc &= 0xff;
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         throw SaveStoreError(path, fmt::format("{}: the save is in use by another program", what));
-    throw SaveStoreError(path, fmt::format("{}: {}", what, Errmsg(db)));
+    throw SaveStoreError(path, fmt::format("{}: {}", what, error));
+}
+[[noreturn]] void Fail(const std::string& path, sqlite3* db, std::string_view what) {
+    Fail(path, what, db ? sqlite3_errcode(db) : SQLITE_NOMEM, Errmsg(db));
+}
+
+StepHook stepHook = nullptr;
+void Step(const char* step) {
+    if (stepHook) stepHook(step);
 }
 
 // First column of a one-row query as an integer; `rc` gets the step's result.
@@ -136,13 +146,19 @@ void SetUpForWriting(const std::string& path, sqlite3* db, bool initialise,
         std::string schema = fmt::format(
             "BEGIN IMMEDIATE;"
             "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+            "CREATE TABLE progress(written INTEGER NOT NULL); INSERT INTO progress VALUES(0);"
             "PRAGMA application_id={};PRAGMA user_version={};COMMIT;",
             kApplicationId, kSchemaVersion);
         if (!Exec(db, schema.c_str(), &error)) {
-            Exec(db, "ROLLBACK");
-            Fail(path, db, "cannot create the save");
+            int rc = sqlite3_extended_errcode(db);  // the rollback's own result would hide why
+            if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+            Fail(path, "cannot create the save", rc, error);
         }
     }
+    // Saves made before the progress count get one (each statement is harmless when repeated).
+    if (!Exec(db, "CREATE TABLE IF NOT EXISTS progress(written INTEGER NOT NULL)", &error) ||
+        !Exec(db, "INSERT INTO progress SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM progress)", &error))
+        Fail(path, "cannot set up the save", sqlite3_extended_errcode(db), error);
     // The store checkpoints explicitly when it closes; a good save may be checkpointed on close too.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
@@ -172,22 +188,23 @@ bool Exists(const std::string& p) {
     return fs::exists(p, ec);
 }
 
-// Renames the save and its journal files to `path.<tag>-<stamp>[-n]`, journals first: a kill in
-// between leaves the damaged file where it is, to be moved again on the next start.
+// Renames the save and its journal files to `path.<tag>-<stamp>[-n]`, the save first: a kill in
+// between leaves journals without their save, which the next start moves aside before it restores,
+// so it ends where this run would have.
 std::string MoveAside(const std::string& path, std::string_view tag) {
     std::string base = fmt::format("{}.{}-{}", path, tag, UtcStamp());
     std::string target = base;
     for (int n = 2; Exists(target) || Exists(target + "-wal"); ++n) target = fmt::format("{}-{}", base, n);
+    if (Exists(path)) {
+        std::error_code ec;
+        fs::rename(path, target, ec);
+        if (ec) throw SaveStoreError(path, fmt::format("cannot move the damaged save aside: {}", ec.message()));
+    }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::error_code ec;
         if (!Exists(path + suffix)) continue;
         fs::rename(path + suffix, target + suffix, ec);
         if (ec) throw SaveStoreError(path, fmt::format("cannot move {}{} aside: {}", path, suffix, ec.message()));
-    }
-    if (Exists(path)) {
-        std::error_code ec;
-        fs::rename(path, target, ec);
-        if (ec) throw SaveStoreError(path, fmt::format("cannot move the damaged save aside: {}", ec.message()));
     }
     return target;
 }
@@ -205,21 +222,51 @@ std::string ParentOf(const std::string& path) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-// Copies a backup into place through a temporary file, so the save is never half a copy.
-bool CopyIntoPlace(const std::string& from, const std::string& path, std::string& error) {
+std::string RestoreNotePath(const std::string& path) { return path + ".restored"; }
+
+// Copies a backup into place through a temporary file, so the save is never half a copy. Before
+// the copy takes the save's place, a note of the restore is made durable beside it: a run killed
+// after the rename still tells the player on its next start (see ReadRestoreNote).
+bool CopyIntoPlace(const std::string& from, const std::string& path, const SqliteStore::OpenReport& report,
+                   std::string& error) {
     std::string tmp = path + ".restoring";
+    std::string note = RestoreNotePath(path);
     std::error_code ec;
     fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
     if (!ec) {
         FsyncPath(tmp, false);
+        Step("copied");
+        std::ofstream out(note, std::ios::trunc);
+        out << from << "\n" << report.movedAside << "\n" << report.reason << "\n";
+        out.close();
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) {
+        FsyncPath(note, false);
         fs::rename(tmp, path, ec);
     }
     if (ec) {
         error = ec.message();
         fs::remove(tmp, ec);
+        fs::remove(note, ec);
         return false;
     }
     FsyncPath(ParentOf(path), true);
+    Step("in place");
+    return true;
+}
+
+// The note CopyIntoPlace left, if the restore it describes was never reported.
+bool ReadRestoreNote(const std::string& path, SqliteStore::OpenReport& report) {
+    std::ifstream in(RestoreNotePath(path));
+    std::string from, moved, reason;
+    if (!in || !std::getline(in, from) || from.empty()) return false;
+    std::getline(in, moved);
+    std::getline(in, reason);
+    report.opening = SqliteStore::Opening::Restored;
+    report.restoredFrom = from;
+    report.movedAside = moved;
+    report.reason = reason;
     return true;
 }
 
@@ -256,78 +303,133 @@ OpenedSave OpenSave(const std::string& path, int backups) {
         std::string moved = MoveAside(path, "orphan");
         warn(fmt::format("store: journal files of a missing save moved aside to {}-wal", moved));
     }
+    bool anyBackup = false;
+    for (int n = 1; n <= backups && !anyBackup; ++n) anyBackup = Exists(BackupPath(path, n));
 
     if (Exists(path)) {
         auto journalSize = fs::file_size(path + "-wal", ec);
         bool journalLeft = !ec && journalSize > 0;
         Look look;
         Db db = OpenExisting(path, true, look);
-        if (look.verdict == Verdict::Good || look.verdict == Verdict::Empty) {
+        // An empty file is what a program killed while creating its first save leaves; beside
+        // backups it is a save that lost its contents.
+        if (look.verdict == Verdict::Good || (look.verdict == Verdict::Empty && !anyBackup)) {
             out.backupDue = look.verdict == Verdict::Good && (journalLeft || !Exists(BackupPath(path, 1)));
             SetUpForWriting(path, db.get(), look.verdict == Verdict::Empty, out.notes);
             out.db = std::move(db);
             out.report.opening =
                 look.verdict == Verdict::Good ? SqliteStore::Opening::Opened : SqliteStore::Opening::Created;
+            if (look.verdict == Verdict::Good && ReadRestoreNote(path, out.report))
+                warn(fmt::format("store: restored the save from backup {}", out.report.restoredFrom));
             return out;
         }
         db.reset();
-        std::string tag = look.verdict == Verdict::Damaged ? "corrupt"
-                          : look.verdict == Verdict::Newer ? "newer"
-                                                           : "foreign";
-        out.report.reason = look.reason;
+        std::string tag = look.verdict == Verdict::Newer      ? "newer"
+                          : look.verdict == Verdict::NotASave ? "foreign"
+                                                              : "corrupt";
+        out.report.reason = look.verdict == Verdict::Empty ? "the save is empty" : look.reason;
         out.report.movedAside = MoveAside(path, tag);
-        warn(fmt::format("store: the save {} is unusable ({}); moved aside to {}", path, look.reason,
+        Step("moved aside");
+        warn(fmt::format("store: the save {} is unusable ({}); moved aside to {}", path, out.report.reason,
                          out.report.movedAside));
-
-        for (int n = 1; n <= backups; ++n) {
-            std::string bak = BackupPath(path, n);
-            if (!Exists(bak)) continue;
-            Look bakLook;
-            try {
-                OpenExisting(bak, false, bakLook);
-            } catch (const SaveStoreError& e) {
-                bakLook = {Verdict::Damaged, e.reason()};
-            }
-            if (bakLook.verdict != Verdict::Good) {
-                warn(fmt::format("store: backup {} is unusable too ({})", bak, bakLook.reason));
-                continue;
-            }
-            std::string error;
-            if (!CopyIntoPlace(bak, path, error)) {
-                warn(fmt::format("store: cannot restore backup {}: {}", bak, error));
-                continue;
-            }
-            Look restored;
-            Db rdb = OpenExisting(path, true, restored);
-            if (restored.verdict != Verdict::Good) {  // the copy itself went wrong; it is ours to drop
-                rdb.reset();
-                fs::remove(path, ec);
-                continue;
-            }
-            SetUpForWriting(path, rdb.get(), false, out.notes);
-            out.db = std::move(rdb);
-            out.report.opening = SqliteStore::Opening::Restored;
-            out.report.restoredFrom = bak;
-            warn(fmt::format("store: restored the save from backup {}", bak));
-            return out;
-        }
-        warn(fmt::format("store: no good backup of {}; starting a new save", path));
-        out.report.opening = SqliteStore::Opening::Replaced;
+    } else if (anyBackup) {
+        // Missing beside its backups: deleted, or a run was killed while restoring it.
+        out.report.reason = "the save is missing";
+        warn(fmt::format("store: the save {} is missing; its backups are there", path));
     } else {
         out.report.opening = SqliteStore::Opening::Created;
+        Db db = CreateNew(path);
+        SetUpForWriting(path, db.get(), true, out.notes);
+        out.db = std::move(db);
+        return out;
     }
 
+    for (int n = 1; n <= backups; ++n) {
+        std::string bak = BackupPath(path, n);
+        if (!Exists(bak)) continue;
+        Look bakLook;
+        try {
+            OpenExisting(bak, false, bakLook);
+        } catch (const SaveStoreError& e) {
+            bakLook = {Verdict::Damaged, e.reason()};
+        }
+        if (bakLook.verdict != Verdict::Good) {
+            warn(fmt::format("store: backup {} is unusable too ({})", bak,
+                             bakLook.verdict == Verdict::Empty ? "it is empty" : bakLook.reason));
+            continue;
+        }
+        std::string error;
+        SqliteStore::OpenReport report = out.report;
+        report.restoredFrom = bak;
+        if (!CopyIntoPlace(bak, path, report, error)) {
+            warn(fmt::format("store: cannot restore backup {}: {}", bak, error));
+            continue;
+        }
+        Look restored;
+        Db rdb = OpenExisting(path, true, restored);
+        if (restored.verdict != Verdict::Good) {  // the copy itself went wrong; it is ours to drop
+            rdb.reset();
+            fs::remove(path, ec);
+            fs::remove(RestoreNotePath(path), ec);
+            continue;
+        }
+        SetUpForWriting(path, rdb.get(), false, out.notes);
+        out.db = std::move(rdb);
+        out.report = report;
+        out.report.opening = SqliteStore::Opening::Restored;
+        warn(fmt::format("store: restored the save from backup {}", bak));
+        return out;
+    }
+    warn(fmt::format("store: no good backup of {}; starting a new save", path));
+    out.report.opening = SqliteStore::Opening::Replaced;
+    fs::remove(RestoreNotePath(path), ec);
     Db db = CreateNew(path);
     SetUpForWriting(path, db.get(), true, out.notes);
     out.db = std::move(db);
     return out;
 }
 
-std::string MakeBackup(sqlite3* db, const std::string& path, int keep) {
+void ForgetRestore(const std::string& path) {
+    std::error_code ec;
+    if (fs::remove(RestoreNotePath(path), ec)) FsyncPath(ParentOf(path), true);
+}
+
+void SetStepHook(StepHook hook) { stepHook = hook; }
+
+int64_t Progress(sqlite3* db) {
+    int rc;
+    int64_t n = QueryInt(db, "SELECT max(written) FROM progress", rc);
+    return rc == SQLITE_OK ? n : 0;
+}
+
+std::string MakeBackup(sqlite3* db, const std::string& path, int keep, std::string* keptAt) {
     if (keep <= 0) return "";
     std::string tmp = path + ".bak-new";
     std::error_code ec;
     fs::remove(tmp, ec);  // left by a program killed while making a backup
+
+    // A save that has been written less than its newest backup is not the one the backups follow
+    // (an older copy put in its place, another player's save): rotating would push out progress
+    // the save does not hold, so the backups go aside, renamed, never deleted.
+    if (std::string bak1 = BackupPath(path, 1); Exists(bak1)) {
+        sqlite3* raw = nullptr;
+        int64_t backedUp = 0;
+        if (sqlite3_open_v2(bak1.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+            backedUp = Progress(raw);
+        sqlite3_close_v2(raw);
+        if (Progress(db) < backedUp) {
+            std::string prefix = fmt::format("{}.kept-{}", path, UtcStamp());
+            for (int n = 2; Exists(prefix + ".bak1"); ++n) prefix = fmt::format("{}.kept-{}-{}", path, UtcStamp(), n);
+            for (int n = 1; n <= keep; ++n) {
+                if (!Exists(BackupPath(path, n))) continue;
+                fs::rename(BackupPath(path, n), fmt::format("{}.bak{}", prefix, n), ec);
+                if (ec) return fmt::format("cannot move {} aside: {}", BackupPath(path, n), ec.message());
+            }
+            FsyncPath(ParentOf(path), true);
+            if (keptAt) *keptAt = prefix;
+        }
+    }
+
     Stmt s = Prepare(db, "VACUUM INTO ?1");
     if (!s) return Errmsg(db);
     sqlite3_bind_text(s.get(), 1, tmp.c_str(), int(tmp.size()), SQLITE_TRANSIENT);
@@ -351,7 +453,8 @@ std::string MakeBackup(sqlite3* db, const std::string& path, int keep) {
 
 void RemoveSaveFiles(const std::string& path, int backups) {
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".bak-new", ".restoring"}) fs::remove(path + suffix, ec);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".bak-new", ".restoring", ".restored"})
+        fs::remove(path + suffix, ec);
     for (int n = 1; n <= backups; ++n) fs::remove(BackupPath(path, n), ec);
 }
 

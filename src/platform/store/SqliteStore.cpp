@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "platform/store/SaveFile.h"
@@ -37,7 +38,7 @@ struct SqliteStore::Writer {
     std::string path;
     int backups = 0;
     save::Db db;
-    save::Stmt begin, commit, rollback, upsert, erase;
+    save::Stmt begin, commit, rollback, upsert, erase, progress;
 
     std::mutex m;
     std::condition_variable wake;  // main -> writer: work to do
@@ -48,27 +49,53 @@ struct SqliteStore::Writer {
     uint64_t handed = 0;         // batches handed over
     uint64_t committed = 0;      // batches on disk
     uint64_t failedThrough = 0;  // the last failed attempt held the batches up to this one
+    uint64_t attempts = 0;       // attempts finished, failed or not
+    uint64_t failures = 0;       // failed attempts and checkpoints
+    size_t unsaved = 0;          // rows kept for the next attempt
     bool retryWanted = false, backupWanted = false, stop = false;
     std::string lastError;
     std::vector<std::pair<LogLevel, std::string>> messages;  // for the main thread's log
+    std::vector<std::string> notices;                        // for the player
     std::function<void(const CommitInfo&)> observer;
     std::atomic<bool> hasMessages{false};
+    std::atomic<bool> retryPending{false};  // rows wait for another attempt
 
     // Writer thread only (and the main thread once the writer has ended).
     Batch retry;  // rows of a failed attempt, written first next time
     bool changedSinceBackup = false;
     int failStreak = 0;
+    std::string checkpointError;     // of the checkpoint run by the last commit, empty if none failed
+    bool checkpointFailing = false;  // told already; until a checkpoint succeeds
     std::vector<PendingWrite*> rows;
     std::unordered_set<const std::string*> seen;  // keys are interned: one address per key
 
     std::thread thread;
 
     void Run();
+    // SQLite's hook after each commit: checkpoints once the journal holds `kCheckpointPages`, as
+    // SQLite's own would, but keeps the result, which SQLite's own drops.
+    static int OnCommitted(void* self, sqlite3* db, const char* name, int pages);
     CommitInfo WriteOut(std::vector<Batch>& taken, uint64_t through);
     bool Commit(std::string& error);
     void Note(LogLevel level, std::string text) {  // with m held
         messages.emplace_back(level, std::move(text));
         hasMessages = true;
+    }
+    void Tell(std::string text) {  // with m held
+        notices.push_back(std::move(text));
+        hasMessages = true;
+    }
+    // A checkpoint failed (with m held): counted, and said once until one succeeds. Nothing is
+    // lost: the journal keeps the writes and the next start reads it.
+    void CheckpointFailed(const std::string& error) {
+        ++failures;
+        lastError = error;
+        if (!checkpointFailing) {
+            Note(LogLevel::Error,
+                 fmt::format("store: cannot checkpoint {}: {}; its writes stay in the journal beside it", path, error));
+            Tell(fmt::format("The save could not be finished ({}); its last writes wait in its journal file.", error));
+        }
+        checkpointFailing = true;
     }
 };
 
@@ -135,6 +162,10 @@ bool SqliteStore::Writer::Commit(std::string& error) {
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) return fail();
     }
+    rc = sqlite3_bind_int64(progress.get(), 1, int64_t(rows.size()));
+    if (rc == SQLITE_OK) rc = sqlite3_step(progress.get());
+    sqlite3_reset(progress.get());
+    if (rc != SQLITE_DONE) return fail();
     rc = sqlite3_step(commit.get());
     sqlite3_reset(commit.get());
     if (rc != SQLITE_DONE) return fail();
@@ -171,22 +202,46 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
     for (auto& b : taken) b.clear();  // the writes' memory is freed here, off the main thread
 
     std::lock_guard lk(m);
+    ++attempts;
+    unsaved = retry.size();
+    retryPending = !retry.empty();
     if (ok) {
         committed = through;
         lastError.clear();
-        if (failStreak > 0)
+        if (failStreak > 0) {
             Note(LogLevel::Info, fmt::format("store: writing {} again after {} failed attempts", path, failStreak));
+            Tell(fmt::format("The save is written again ({} failed attempts before).", failStreak));
+        }
         failStreak = 0;
     } else {
         failedThrough = through;
         lastError = error;
-        if (failStreak++ == 0)
+        ++failures;
+        if (failStreak++ == 0) {
             Note(LogLevel::Error, fmt::format("store: cannot write {} ({}); {} writes kept in memory, trying again",
                                               path, error, retry.size()));
+            Tell(fmt::format("A write to the save failed ({}); the game goes on and tries again.", error));
+        }
+    }
+    if (!checkpointError.empty()) {  // the commit stands; the disk is in trouble all the same
+        CheckpointFailed(checkpointError);
+        checkpointError.clear();
     }
     for (auto& b : taken)
         if (spares.size() < 4) spares.push_back(std::move(b));
     return info;
+}
+
+int SqliteStore::Writer::OnCommitted(void* self, sqlite3* db, const char*, int pages) {
+    constexpr int kCheckpointPages = 1000;  // SQLite's default
+    if (pages < kCheckpointPages) return SQLITE_OK;
+    auto& w = *static_cast<Writer*>(self);
+    int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        w.checkpointFailing = false;
+    else if (rc != SQLITE_BUSY)
+        w.checkpointError = sqlite3_errmsg(db);
+    return SQLITE_OK;  // an error here would make the commit, which stands, look failed
 }
 
 void SqliteStore::Writer::Run() {
@@ -218,24 +273,68 @@ void SqliteStore::Writer::Run() {
             if (observe) observe(info);
         }
         // At the end the journal goes into the save first, so the last backup is no newer than it.
+        std::string closeError;
+        bool closeCheckpointFailed = false;
         if (stopping) {
-            save::Exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+            closeCheckpointFailed = !save::Exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", &closeError);
             backup = backup || (changedSinceBackup && backups > 0);
         }
-        std::string backupError;
+        std::string backupError, keptAt;
         if (backup && retry.empty()) {
-            backupError = save::MakeBackup(db.get(), path, backups);
+            backupError = save::MakeBackup(db.get(), path, backups, &keptAt);
             if (backupError.empty()) changedSinceBackup = false;
         }
 
         taken.clear();  // frees the batches' buffers before taking the lock again
         lk.lock();
-        if (!backupError.empty())
+        if (closeCheckpointFailed) CheckpointFailed(closeError.empty() ? "unknown error" : closeError);
+        if (!keptAt.empty()) {
+            Note(LogLevel::Warning,
+                 fmt::format("store: {} holds less progress than its backups; they are kept as {}.bak1..{}", path,
+                             keptAt, backups));
+            Tell(
+                fmt::format("The save holds less progress than its backups; they are kept as {}.bak1 and on.", keptAt));
+        }
+        if (!backupError.empty()) {
             Note(LogLevel::Warning, fmt::format("store: backup of {} failed: {}", path, backupError));
+            Tell(fmt::format("The save's backup failed ({}); the older backups are kept.", backupError));
+        }
         done.notify_all();
         if (stopping) return;  // Close hands over its last batch before asking to stop
     }
 }
+
+namespace {
+
+const char* OpeningName(SqliteStore::Opening o) {
+    switch (o) {
+        case SqliteStore::Opening::Created:
+            return "created";
+        case SqliteStore::Opening::Opened:
+            return "opened";
+        case SqliteStore::Opening::Restored:
+            return "restored";
+        case SqliteStore::Opening::Replaced:
+            return "replaced";
+    }
+    return "?";
+}
+
+// What the player is told about the opening; empty when there is nothing to tell.
+std::string OpeningNotice(const std::string& path, const SqliteStore::OpenReport& r) {
+    std::string kept = r.movedAside.empty() ? "" : fmt::format(", kept at {}", r.movedAside);
+    switch (r.opening) {
+        case SqliteStore::Opening::Restored:
+            return fmt::format("The save was restored from its backup {} ({}{}).", r.restoredFrom, r.reason, kept);
+        case SqliteStore::Opening::Replaced:
+            return fmt::format("The save {} could not be used and no backup could ({}{}); a new game starts.", path,
+                               r.reason, kept);
+        default:
+            return "";
+    }
+}
+
+}  // namespace
 
 SqliteStore::SqliteStore(std::string path) : SqliteStore(std::move(path), Options{}) {}
 
@@ -243,6 +342,8 @@ SqliteStore::SqliteStore(std::string path, Options options) : path_(std::move(pa
     save::OpenedSave opened = save::OpenSave(path_, options_.backups);
     report_ = opened.report;
     for (auto& [warning, text] : opened.notes) warning ? Log::Warning(text) : Log::Info(text);
+    openNotice_ = OpeningNotice(path_, report_);
+    if (!openNotice_.empty()) notices_.push_back(openNotice_);
     sqlite3* db = opened.db.get();
 
     {
@@ -276,9 +377,11 @@ SqliteStore::SqliteStore(std::string path, Options options) : path_(std::move(pa
                              "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                              SQLITE_PREPARE_PERSISTENT);
     w.erase = save::Prepare(db, "DELETE FROM kv WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
-    if (!w.begin || !w.commit || !w.rollback || !w.upsert || !w.erase)
+    w.progress = save::Prepare(db, "UPDATE progress SET written = written + ?1", SQLITE_PREPARE_PERSISTENT);
+    if (!w.begin || !w.commit || !w.rollback || !w.upsert || !w.erase || !w.progress)
         throw SaveStoreError(path_, fmt::format("cannot prepare the save's statements: {}", sqlite3_errmsg(db)));
     w.db = std::move(opened.db);
+    sqlite3_wal_hook(w.db.get(), &Writer::OnCommitted, &w);
     w.backupWanted = opened.backupDue && options_.backups > 0;
     w.thread = std::thread([&w] { w.Run(); });
 }
@@ -415,17 +518,32 @@ void SqliteStore::HandOver(size_t count) {
 void SqliteStore::DrainMessages() {
     if (!writer_ || !writer_->hasMessages) return;
     std::vector<std::pair<LogLevel, std::string>> lines;
+    std::vector<std::string> told;
     {
         std::lock_guard lk(writer_->m);
         lines.swap(writer_->messages);
+        told.swap(writer_->notices);
         writer_->hasMessages = false;
     }
     for (auto& [level, text] : lines) Log::Write(level, text);
+    for (auto& t : told) notices_.push_back(std::move(t));
 }
 
 void SqliteStore::EndFrame() {
     if (closed_) return;
     HandOver(flushed_);
+    if (writer_->retryPending.load(std::memory_order_relaxed)) {
+        // Writes the disk refused are tried again now and then, even when the game writes nothing.
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastRetry_ >= std::chrono::duration<double>(options_.retrySeconds)) {
+            lastRetry_ = now;
+            {
+                std::lock_guard lk(writer_->m);
+                writer_->retryWanted = true;
+            }
+            writer_->wake.notify_one();
+        }
+    }
     DrainMessages();
 }
 
@@ -437,15 +555,39 @@ bool SqliteStore::WaitDurable() {
     {
         std::unique_lock lk(w.m);
         uint64_t target = w.handed;
+        uint64_t before = w.attempts;
         if (w.committed < target) {
+            // Waits for an attempt made after this call: an earlier failure says nothing of now.
             w.retryWanted = true;
             w.wake.notify_one();
-            w.done.wait(lk, [&] { return w.committed >= target || w.failedThrough >= target; });
+            w.done.wait(lk,
+                        [&] { return w.committed >= target || (w.failedThrough >= target && w.attempts > before); });
         }
         ok = w.committed >= target;
     }
     DrainMessages();
     return ok;
+}
+
+SaveHealth SqliteStore::Health() const {
+    SaveHealth h;
+    h.opening = OpeningName(report_.opening);
+    h.openNotice = openNotice_;
+    if (!writer_) return h;
+    std::lock_guard lk(writer_->m);
+    h.failedWrites = writer_->failures;
+    h.unsaved = closed_ ? writer_->retry.size() : writer_->unsaved;
+    h.lastError = writer_->lastError;
+    return h;
+}
+
+std::vector<std::string> SqliteStore::TakeNotices() {
+    DrainMessages();
+    if (report_.opening == Opening::Restored && !restoreForgotten_) {
+        save::ForgetRestore(path_);  // told now: the next start need not say it again
+        restoreForgotten_ = true;
+    }
+    return std::exchange(notices_, {});
 }
 
 void SqliteStore::RequestBackup() {
@@ -476,13 +618,20 @@ void SqliteStore::Close() {
     w.thread.join();
     closed_ = true;
     DrainMessages();
-    if (!w.retry.empty())
+    if (!w.retry.empty()) {
         Log::Error(fmt::format("store: {} writes could not be saved to {}: {}", w.retry.size(), path_, w.lastError));
+        notices_.push_back(fmt::format("{} writes could not be saved to {}: {}", w.retry.size(), path_, w.lastError));
+    }
+    if (report_.opening == Opening::Restored && !restoreForgotten_) {
+        save::ForgetRestore(path_);
+        restoreForgotten_ = true;
+    }
     w.begin.reset();
     w.commit.reset();
     w.rollback.reset();
     w.upsert.reset();
     w.erase.reset();
+    w.progress.reset();
     w.db.reset();
     if (options_.throwAway) {
         save::RemoveSaveFiles(path_, options_.backups);

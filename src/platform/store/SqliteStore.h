@@ -14,14 +14,22 @@
 //    Writes never flushed are lost by a kill and written by Close();
 //  - an atomic group (BeginAtomic/EndAtomic) is never split across transactions: a Flush inside
 //    it is held until the outermost group ends;
-//  - on open the file gets a quick check; a damaged file, or one that is not a save, is renamed
-//    aside (path.corrupt-<UTC stamp>, never deleted) and the newest good backup (path.bak1..N) is
-//    restored, else a fresh save starts; the log says which. Backups are made on the writer thread
-//    after opening a good save and at Close().
+//  - on open the file gets a quick check; a damaged or emptied file, or one that is not a save, is
+//    renamed aside (path.corrupt-<UTC stamp>, never deleted) and the newest good backup
+//    (path.bak1..N) is restored, else a fresh save starts; a missing save beside its backups is
+//    restored too. A kill at any moment of a restore is finished or redone by the next start.
+//    Backups are made on the writer thread after opening a good save and at Close(); backups that
+//    hold more progress (rows written over the save's life) than the save are renamed aside
+//    (path.kept-<stamp>.bakN) instead of being rotated out;
+//  - a write the disk refuses stays in memory and is tried again (with the next hand-over, at least
+//    every `retrySeconds`, and at Close); Sync() then returns false;
+//  - the player is told what matters (a restore, a failed write, writes lost at Close) through
+//    TakeNotices(); Health() sums it up; the log has the details.
 // A location that cannot be used at all (no permission, read-only file, the save open in another
 // copy of the game) throws SaveStoreError, naming the path and the reason: the program decides
 // whether to stop or to play without saving.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,8 +56,9 @@ private:
 class SqliteStore final : public KeyValueStore {
 public:
     struct Options {
-        int backups = 3;         // rolling copies path.bak1 (newest) .. path.bakN; 0 makes none
-        bool throwAway = false;  // Close() removes the save's files and, if then empty, its folder
+        int backups = 3;          // rolling copies path.bak1 (newest) .. path.bakN; 0 makes none
+        bool throwAway = false;   // Close() removes the save's files and, if then empty, its folder
+        double retrySeconds = 1;  // writes the disk refused are tried again this often (EndFrame)
     };
     // How the save was found when opened.
     enum class Opening {
@@ -93,12 +102,16 @@ public:
 
     void Flush() override;
     void EndFrame() override;
-    void Sync() override { WaitDurable(); }
+    bool Sync() override { return WaitDurable(); }
     // Writes everything (an unfinished atomic group excepted: it is dropped, with a warning),
     // checkpoints, backs up and closes. Later writes stay in memory only. Idempotent.
     void Close() override;
     void BeginAtomic() override;
     void EndAtomic() override;
+    SaveHealth Health() const override;
+    // The opening's notice (a restored or replaced save), then the writer's: a failed write, writing
+    // again, a failed checkpoint or backup, and at Close the writes that could not be saved.
+    std::vector<std::string> TakeNotices() override;
 
     // Hands over the flushed writes and waits until they are on disk. False if the writer's
     // attempt failed: the writes are kept and tried again with the next hand-over.
@@ -152,7 +165,11 @@ private:
     bool flushHeld_ = false;  // a Flush came inside an atomic group
     bool closed_ = false;
     bool warnedClosedWrite_ = false;
+    bool restoreForgotten_ = false;
     uint64_t handed_ = 0;
+    std::string openNotice_;
+    std::vector<std::string> notices_;  // not yet taken
+    std::chrono::steady_clock::time_point lastRetry_{};
     std::unique_ptr<Writer> writer_;
 };
 

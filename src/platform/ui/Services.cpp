@@ -6,6 +6,7 @@
 #include "platform/input/FocusPause.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/Notices.h"
 #include "platform/ui/UiSystem.h"
 
 namespace eng {
@@ -18,6 +19,7 @@ void InstallServices(Engine& engine, ServiceOptions options) {
     if (!input) input = &engine.Add(std::make_unique<InputSystem>(engine), -100);
     if (!engine.Find<FocusPause>()) engine.Add(std::make_unique<FocusPause>(engine, *input));
     if (!engine.Find<ui::UiSystem>()) engine.Add(std::make_unique<ui::UiSystem>(engine), 100);
+    if (!engine.Find<ui::NoticeBoard>()) engine.Add(std::make_unique<ui::NoticeBoard>(engine), 90);
     if (auto* audio = engine.Find<AudioService>()) {
         if (options.audio) audio->SetBackend(std::move(options.audio));
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 // Installs the presentation services on an engine: the render world, input (with the focus pause),
-// the interface system, audio, haptics and adverts. The game finds them the same way whether the
+// the interface system and its notice board, audio, haptics and adverts. The game finds them the same way whether the
 // program runs in a window or headless; the window later swaps in its own audio backend and
 // gamepad rumble (see backends/Window.h).
 

@@ -168,3 +168,68 @@ TEST(KilledWhileWriting, SaveStaysWholeAndKeepsEveryDurableWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged save being restored while the program is killed at random moments of its start:
+// whatever the moment, the next start has the backup's progress, and a restore the killed run did
+// not get as far as telling the player about is told by the next one.
+TEST(KilledWhileRestoring, NextStartHasTheBackupsProgressAndTellsIt) {
+    TempDir dir;
+    std::string path = dir.File("save.db");
+    for (int32_t coins : {100, 200}) {
+        SqliteStore s(path);
+        s.SetInt("CurrentCoin", coins);
+    }
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    int killed = 0, untold = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string garbage(8192, '\0');
+        for (auto& c : garbage) c = char(rng());
+        store_test::WriteBytes(path, garbage);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Log::SetStderrEcho(false);
+            try {
+                SqliteStore s(path);
+                (void)!write(fds[1], "t", 1);  // the player is told from here on
+                s.TakeNotices();
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "status " << status;
+        char told = 0;
+        bool wasTold = read(fds[0], &told, 1) == 1;
+        close(fds[0]);
+        killed += WIFSIGNALED(status) && !wasTold;
+
+        LogCapture log;
+        SqliteStore s(path);
+        ASSERT_EQ(s.GetInt("CurrentCoin"), 200);
+        if (!wasTold) {
+            ASSERT_EQ(s.Report().opening, SqliteStore::Opening::Restored);
+            ASSERT_EQ(s.TakeNotices().size(), 1u);
+            ++untold;
+        }
+    }
+    EXPECT_GT(killed, 0) << "no kill came before the player was told";
+    EXPECT_EQ(ReadDisk(path).integrity, "ok");
+    EXPECT_EQ(ReadDisk(path + ".bak1").Int("CurrentCoin"), 200);
+    std::printf("restores killed before the player was told: %d of 150\n", untold);
+}
+
+}  // namespace

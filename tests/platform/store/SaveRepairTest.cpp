@@ -8,6 +8,7 @@
 #include <random>
 
 #include "StoreTestSupport.h"
+#include "platform/store/SaveFile.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/SqliteStore.h"
 
@@ -100,6 +101,109 @@ TEST_F(SaveRepair, DamagedSaveIsMovedAsideAndTheNewestGoodBackupRestored) {
     }
 }
 
+// A save emptied or deleted beside its backups lost its contents as surely as a damaged one: the
+// newest good backup comes back, the player is told once, and later runs back up that progress
+// instead of rotating it out.
+TEST_F(SaveRepair, EmptiedOrMissingSaveBesideItsBackupsIsRestored) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> apply;
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"emptied to zero bytes", [](const std::string& p) { WriteBytes(p, ""); }, true},
+        {"a database with no table",
+         [](const std::string& p) {
+             std::filesystem::remove(p);
+             store_test::RawExec(p, "PRAGMA journal_mode=WAL");
+         },
+         true},
+        {"missing", [](const std::string& p) { std::filesystem::remove(p); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        Run(100);
+        Run(200);
+        c.apply(path);
+        {
+            LogCapture log;
+            SqliteStore s(path);
+            EXPECT_EQ(s.Report().opening, Opening::Restored);
+            EXPECT_EQ(s.Report().restoredFrom, path + ".bak1");
+            EXPECT_EQ(s.GetInt("CurrentCoin"), 200);
+            auto notices = s.TakeNotices();
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_NE(notices[0].find("restored from its backup " + path + ".bak1"), std::string::npos) << notices[0];
+            EXPECT_EQ(s.Health().opening, "restored");
+            EXPECT_EQ(s.Health().openNotice, notices[0]);
+            auto moved = dir.Matching("save.db.corrupt-");
+            std::erase_if(moved, [](const std::string& n) { return n.ends_with("-wal") || n.ends_with("-shm"); });
+            EXPECT_EQ(moved.size(), c.movedAside ? 1u : 0u);
+            EXPECT_TRUE(log.Contains("restored the save from backup"));
+        }
+        for (int32_t coins = 201; coins <= 203; ++coins) {
+            SqliteStore s(path);
+            EXPECT_EQ(s.Report().opening, Opening::Opened);
+            EXPECT_TRUE(s.TakeNotices().empty()) << "told once";
+            EXPECT_EQ(s.GetInt("CurrentCoin"), coins - 1);
+            s.SetInt("CurrentCoin", coins);
+        }
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(ReadDisk(path + ".bak" + std::to_string(n)).Int("CurrentCoin"), 204 - n);
+    }
+}
+
+const char* killAtStep = nullptr;
+void KillAtStep(const char* step) {
+    if (killAtStep && std::string_view(step) == killAtStep) raise(SIGKILL);
+}
+
+// A run killed anywhere inside a restore: the next start ends with the restored save, tells the
+// player, and has moved the damaged file aside once.
+TEST_F(SaveRepair, ARestoreKilledAtAnyStepIsFinishedByTheNextStart) {
+    for (const char* step : {"moved aside", "copied", "in place"}) {
+        SCOPED_TRACE(step);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        Run(100);
+        Run(200);
+        WriteBytes(path, Garbage(8192));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log::SetStderrEcho(false);
+            killAtStep = step;
+            save::SetStepHook(&KillAtStep);
+            try {
+                SqliteStore s(path);
+            } catch (...) {
+            }
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the restore went past " << step;
+
+        {
+            SqliteStore s(path);
+            EXPECT_EQ(s.Report().opening, Opening::Restored);
+            EXPECT_EQ(s.Report().restoredFrom, path + ".bak1");
+            EXPECT_EQ(s.GetInt("CurrentCoin"), 200);
+            auto notices = s.TakeNotices();
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_NE(notices[0].find("restored from its backup"), std::string::npos) << notices[0];
+        }
+        auto moved = dir.Matching("save.db.corrupt-");
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(std::filesystem::file_size(dir.File(moved[0])), 8192u);
+        SqliteStore s(path);
+        EXPECT_EQ(s.Report().opening, Opening::Opened);
+        EXPECT_TRUE(s.TakeNotices().empty());
+        EXPECT_EQ(s.GetInt("CurrentCoin"), 200);
+    }
+}
+
 TEST_F(SaveRepair, FallsBackToOlderBackupsThenToANewSave) {
     Run(100);
     Run(200);
@@ -144,6 +248,7 @@ TEST_F(SaveRepair, FirstRunsAndLeftoversOfKilledOnes) {
     EXPECT_EQ(ReadDisk(path).Int("CurrentCoin"), 1);
     // A journal without its save is kept out of the new save's way.
     std::filesystem::remove(path);
+    for (int n = 1; n <= 3; ++n) std::filesystem::remove(path + ".bak" + std::to_string(n));
     WriteBytes(path + "-wal", Garbage(5000));
     LogCapture log;
     SqliteStore s(path);
@@ -171,6 +276,45 @@ TEST_F(SaveRepair, BackupsRollNewestFirst) {
     EXPECT_EQ(backups(), (std::vector<int32_t>{6, 5, 4, -1}));
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(ReadDisk(path + ".bak" + std::to_string(n)).integrity, "ok");
     EXPECT_TRUE(dir.Matching("save.db.bak-new").empty());
+}
+
+// An older copy of the save, or someone else's, put in its place: its backups hold progress it
+// does not, so they are kept aside (and the player told) instead of being rotated out.
+TEST_F(SaveRepair, BackupsWithMoreProgressThanTheSaveAreKeptAside) {
+    Run(100, 50);
+    Run(200);  // bak1 = 200, bak2 = 100
+    std::string other = dir.File("other/save.db");
+    {
+        SqliteStore s(other, {.backups = 0});
+        s.SetInt("CurrentCoin", 5);
+    }
+    std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> notices;
+    {
+        LogCapture log;
+        SqliteStore s(path);
+        EXPECT_EQ(s.Report().opening, Opening::Opened);
+        s.SetInt("CurrentCoin", 6);
+        s.Close();
+        notices = s.TakeNotices();
+        EXPECT_TRUE(log.Contains("less progress than its backups"));
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("less progress than its backups"), std::string::npos) << notices[0];
+    auto kept = dir.Matching("save.db.kept-");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(ReadDisk(dir.File(kept[0])).Int("CurrentCoin"), 200);
+    EXPECT_EQ(ReadDisk(dir.File(kept[1])).Int("CurrentCoin"), 100);
+    EXPECT_EQ(ReadDisk(path + ".bak1").Int("CurrentCoin"), 6);
+    // From then on the backups follow the new save as usual.
+    for (int32_t coins = 7; coins <= 9; ++coins) {
+        SqliteStore s(path);
+        s.SetInt("CurrentCoin", coins);
+        s.Close();
+        EXPECT_TRUE(s.TakeNotices().empty());
+    }
+    EXPECT_EQ(ReadDisk(path + ".bak3").Int("CurrentCoin"), 7);
+    EXPECT_EQ(dir.Matching("save.db.kept-").size(), 2u);
 }
 
 TEST_F(SaveRepair, RowsOfUnknownKindReadAsAbsentWithAWarning) {

@@ -1,0 +1,145 @@
+#include "base/BaseInstall.h"
+
+#include <nlohmann/json.hpp>
+
+#include "base/ChestBonusManager.h"
+#include "base/MoneyManager.h"
+#include "base/Operation.h"
+#include "base/ResourceManager.h"
+#include "base/UiReward.h"
+#include "base/UnlockArea.h"
+#include "base/UpgradeGun.h"
+#include "core/SavedKeys.h"
+#include "core/StaticObjs.h"
+#include "flow/GameManager.h"
+#include "platform/ads/Ads.h"
+#include "platform/Engine.h"
+#include "platform/bindings/StateReport.h"
+
+namespace game {
+
+using nlohmann::json;
+
+namespace {
+
+eng::Object& ActivePlace() {
+    GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
+    eng::Object* place = gm ? gm->ActivePlace() : nullptr;
+    if (!place) throw eng::BindingError("no map is shown");
+    return *place;
+}
+
+UiReward* TheReward() {
+    return StaticObjs::Exists() ? dynamic_cast<UiReward*>(StaticObjs::instance()->uiReward.get()) : nullptr;
+}
+
+UiReward& Reward() {
+    UiReward* r = TheReward();
+    if (!r) throw eng::BindingError("the game has no reward screen");
+    return *r;
+}
+
+RewardType RewardNamed(const std::string& s) {
+    for (int t = 0; t <= int(RewardType::BlueCoin); ++t)
+        if (ToString(RewardType(t)) == s || s == std::to_string(t)) return RewardType(t);
+    throw eng::BindingError("'" + s + "' is not a reward type (LevelCompleteCoinsBonus, Upgrade, AdGem, BlueCoin)");
+}
+
+json Position(const eng::Transform& t) {
+    eng::Vec3 p = t.position();
+    return json::array({p.x, p.y, p.z});
+}
+
+}  // namespace
+
+eng::Object& FindActivePlace() { return ActivePlace(); }
+
+static void InstallBaseBindings(eng::Engine& engine) {
+    eng::Bindings& b = engine.bindings();
+    b.Bind(
+        "UnlockArea.BtnPopUPBuild",
+        [](std::string name) { FindInActivePlace<UnlockArea>(name, "area").BtnPopUPBuild(); }, "string area");
+    b.Bind(
+        "UiReward.ShowReward",
+        [](std::string type, int amount) {
+            if (amount < 0) throw eng::BindingError("argument 2 '" + std::to_string(amount) + "' is below 0");
+            return Reward().ShowReward(RewardNamed(type), amount);
+        },
+        "RewardType type, int amount");
+    b.Bind("ChestBonusManager.CloseChest", [] { ChestBonusManager::instance()->CloseChest(); });
+}
+
+static void InstallBaseState(eng::Engine& engine) {
+    eng::StateReport& s = engine.stateReport();
+    s.Set("spots", [] {
+        json list = json::array();
+        GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
+        eng::Object* place = gm ? gm->ActivePlace() : nullptr;
+        if (!place) return list;
+        for (Operation* op : place->GetComponentsInChildren<Operation>()) {
+            json j{{"name", op->gameObject().name()},
+                   {"kind", ToString(op->type)},
+                   {"position", Position(op->transform())}};
+            if (UnlockArea* a = op->unlockArea.get()) {
+                j["area"] = a->gameObject().name();
+                j["cost"] = a->costBuild;
+                j["built"] = a->isBuilt();
+                j["paying"] = a->isBuilding;
+            }
+            list.push_back(std::move(j));
+        }
+        return list;
+    });
+    s.Set("areas", [] {
+        json all = json::object();
+        GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
+        eng::Object* place = gm ? gm->ActivePlace() : nullptr;
+        if (!place) return all;
+        for (UnlockArea* a : place->GetComponentsInChildren<UnlockArea>(true))
+            all[a->gameObject().name()] = json{{"designCost", a->designCost},
+                                               {"left", a->costBuild},
+                                               {"built", a->isBuilt()},
+                                               {"shown", a->gameObject().activeInHierarchy()},
+                                               {"paying", a->isBuilding},
+                                               {"popUp", a->isPopUpUnlock},
+                                               {"nextBlocksShown", a->NextBlocksShown()}};
+        return all;
+    });
+    s.Set("ads", [] {
+        json j;
+        UiReward* r = TheReward();
+        eng::AdsService* ads = eng::Ads::Service();
+        j["loaded"] = r && r->_rewardedAd && r->_rewardedAd->CanShowAd();
+        j["showing"] = ads && ads->CurrentShow().active;
+        j["counting"] = r ? r->Running() : 0;
+        j["banner"] = ads && ads->VisibleBanner() != nullptr;
+        return j;
+    });
+    s.Set("chest", [] {
+        ChestBonusManager* c = ChestBonusManager::instance();
+        return json{{"open", c->isOpen}, {"rewardShown", c->RewardShown()}, {"coins", c->coins}, {"gems", c->gems}};
+    });
+}
+
+void InstallBase(eng::Engine& engine, eng::Object& managers) {
+    managers.AddComponent<UpgradeGun>();
+    managers.AddComponent<ResourceManager>();
+    managers.AddComponent<MoneyManager>();
+    managers.AddComponent<ChestBonusManager>();
+    UiReward& reward = managers.AddComponent<UiReward>();
+    if (StaticObjs* so = managers.GetComponent<StaticObjs>()) so->uiReward = &reward;
+    InstallBaseBindings(engine);
+    InstallBaseState(engine);
+    eng::StateReport& s = engine.stateReport();
+    s.Set("balances", [] {
+        ResourceManager* r = ResourceManager::instance();
+        return json{{"coins", r->CurrentCoin()},
+                    {"gems", r->CurrentGem()},
+                    {"blueCoins", r->CurrentBlueCoin()},
+                    {"money", MoneyManager::instance()->CurrentMoney()},
+                    {"levelCoins", r->GetCurrentLevelCoins()},
+                    {"piggyGems", keys::TotGemsPiggy.Get()}};
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,199 @@
+#include "harness/SoakScript.h"
+
+#include <random>
+
+#include <fmt/format.h>
+
+namespace harness {
+namespace {
+
+constexpr const char* kWeapons[] = {"Rifle", "ShotGun", "Uzi",   "Pistol",     "RocketLauncher", "Katana",
+                                    "Quad",  "Laser",   "Flame", "LightSaber", "Hammer",         "Banana"};
+
+// The player's place as the game moves it on: map 1 has 10 levels, maps 2 to 4 have 20 and map 5
+// has 30; finishing a map starts the next world on the next map (after map 5, map 4 again). The
+// bonus level is due after a win that reaches level 5, 15 or 25 outside world 1.
+struct Progress {
+    int world = 1, map = 1, level = 1, total = 1;
+    bool bonusDue = false;
+
+    static int LastLevel(int map) { return map == 1 ? 10 : map <= 4 ? 20 : 30; }
+
+    void Won() {
+        ++level;
+        ++total;
+        bonusDue = (level == 5 || level == 15 || level == 25) && world > 1;
+        if (level > LastLevel(map)) {
+            bonusDue = false;
+            world = map == 5 ? std::min(world + 1, 11) : world + 1;
+            map = map == 5 ? 4 : map + 1;
+            level = 1;
+        }
+    }
+    // The debug step to the next world; refused in world 1 up to level total 3. From map 5 it goes
+    // back to map 1 in the same world.
+    bool NextWorld() {
+        if (world == 1 && total <= 3) return false;
+        if (map == 5) {
+            map = 1;
+        } else {
+            ++world;
+            ++map;
+        }
+        level = 1;
+        return true;
+    }
+};
+
+class Writer {
+public:
+    Writer(uint32_t seed, SoakMix& mix) : rng_(seed), mix_(mix) {}
+
+    bool Chance(int percent) { return int(rng_() % 100) < percent; }
+    double Between(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+
+    void Line(const std::string& s) { out_ += s + "\n"; }
+    void Wait(double s) { Line(fmt::format("wait {:.2f}", s)); }
+
+    // The hero walks for `seconds` in stretches of random directions, then the stick is let go.
+    void Walk(double seconds) {
+        while (seconds > 0) {
+            double d = std::min(seconds, Between(0.3, 2.5));
+            Line(fmt::format("call Input.Stick {:.2f} {:.2f}", Between(-1, 1), Between(-1, 1)));
+            Wait(d);
+            seconds -= d;
+            ++mix_.stickMoves;
+        }
+        Line("call Input.Stick 0 0");
+    }
+    // Game time passes, half the time with the hero walking.
+    void Pass(double seconds) {
+        if (Chance(50))
+            Walk(seconds);
+        else
+            Wait(seconds);
+    }
+
+    void ChangeWeapon() {
+        Line(fmt::format("call WeaponsManager.SetCurrentWeapon {}", kWeapons[rng_() % std::size(kWeapons)]));
+        ++mix_.weaponChanges;
+    }
+
+    // A fight begun and given up: the retry stops it and keeps the level.
+    void Retry() {
+        Line("call FightManager.StartFight");
+        Pass(Between(1.5, 6));
+        if (Chance(30)) {
+            Line("call GameManager.Playerrevive true");
+            ++mix_.revives;
+        }
+        Line(Chance(50) ? "call GameManager.LevelRetry" : "call UiManager.BtnRetryLevel");
+        Wait(1.5);
+        Line("expect state /fight/running == false");
+        ExpectPlace();
+        ++mix_.retries;
+    }
+
+    // The bonus level, played when it is due (the start button offers it instead of the fight).
+    void BonusVisit() {
+        Line("call GameManager.StartBonusLevel");
+        Pass(Between(2, 8));
+        Line("call FightManager.EndBonusLevel");
+        Wait(1);
+        Line("expect state /place/kind == map");
+        progress_.bonusDue = false;
+        ExpectPlace();
+        ++mix_.bonusVisits;
+    }
+
+    void EndlessVisit() {
+        Line("call GameManager.StartEndless");
+        Pass(Between(3, 12));
+        Line("call FightManager.EndEndlesslevel");
+        Wait(1);
+        Line("expect state /place/kind == map");
+        Line("expect state /progress/isEndless == false");
+        ++mix_.endlessVisits;
+    }
+
+    void NextWorld() {
+        Line("call GameManager.DebugNextWorld");
+        Wait(4);  // the new world is built 1 to 1.75 s later; its start button shows 3 s after that
+        if (progress_.NextWorld()) ExpectPlace();
+        ++mix_.worldChanges;
+    }
+
+    void ExpectPlace() {
+        Line(fmt::format("expect state /progress/world == {}", progress_.world));
+        Line(fmt::format("expect state /progress/map == {}", progress_.map));
+        Line(fmt::format("expect state /progress/level == {}", progress_.level));
+        Line(fmt::format("expect state /progress/totalLevel == {}", progress_.total));
+        Line(fmt::format("expect state /progress/bonusDue == {}", progress_.bonusDue));
+    }
+
+    // A level won: by the debug kill after a short fight, or fought out by the hero for a while
+    // (it may win by itself, or fall and be revived) before the debug kill ends what is left.
+    void Win() {
+        Line("call FightManager.StartFight");
+        if (Chance(25)) {
+            Pass(Between(8, 30));
+            Line("call GameManager.Playerrevive true");
+            ++mix_.revives;
+            ++mix_.foughtOut;
+            Wait(0.5);
+        } else {
+            Pass(Between(1.5, 4));
+        }
+        Line("call GameManager.DebugKillThemAll");
+        Wait(1.2);
+        Line("expect state /fight/running == false");
+        progress_.Won();
+        Wait(7);  // the debug kill clears the registry 7 s after it; a new world is ready by then
+        ExpectPlace();
+    }
+
+    const Progress& progress() const { return progress_; }
+
+    std::string Take() {
+        std::string s;
+        s.swap(out_);
+        return s;
+    }
+
+private:
+    std::mt19937 rng_;
+    SoakMix& mix_;
+    Progress progress_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::vector<SoakChunk> MakeSoak(uint32_t seed, int levels, SoakMix* mixOut) {
+    SoakMix mix;
+    Writer w(seed, mix);
+    std::vector<SoakChunk> chunks;
+    w.Line(fmt::format("# A soak of {} levels, seed {}.", levels, seed));
+    w.Line("step 1");
+    w.Line("expect state /progress/totalLevel == 1");
+    w.Line("state");
+    chunks.push_back({w.Take(), 0});
+    for (int won = 0; won < levels; ++won) {
+        w.Line(fmt::format("# level {} of the soak", won + 1));
+        if (w.Chance(10)) w.ChangeWeapon();
+        if (w.Chance(5)) w.EndlessVisit();
+        // Not from map 5: the game's debug step from there back to map 1 leaves the hero where it
+        // stood on map 5, and the next fight on map 1 never ends (no zombie reaches the fight's
+        // list, so neither the hero nor the debug kill can finish it).
+        if (w.progress().map != 5 && w.Chance(4)) w.NextWorld();
+        if (w.progress().bonusDue) w.BonusVisit();
+        if (w.Chance(15)) w.Retry();
+        w.Win();
+        w.Line("state");
+        chunks.push_back({w.Take(), won + 1});
+    }
+    if (mixOut) *mixOut = mix;
+    return chunks;
+}
+
+}  // namespace harness

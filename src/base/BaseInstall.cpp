@@ -45,6 +45,30 @@ RewardType RewardNamed(const std::string& s) {
     throw eng::BindingError("'" + s + "' is not a reward type (LevelCompleteCoinsBonus, Upgrade, AdGem, BlueCoin)");
 }
 
+const char* StationName(UpgradeGun::UpgradeTypes t) {
+    switch (t) {
+        case UpgradeGun::UpgradeTypes::Guns:
+            return "Guns";
+        case UpgradeGun::UpgradeTypes::Health:
+            return "Health";
+        case UpgradeGun::UpgradeTypes::DoorsAndTraps:
+            return "DoorsAndTraps";
+    }
+    return "NaN";
+}
+
+json Upgrades() {
+    UpgradeGun* up = UpgradeGun::instance();
+    json j{{"panel", up->PanelShown()}, {"station", StationName(up->upgradeType)}, {"adContentId", up->adContentId}};
+    for (int i = 0; i < kUpgradeTrackCount; ++i) {
+        const UpgradeTrack t = UpgradeTrack(i);
+        j[std::string(ToString(t))] = json{{"level", up->Level(t)},
+                                           {"max", up->MaxLevel(t)},
+                                           {"price", int(UpgradeGun::Price(t, up->Level(t)))}};
+    }
+    return j;
+}
+
 json Position(const eng::Transform& t) {
     eng::Vec3 p = t.position();
     return json::array({p.x, p.y, p.z});
@@ -66,6 +90,18 @@ static void InstallBaseBindings(eng::Engine& engine) {
             return Reward().ShowReward(RewardNamed(type), amount);
         },
         "RewardType type, int amount");
+    b.Bind(
+        "UpgradeGun.ShowPanel",
+        [](std::string type) {
+            for (int t = 0; t <= int(UpgradeGun::UpgradeTypes::DoorsAndTraps); ++t)
+                if (type == StationName(UpgradeGun::UpgradeTypes(t)) || type == std::to_string(t))
+                    return UpgradeGun::instance()->ShowPanel(UpgradeGun::UpgradeTypes(t));
+            throw eng::BindingError("'" + type + "' is not a station (Guns, Health, DoorsAndTraps)");
+        },
+        "UpgradeTypes type");
+    b.Bind("UpgradeGun.HidePanel", [] { UpgradeGun::instance()->HidePanel(); });
+    b.Bind("UpgradeGun.UpgradeDamage", [] { UpgradeGun::instance()->UpgradeDamage(); });
+    b.Bind("UpgradeGun.UpgradeFireRate", [] { UpgradeGun::instance()->UpgradeFireRate(); });
     b.Bind("ChestBonusManager.CloseChest", [] { ChestBonusManager::instance()->CloseChest(); });
 }
 
@@ -105,6 +141,7 @@ static void InstallBaseState(eng::Engine& engine) {
                                                {"nextBlocksShown", a->NextBlocksShown()}};
         return all;
     });
+    s.Set("upgrades", [] { return Upgrades(); });
     s.Set("ads", [] {
         json j;
         UiReward* r = TheReward();

@@ -5,6 +5,7 @@
 #include "base/InGameOperationObject.h"
 #include "base/Operation.h"
 #include "base/UnlockArea.h"
+#include "base/UpgradeGun.h"
 #include "combat/ZombieDoor.h"
 #include "content/GameScene.h"
 #include "core/Layers.h"
@@ -257,6 +258,53 @@ void DoorSpots(eng::Scene& scene, eng::Object& place, eng::Transform* base, cons
     }
 }
 
+
+// One column of the upgrade panel: heading, the three station icons, the level, the price group, the
+// maximum label, the advert offer and the buy button.
+game::UpgradeGun::Column UpgradeColumn(eng::Scene& scene, eng::Transform& parent, const char* name, float x,
+                                       const char* operation, const std::vector<std::string>& icons) {
+    game::UpgradeGun::Column c;
+    ui::Image& block = uikit::Panel(scene, parent, name, {0.5f, 0.5f}, {290, 250}, {x, -14}, uikit::kGreen, 16);
+    c.panel = &block;
+    eng::Transform& b = block.transform();
+    c.heading = &uikit::Label(scene, b, "Heading", {0.5f, 1}, {270, 40}, {0, -8}, "Damage", 30);
+    for (size_t i = 0; i < icons.size(); ++i)
+        c.icons.push_back(&uikit::Icon(scene, b, "Icon" + std::to_string(i), {0.5f, 1}, {56, 56}, {0, -58}, icons[i],
+                                       eng::Color::White()));
+    c.txtCurrentLevel = &uikit::Label(scene, b, "Level", {0.5f, 0.5f}, {270, 32}, {0, -6}, "Level 1", 26);
+    ui::Image& price = uikit::Panel(scene, b, "Price", {0.5f, 0}, {200, 44}, {0, 78}, eng::Color(0, 0, 0, 0.3f), 12);
+    price.raycastTarget = false;
+    uikit::Icon(scene, price.transform(), "Coin", {0, 0.5f}, {30, 30}, {14, 0}, "coin", uikit::kGold);
+    c.txtCost = &uikit::Label(scene, price.transform(), "Cost", {0.5f, 0.5f}, {130, 40}, {18, 0}, "0", 28,
+                              ui::TextAnchor::MiddleLeft);
+    c.coinsObj = &price.gameObject();
+    ui::Text& max = uikit::Label(scene, b, "Max", {0.5f, 0}, {200, 44}, {0, 78}, "MAX", 30);
+    c.maxLevelTxt = &max.gameObject();
+    ui::Image& ad = uikit::Panel(scene, b, "AdOffer", {0.5f, 0}, {200, 44}, {0, 78}, eng::Color(0, 0, 0, 0.3f), 12);
+    ad.raycastTarget = false;
+    uikit::Icon(scene, ad.transform(), "Play", {0, 0.5f}, {30, 30}, {14, 0}, "play", eng::Color::White());
+    uikit::Label(scene, ad.transform(), "Free", {0.5f, 0.5f}, {130, 40}, {18, 0}, "Free", 28,
+                 ui::TextAnchor::MiddleLeft);
+    c.adContent = &ad.gameObject();
+    uikit::Button(scene, b, "BtnUpgrade", {0.5f, 0}, {200, 56}, {0, 14}, "Upgrade", eng::Color::Rgb8(240, 170, 40),
+                  operation);
+    return c;
+}
+
+// The upgrade stations' panel, bottom centre: two columns that the station shown fills.
+void UpgradePanel(eng::Scene& scene, eng::Transform& canvas) {
+    game::UpgradeGun* up = game::UpgradeGun::instance();
+    ui::Image& panel =
+        uikit::Panel(scene, canvas, "PanelUpgrade", {0.5f, 0}, {640, 300}, {0, 160}, uikit::kPanelBack, 20);
+    uikit::Label(scene, panel.transform(), "Title", {0.5f, 1}, {600, 30}, {0, 8}, "Upgrades", 24);
+    up->left = UpgradeColumn(scene, panel.transform(), "Left", -155, "UpgradeGun.UpgradeDamage",
+                             {"bolt", "heart", "shield"});
+    up->right = UpgradeColumn(scene, panel.transform(), "Right", 155, "UpgradeGun.UpgradeFireRate",
+                              {"star", "arrow", "gear"});
+    up->panelMain = &panel.gameObject();
+    panel.gameObject().SetActive(false);
+}
+
 }  // namespace
 
 std::string SpotName(const std::string& ofWhat) { return "Operation_" + ofWhat; }
@@ -264,6 +312,7 @@ std::string SpotName(const std::string& ofWhat) { return "Operation_" + ofWhat; 
 eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent) {
     eng::Object& canvas = ui::CreateCanvas(scene, "BaseCanvas", 10);
     if (parent) canvas.transform().SetParent(parent, false);
+    UpgradePanel(scene, canvas.transform());
     return canvas;
 }
 

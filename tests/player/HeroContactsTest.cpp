@@ -229,7 +229,7 @@ TEST_F(HeroSpotsTest, EachSpotOpensOnEnteringAndClosesOnLeavingAsItsKindSays) {
              return s->PanelShown() && s->upgradeType == game::UpgradeGun::UpgradeTypes::DoorsAndTraps;
          },
          false},
-        {T::GuardUpgrade, [](game::Operation& op, auto...) { return op.guard->panelShown; }, false},
+        {T::GuardUpgrade, [](game::Operation& op, auto...) { return op.guard->PanelShown(); }, false},
         {T::WeaponPlace, [](game::Operation& op, auto...) { return op.weaponPlace->popupShown; }, false},
         {T::StoreOpen, [](game::Operation&, game::UpgradeGun*, game::StoreSkin* k, auto) { return k->storeShown; },
          true},

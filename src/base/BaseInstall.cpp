@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ChestBonusManager.h"
+#include "base/Guard.h"
 #include "base/MoneyManager.h"
 #include "base/Operation.h"
 #include "base/ResourceManager.h"
@@ -102,6 +103,14 @@ static void InstallBaseBindings(eng::Engine& engine) {
     b.Bind("UpgradeGun.HidePanel", [] { UpgradeGun::instance()->HidePanel(); });
     b.Bind("UpgradeGun.UpgradeDamage", [] { UpgradeGun::instance()->UpgradeDamage(); });
     b.Bind("UpgradeGun.UpgradeFireRate", [] { UpgradeGun::instance()->UpgradeFireRate(); });
+    b.Bind(
+        "Guard.UpgradeGuard",
+        [](std::string post) {
+            for (Guard* g : FindActivePlace().GetComponentsInChildren<Guard>())
+                if (g->LevelKey().key() == keys::CurrentLevelGuard(post).key()) return g->UpgradeGuard();
+            throw eng::BindingError("no guard at a post named '" + post + "' on the shown map");
+        },
+        "string post");
     b.Bind("ChestBonusManager.CloseChest", [] { ChestBonusManager::instance()->CloseChest(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Guard.h"
 #include "base/InGameOperationObject.h"
 #include "base/Operation.h"
 #include "base/UnlockArea.h"
@@ -292,8 +293,8 @@ game::UpgradeGun::Column UpgradeColumn(eng::Scene& scene, eng::Transform& parent
 }
 
 // The upgrade stations' panel, bottom centre: two columns that the station shown fills.
-void UpgradePanel(eng::Scene& scene, eng::Transform& canvas) {
-    game::UpgradeGun* up = game::UpgradeGun::instance();
+void UpgradePanel(eng::Scene& scene, eng::Transform& canvas, game::UpgradeGun* up) {
+    if (!up) return;
     ui::Image& panel =
         uikit::Panel(scene, canvas, "PanelUpgrade", {0.5f, 0}, {640, 300}, {0, 160}, uikit::kPanelBack, 20);
     uikit::Label(scene, panel.transform(), "Title", {0.5f, 1}, {600, 30}, {0, 8}, "Upgrades", 24);
@@ -305,14 +306,74 @@ void UpgradePanel(eng::Scene& scene, eng::Transform& canvas) {
     panel.gameObject().SetActive(false);
 }
 
+// A guard's panel, bottom centre: its level, the price of the next and the hire button.
+void GuardPanel(eng::Scene& scene, eng::Transform& canvas, game::Guard& g, const std::string& post) {
+    ui::Image& panel =
+        uikit::Panel(scene, canvas, "PanelGuard_" + post, {0.5f, 0}, {380, 210}, {0, 160}, uikit::kPanelBack, 18);
+    ui::Image& block =
+        uikit::Panel(scene, panel.transform(), "Upgrade", {0.5f, 0.5f}, {350, 180}, {}, g.colorAvailable, 14);
+    uikit::Icon(scene, block.transform(), "Icon", {0, 1}, {48, 48}, {14, -10}, "shield", eng::Color::White());
+    uikit::Label(scene, block.transform(), "Title", {0.5f, 1}, {230, 36}, {20, -10}, "Guard", 30);
+    g.txtCurrentLevel = &uikit::Label(scene, block.transform(), "Level", {0.5f, 0.5f}, {300, 32}, {0, 12}, "Level 1", 26);
+    ui::Image& price =
+        uikit::Panel(scene, block.transform(), "Price", {0, 0}, {150, 48}, {14, 14}, eng::Color(0, 0, 0, 0.3f), 12);
+    price.raycastTarget = false;
+    uikit::Icon(scene, price.transform(), "Coin", {0, 0.5f}, {30, 30}, {10, 0}, "coin", uikit::kGold);
+    g.txtCost = &uikit::Label(scene, price.transform(), "Cost", {0.5f, 0.5f}, {100, 40}, {16, 0}, "0", 28,
+                              ui::TextAnchor::MiddleLeft);
+    g.panelCoinsObj = &price.gameObject();
+    g.maxLevelTxt = &uikit::Label(scene, block.transform(), "Max", {0, 0}, {150, 48}, {14, 14}, "MAX", 30).gameObject();
+    uikit::Button(scene, block.transform(), "BtnUpgradeGuard", {1, 0}, {160, 52}, {-14, 14}, "Hire",
+                  eng::Color::Rgb8(240, 170, 40), "Guard.UpgradeGuard", {post});
+    g.panelUpgrade = &block;
+    g.panelMain = &panel.gameObject();
+    panel.gameObject().SetActive(false);
+}
+
+// Each guard post's spot: the hire panel, the helmet that changes with the level, and the level shown
+// over the guard.
+void GuardSpots(eng::Scene& scene, eng::Object& place, eng::Transform* base, const PlaceData& p) {
+    eng::Transform* posts = place.transform().Find("Guards");
+    if (!posts || p.guards.empty()) return;
+    eng::Transform* canvas = CanvasRoot(scene);
+    eng::Object& spots = scene.CreateObject("GuardSpots", base);
+    static const eng::Color kHelmets[game::Guard::kHelmetLevels] = {
+        eng::Color::Rgb8(120, 120, 110), eng::Color::Rgb8(90, 140, 80),  eng::Color::Rgb8(70, 110, 190),
+        eng::Color::Rgb8(150, 80, 200),  eng::Color::Rgb8(230, 180, 40), eng::Color::Rgb8(220, 60, 50)};
+    for (const GuardData& d : p.guards) {
+        eng::Transform* post = posts->Find(d.name);
+        game::Guard* g = post ? post->gameObject().GetComponentInChildren<game::Guard>(true) : nullptr;
+        if (!g) continue;
+        game::Operation& op = Spot(scene, &spots.transform(), d.name, {d.spot.x, 0, d.spot.y},
+                                   game::OperationType::GuardUpgrade);
+        op.guard = g;
+        g->objUpgrade = {&op.gameObject()};
+        g->guardCharacter = &g->gameObject();
+        eng::Object& helmet = scene.CreateObject("Helmet", &g->transform());
+        g->helmet = &Shape(helmet, eng::ShapeKind::Sphere, {0.5f, 0.3f, 0.5f}, eng::Color::White(), {0, 1.75f, 0});
+        for (const eng::Color& c : kHelmets) g->mattHelmet.push_back(eng::MakeMaterial("Helmet", c));
+        if (!canvas) continue;
+        GuardPanel(scene, *canvas, *g, d.name);
+        eng::Object& holder = ui::CreateWidget(scene, "GuardLevel_" + d.name, canvas, {0.5f, 0.5f}, {44, 44});
+        eng::Object& body = ui::CreateWidget(scene, "Body", &holder.transform(), {0.5f, 0.5f}, {44, 44});
+        ui::Image& disc = uikit::Panel(scene, body.transform(), "Disc", {0.5f, 0.5f}, {44, 44}, {}, uikit::kBlue, 22);
+        disc.raycastTarget = false;
+        g->txtCurrentLevelGuard = &uikit::Label(scene, disc.transform(), "Level", {0.5f, 0.5f}, {44, 44}, {}, "1", 26);
+        holder.AddComponentWith<WorldLabel>([&](WorldLabel& l) {
+            l.target = &helmet;
+            l.body = &body;
+        });
+    }
+}
+
 }  // namespace
 
 std::string SpotName(const std::string& ofWhat) { return "Operation_" + ofWhat; }
 
-eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent) {
+eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, game::UpgradeGun* stations) {
     eng::Object& canvas = ui::CreateCanvas(scene, "BaseCanvas", 10);
     if (parent) canvas.transform().SetParent(parent, false);
-    UpgradePanel(scene, canvas.transform());
+    UpgradePanel(scene, canvas.transform(), stations);
     return canvas;
 }
 
@@ -323,6 +384,7 @@ void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& p) {
     Areas(scene, t, p);
     Stations(scene, t, p);
     DoorSpots(scene, place, t, p);
+    GuardSpots(scene, place, t, p);
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include "base/Guard.h"
 #include "base/MoneyManager.h"
 #include "base/Operation.h"
+#include "base/PiggyBank.h"
 #include "base/ResourceManager.h"
 #include "base/UiReward.h"
 #include "base/UnlockArea.h"
@@ -14,6 +15,7 @@
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/ads/Ads.h"
+#include "store/PacksManager.h"
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
 
@@ -70,6 +72,13 @@ json Upgrades() {
     return j;
 }
 
+PiggyBank& Piggy() {
+    GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
+    PiggyBank* p = gm ? gm->gameObject().scene().FindObjectOfType<PiggyBank>(true) : nullptr;
+    if (!p) throw eng::BindingError("the game has no piggy bank");
+    return *p;
+}
+
 json Position(const eng::Transform& t) {
     eng::Vec3 p = t.position();
     return json::array({p.x, p.y, p.z});
@@ -111,6 +120,10 @@ static void InstallBaseBindings(eng::Engine& engine) {
             throw eng::BindingError("no guard at a post named '" + post + "' on the shown map");
         },
         "string post");
+    b.Bind("PiggyBank.ShowPanel", [] { Piggy().ShowPanel(); });
+    b.Bind("PiggyBank.ShowPanelInGame", [] { Piggy().ShowPanelInGame(); });
+    b.Bind("PiggyBank.HidePanel", [] { Piggy().HidePanel(); });
+    b.Bind("PiggyBank.ClaimGems", [] { Piggy().ClaimGems(); });
     b.Bind("ChestBonusManager.CloseChest", [] { ChestBonusManager::instance()->CloseChest(); });
 }
 
@@ -151,6 +164,17 @@ static void InstallBaseState(eng::Engine& engine) {
         return all;
     });
     s.Set("upgrades", [] { return Upgrades(); });
+    s.Set("piggy", [] {
+        const int total = keys::TotGemsPiggy.Get();
+        bool panel = false;
+        if (GameManager::Exists())
+            if (PiggyBank* p = GameManager::instance()->gameObject().scene().FindObjectOfType<PiggyBank>(true))
+                panel = p->PanelShown();
+        return json{{"gems", total},
+                    {"old", PacksManager::instance()->GetOldPiggyGems()},
+                    {"full", total >= PiggyBank::kCapacity},
+                    {"panel", panel}};
+    });
     s.Set("ads", [] {
         json j;
         UiReward* r = TheReward();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/ChestBonusManager.h"
 #include "base/Guard.h"
+#include "base/PiggyBank.h"
 #include "base/InGameOperationObject.h"
 #include "base/Operation.h"
 #include "base/UnlockArea.h"
@@ -366,14 +368,98 @@ void GuardSpots(eng::Scene& scene, eng::Object& place, eng::Transform* base, con
     }
 }
 
+// The bonus chest's screen: a backdrop over the whole screen, the chest, and after its opening the
+// reward panel with the gems and coins and the button that takes them.
+void ChestScreen(eng::Scene& scene, eng::Transform& canvas, game::ChestBonusManager& chest) {
+    eng::Object& screen = ui::CreateWidget(scene, "ChestScreen", &canvas, {0.5f, 0.5f}, {0, 0});
+    auto* rt = screen.GetComponent<ui::RectTransform>();
+    if (rt) {
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+    }
+    ui::Image& bg1 = uikit::Panel(scene, screen.transform(), "Bg1", {0.5f, 0.5f}, {4000, 4000}, {},
+                                  eng::Color(0.05f, 0.05f, 0.12f, 0.9f), 0);
+    ui::Image& bg2 = uikit::Panel(scene, screen.transform(), "Bg2", {0.5f, 0.5f}, {4000, 4000}, {},
+                                  eng::Color(0.12f, 0.08f, 0.02f, 0.9f), 0);
+    ui::Image& box = uikit::Icon(scene, screen.transform(), "ChestBox", {0.5f, 0.5f}, {220, 220}, {0, 40}, "chest",
+                                 uikit::kGold);
+    ui::Image& fxCoins = uikit::Icon(scene, screen.transform(), "FxCoins", {0.5f, 0.5f}, {90, 90}, {-150, 120},
+                                     "coin", uikit::kGold);
+    ui::Image& fxGem = uikit::Icon(scene, screen.transform(), "FxGem", {0.5f, 0.5f}, {90, 90}, {150, 120}, "gem",
+                                   eng::Color::Rgb8(90, 200, 255));
+    ui::Image& panel = uikit::Panel(scene, screen.transform(), "PanelGem", {0.5f, 0.5f}, {460, 300}, {},
+                                    uikit::kPanelBack, 20);
+    uikit::Label(scene, panel.transform(), "Title", {0.5f, 1}, {420, 44}, {0, -14}, "Chest reward", 32);
+    uikit::Icon(scene, panel.transform(), "Gem", {0.5f, 0.5f}, {44, 44}, {-120, 40}, "gem",
+                eng::Color::Rgb8(90, 200, 255));
+    ui::Text& gems = uikit::Label(scene, panel.transform(), "Gems", {0.5f, 0.5f}, {200, 44}, {20, 40}, "0", 32,
+                                  ui::TextAnchor::MiddleLeft);
+    uikit::Icon(scene, panel.transform(), "Coin", {0.5f, 0.5f}, {44, 44}, {-120, -16}, "coin", uikit::kGold);
+    ui::Text& coins = uikit::Label(scene, panel.transform(), "Coins", {0.5f, 0.5f}, {200, 44}, {20, -16}, "0", 32,
+                                   ui::TextAnchor::MiddleLeft);
+    ui::Text& drone = uikit::Label(scene, panel.transform(), "Drone", {0.5f, 0.5f}, {400, 30}, {0, -60},
+                                   "A drone joins you!", 22);
+    uikit::Button(scene, panel.transform(), "BtnClaim", {0.5f, 0}, {220, 58}, {0, 16}, "Claim", uikit::kGreen,
+                  "ChestBonusManager.CloseChest");
+    chest.mainObj = &screen;
+    chest.Bg1 = &bg1.gameObject();
+    chest.Bg2 = &bg2.gameObject();
+    chest.chestBox = &box.gameObject();
+    chest.fxCoins = &fxCoins.gameObject();
+    chest.fxGem = &fxGem.gameObject();
+    chest.panelGem = &panel.gameObject();
+    chest.txtPanelGem_Gems = &gems;
+    chest.txtPanelGem_Coins = &coins;
+    chest.objsActiveDrone = &drone.gameObject();
+    screen.SetActive(false);
+}
+
+// The piggy bank: a button at the top right opens its panel with the total, the bar to 300 and the
+// claim button.
+void PiggyPanel(eng::Scene& scene, eng::Transform& canvas, eng::Object& managers) {
+    uikit::Button(scene, canvas, "BtnPiggyBank", {1, 1}, {64, 64}, {-44, -120}, "", eng::Color::Rgb8(230, 110, 160),
+                  "PiggyBank.ShowPanel");
+    if (eng::Transform* b = canvas.Find("BtnPiggyBank"))
+        uikit::Icon(scene, *b, "Piggy", {0.5f, 0.5f}, {44, 44}, {}, "piggy", eng::Color::White());
+    ui::Image& panel =
+        uikit::Panel(scene, canvas, "PanelPiggyBank", {0.5f, 0.5f}, {460, 300}, {}, uikit::kPanelBack, 20);
+    uikit::Icon(scene, panel.transform(), "Piggy", {0.5f, 1}, {70, 70}, {0, -12}, "piggy",
+                eng::Color::Rgb8(230, 110, 160));
+    ui::Text& filling = uikit::Label(scene, panel.transform(), "Filling", {0.5f, 1}, {420, 30}, {0, -88},
+                                     "Gems from your levels fill the bank", 22);
+    ui::Text& full = uikit::Label(scene, panel.transform(), "Full", {0.5f, 1}, {420, 30}, {0, -88},
+                                  "The bank is full!", 24);
+    ui::Text& total = uikit::Label(scene, panel.transform(), "Total", {0.5f, 0.5f}, {300, 36}, {0, 0}, "0/300", 28);
+    eng::Object& sliderObj = ui::CreateWidget(scene, "Slider", &panel.transform(), {0.5f, 0.5f}, {360, 22}, {0, -36});
+    auto& slider = sliderObj.AddComponent<ui::Slider>();
+    slider.interactable = false;
+    slider.showHandle = false;
+    slider.fillColor = eng::Color::Rgb8(90, 200, 255);
+    ui::Button& claim = uikit::Button(scene, panel.transform(), "BtnClaim", {0.5f, 0}, {200, 56}, {-110, 16}, "Claim",
+                                      uikit::kGreen, "PiggyBank.ClaimGems");
+    uikit::Button(scene, panel.transform(), "BtnClose", {0.5f, 0}, {200, 56}, {110, 16}, "Close", uikit::kGrey,
+                  "PiggyBank.HidePanel");
+    managers.AddComponentWith<game::PiggyBank>([&](game::PiggyBank& p) {
+        p.panel = &panel.gameObject();
+        p.txtTotGems = &total;
+        p.sliderGems = &slider;
+        p.btnClaim = &claim;
+        p.txtPiggyBank = {&filling.gameObject(), &full.gameObject()};
+    });
+    panel.gameObject().SetActive(false);
+}
+
 }  // namespace
 
 std::string SpotName(const std::string& ofWhat) { return "Operation_" + ofWhat; }
 
-eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, game::UpgradeGun* stations) {
+eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, eng::Object& managers) {
     eng::Object& canvas = ui::CreateCanvas(scene, "BaseCanvas", 10);
     if (parent) canvas.transform().SetParent(parent, false);
-    UpgradePanel(scene, canvas.transform(), stations);
+    UpgradePanel(scene, canvas.transform(), managers.GetComponent<game::UpgradeGun>());
+    PiggyPanel(scene, canvas.transform(), managers);
+    if (auto* chest = managers.GetComponent<game::ChestBonusManager>()) ChestScreen(scene, canvas.transform(), *chest);
     return canvas;
 }
 

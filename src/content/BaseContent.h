@@ -8,15 +8,13 @@
 #include "content/GameData.h"
 #include "platform/scene/Scene.h"
 
-namespace game {
-class UpgradeGun;
-}
 
 namespace content {
 
-// The base's canvas and its shared panels (upgrade station, chest, piggy bank, advert countdown).
-// Made once under `parent`, before the maps.
-eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, game::UpgradeGun* stations);
+// The base's canvas and its shared panels (upgrade station, chest screen, piggy bank), filled into
+// the managers on `managers` (the piggy bank is added there). Made once under `parent`, before the
+// maps.
+eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, eng::Object& managers);
 
 // The base of one map under `place` (its doors and guard posts already built).
 void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& data);

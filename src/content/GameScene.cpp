@@ -350,7 +350,7 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
     Managers(engine, managers, data);
     game::InstallFlow(engine);
     BuildCameraRig(scene, &root.transform());
-    BuildBaseUi(scene, &root.transform(), managers.GetComponent<game::UpgradeGun>());
+    BuildBaseUi(scene, &root.transform(), managers);
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());
 

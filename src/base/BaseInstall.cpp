@@ -160,6 +160,7 @@ static void InstallBaseState(eng::Engine& engine) {
                                                {"shown", a->gameObject().activeInHierarchy()},
                                                {"paying", a->isBuilding},
                                                {"popUp", a->isPopUpUnlock},
+                                               {"popUpShown", a->PopUpShown()},
                                                {"nextBlocksShown", a->NextBlocksShown()}};
         return all;
     });

@@ -129,7 +129,7 @@ void UnlockArea::StartBuilding(eng::Transform& p) {
         if (eng::ui::Text* t = txtCostPopUp.get())
             t->SetColor(rm->CanBuyWithCoin(costBuild) ? eng::Color::White() : eng::Color(1, 0, 0, 1));
         if (eng::Object* panel = popUpPanel.get()) panel->SetActive(true);
-        return;
+            return;
     }
     // A cost of nothing (a designer slip or an edited save) builds at once.
     if (costBuild <= 0) {

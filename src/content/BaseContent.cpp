@@ -115,10 +115,6 @@ eng::Prefab FlyingCoin() {
     return p;
 }
 
-eng::Transform* CanvasRoot(eng::Scene& scene) {
-    eng::Object* canvas = scene.Find("BaseCanvas");
-    return canvas ? &canvas->transform() : nullptr;
-}
 
 // The cost sign over a build spot: a coin, the cost left, the fill bar.
 void CostLabel(eng::Scene& scene, eng::Transform& canvas, game::UnlockArea& area, eng::Object& spot) {
@@ -179,9 +175,8 @@ game::OperationType KindNamed(const std::string& s) {
     return game::OperationType::build;
 }
 
-void Areas(eng::Scene& scene, eng::Transform* base, const PlaceData& p) {
+void Areas(eng::Scene& scene, eng::Transform* base, const PlaceData& p, eng::Transform* canvas) {
     if (p.areas.empty()) return;
-    eng::Transform* canvas = CanvasRoot(scene);
     eng::Object& areas = scene.CreateObject("Areas", base);
     eng::Object& blocksRoot = scene.CreateObject("NextBlocks", base);
     const eng::Color built = eng::Color::Rgb8(150, 120, 90);
@@ -334,10 +329,10 @@ void GuardPanel(eng::Scene& scene, eng::Transform& canvas, game::Guard& g, const
 
 // Each guard post's spot: the hire panel, the helmet that changes with the level, and the level shown
 // over the guard.
-void GuardSpots(eng::Scene& scene, eng::Object& place, eng::Transform* base, const PlaceData& p) {
+void GuardSpots(eng::Scene& scene, eng::Object& place, eng::Transform* base, const PlaceData& p,
+                eng::Transform* canvas) {
     eng::Transform* posts = place.transform().Find("Guards");
     if (!posts || p.guards.empty()) return;
-    eng::Transform* canvas = CanvasRoot(scene);
     eng::Object& spots = scene.CreateObject("GuardSpots", base);
     static const eng::Color kHelmets[game::Guard::kHelmetLevels] = {
         eng::Color::Rgb8(120, 120, 110), eng::Color::Rgb8(90, 140, 80),  eng::Color::Rgb8(70, 110, 190),
@@ -463,14 +458,15 @@ eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, eng::Object&
     return canvas;
 }
 
-void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& p) {
+void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& p, eng::Object* canvas) {
     if (!p.hasBase) return;
+    eng::Transform* panels = canvas ? &canvas->transform() : nullptr;
     eng::Object& base = scene.CreateObject("Base", &place.transform());
     eng::Transform* t = &base.transform();
-    Areas(scene, t, p);
+    Areas(scene, t, p, panels);
     Stations(scene, t, p);
     DoorSpots(scene, place, t, p);
-    GuardSpots(scene, place, t, p);
+    GuardSpots(scene, place, t, p, panels);
 }
 
 }  // namespace content

@@ -16,8 +16,9 @@ namespace content {
 // maps.
 eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, eng::Object& managers);
 
-// The base of one map under `place` (its doors and guard posts already built).
-void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& data);
+// The base of one map under `place` (its doors and guard posts already built); its cost signs,
+// pop-ups and guard panels go on `canvas` (none: the base has no panels).
+void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& data, eng::Object* canvas);
 
 // The name of the spot of an area, station, guard, door or weapon place.
 std::string SpotName(const std::string& ofWhat);

@@ -302,7 +302,7 @@ Vec3 DoorPosition(const PlaceData& p, const DoorData& d) {
     return {};
 }
 
-eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
+eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceData& p, eng::Object* baseCanvas) {
     eng::Object& root = scene.CreateObject(p.name, parent);
     eng::Transform* t = &root.transform();
     if (p.hasBase) {
@@ -327,7 +327,7 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
         BuildZombieDoor(scene, &doors.transform(), spec);
     }
     AreasAndGuards(scene, t, p);
-    BuildBase(scene, root, p);
+    BuildBase(scene, root, p, baseCanvas);
     Hero(scene, t, p);
     Fight(scene, t, p);
     return root;
@@ -350,17 +350,17 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
     Managers(engine, managers, data);
     game::InstallFlow(engine);
     BuildCameraRig(scene, &root.transform());
-    BuildBaseUi(scene, &root.transform(), managers);
+    eng::Object& baseCanvas = BuildBaseUi(scene, &root.transform(), managers);
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());
 
     for (int m = 0; m < 5; ++m) {
-        out.maps[size_t(m)] = &BuildPlace(scene, &root.transform(), data.maps[size_t(m)]);
+        out.maps[size_t(m)] = &BuildPlace(scene, &root.transform(), data.maps[size_t(m)], &baseCanvas);
         out.maps[size_t(m)]->SetActive(m == 0);
     }
-    out.bonus = &BuildPlace(scene, &root.transform(), data.bonus);
+    out.bonus = &BuildPlace(scene, &root.transform(), data.bonus, &baseCanvas);
     out.bonus->SetActive(false);
-    out.endless = &BuildPlace(scene, &root.transform(), data.endless);
+    out.endless = &BuildPlace(scene, &root.transform(), data.endless, &baseCanvas);
     out.endless->SetActive(false);
 
     // The endless arena's three looks, each with its own floor.

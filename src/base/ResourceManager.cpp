@@ -83,12 +83,18 @@ void ResourceManager::Start() {
 }
 
 void ResourceManager::OnEnable() {
+    Purse::Register(this);
     listening_.Add(FightControl::FightStart, this, &ResourceManager::OnFightStart);
     listening_.Add(FightControl::FightEnd, this, &ResourceManager::OnFightEnd);
     listening_.Add(GameManager::OnTestResources, this, &ResourceManager::SetTestResource);
 }
 
-void ResourceManager::OnDisable() { listening_.Clear(); }
+void ResourceManager::OnDisable() {
+    listening_.Clear();
+    Purse::Unregister(this);
+}
+
+void ResourceManager::OnDestroy() { Purse::Unregister(this); }
 
 void ResourceManager::OnFightStart(bool) {
     currentLevelCoin = 0;

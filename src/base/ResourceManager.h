@@ -6,12 +6,13 @@
 // The balances live only in the store: every read reads it, every change writes and flushes it.
 
 #include "core/MonoSingleton.h"
+#include "core/Purse.h"
 #include "core/SavedKeys.h"
 #include "platform/events/Event.h"
 
 namespace game {
 
-class ResourceManager : public MonoSingleton<ResourceManager> {
+class ResourceManager : public MonoSingleton<ResourceManager>, public Purse {
 public:
     static constexpr int kTestAmount = 99999;
 
@@ -40,9 +41,9 @@ public:
     void AddCurrentLevelCoins(int c);
     int GetCurrentLevelCoins() const { return currentLevelCoin; }
 
-    bool CanBuyWithGem(int cost) const { return CurrentGem() >= cost; }
+    bool CanBuyWithGem(int cost) const override { return CurrentGem() >= cost; }
     // Too few gems: false, silently.
-    bool BuyWithGem(int cost);
+    bool BuyWithGem(int cost) override;
     void AddGem(int s);
 
     bool CanBuyWithBlueCoin(int cost) const { return CurrentBlueCoin() >= cost; }
@@ -55,6 +56,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     std::string_view TypeName() const override { return "ResourceManager"; }
 
 private:

@@ -230,7 +230,7 @@ TEST_F(HeroSpotsTest, EachSpotOpensOnEnteringAndClosesOnLeavingAsItsKindSays) {
          },
          false},
         {T::GuardUpgrade, [](game::Operation& op, auto...) { return op.guard->PanelShown(); }, false},
-        {T::WeaponPlace, [](game::Operation& op, auto...) { return op.weaponPlace->popupShown; }, false},
+        {T::WeaponPlace, [](game::Operation& op, auto...) { return op.weaponPlace->PopupShown(); }, false},
         {T::StoreOpen, [](game::Operation&, game::UpgradeGun*, game::StoreSkin* k, auto) { return k->storeShown; },
          true},
         {T::PanelPremiumPack,
@@ -277,7 +277,7 @@ TEST_F(HeroSpotsTest, AnUnavailableWeaponPlaceOrADeadHeroOpensNothing) {
     game::Operation& place = Spot(game::OperationType::WeaponPlace, {10, 0, 0});
     place.weaponPlace->isAvailable = false;
     MoveHeroTo({10, 0, 0});
-    EXPECT_FALSE(place.weaponPlace->popupShown);
+    EXPECT_FALSE(place.weaponPlace->PopupShown());
     MoveHeroTo({0, 0, 0});
 
     game::Operation& area = Spot(game::OperationType::build, {20, 0, 0});

@@ -11,6 +11,7 @@
 #include "base/UiReward.h"
 #include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
+#include "base/WeaponPlace.h"
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -124,6 +125,12 @@ static void InstallBaseBindings(eng::Engine& engine) {
     b.Bind("PiggyBank.ShowPanelInGame", [] { Piggy().ShowPanelInGame(); });
     b.Bind("PiggyBank.HidePanel", [] { Piggy().HidePanel(); });
     b.Bind("PiggyBank.ClaimGems", [] { Piggy().ClaimGems(); });
+    b.Bind(
+        "WeaponPlace.BtnUnlock", [](std::string name) { FindInActivePlace<WeaponPlace>(name, "weapon place").BtnUnlock(); },
+        "string place");
+    b.Bind(
+        "WeaponPlace.BtnEquip", [](std::string name) { FindInActivePlace<WeaponPlace>(name, "weapon place").BtnEquip(); },
+        "string place");
     b.Bind("ChestBonusManager.CloseChest", [] { ChestBonusManager::instance()->CloseChest(); });
 }
 
@@ -165,6 +172,19 @@ static void InstallBaseState(eng::Engine& engine) {
         return all;
     });
     s.Set("upgrades", [] { return Upgrades(); });
+    s.Set("weaponPlaces", [] {
+        json list = json::array();
+        GameManager* gm = GameManager::Exists() ? GameManager::instance() : nullptr;
+        eng::Object* place = gm ? gm->ActivePlace() : nullptr;
+        if (!place) return list;
+        for (WeaponPlace* w : place->GetComponentsInChildren<WeaponPlace>())
+            list.push_back(json{{"name", w->gameObject().name()},
+                                {"weapon", ToString(w->weaponType)},
+                                {"available", w->isAvailable},
+                                {"popup", w->PopupShown()},
+                                {"trial", w->isEquip && !w->isAvailable}});
+        return list;
+    });
     s.Set("piggy", [] {
         const int total = keys::TotGemsPiggy.Get();
         bool panel = false;

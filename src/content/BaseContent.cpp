@@ -9,6 +9,9 @@
 #include "base/Operation.h"
 #include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
+#include "base/WeaponPlace.h"
+#include "store/StoreWeapons.h"
+#include "store/WeaponInfo.h"
 #include "combat/ZombieDoor.h"
 #include "content/GameScene.h"
 #include "core/Layers.h"
@@ -445,6 +448,77 @@ void PiggyPanel(eng::Scene& scene, eng::Transform& canvas, eng::Object& managers
     panel.gameObject().SetActive(false);
 }
 
+// The weapon store's entries: the designer's prices and defaults of each hand weapon.
+struct EntryData {
+    game::WeaponType type;
+    int unlockCost, damage, fireRate;
+    bool visible, unlocked, vip;
+};
+constexpr EntryData kEntries[] = {
+    {game::WeaponType::Rifle, 0, 10, 12, true, true, false},
+    {game::WeaponType::ShotGun, 60, 18, 6, true, false, false},
+    {game::WeaponType::Uzi, 90, 8, 20, true, false, false},
+    {game::WeaponType::Pistol, 40, 12, 10, true, false, false},
+    {game::WeaponType::RocketLauncher, 150, 30, 4, true, false, false},
+    {game::WeaponType::Katana, 120, 25, 8, true, false, false},
+    {game::WeaponType::Quad, 200, 22, 14, true, false, false},
+    {game::WeaponType::Laser, 250, 16, 24, false, false, true},
+    {game::WeaponType::Flame, 250, 14, 26, false, false, true},
+    {game::WeaponType::LightSaber, 300, 35, 10, false, false, true},
+    {game::WeaponType::Hammer, 180, 32, 6, true, false, false},
+    {game::WeaponType::Banana, 120, 12, 12, false, false, false},
+};
+
+// A weapon place: its pedestal with the weapon on show, its spot, and the offer panel with the
+// weapon's facts and the unlock and trial buttons.
+void WeaponPlaces(eng::Scene& scene, eng::Transform* base, const PlaceData& p, eng::Transform* canvas) {
+    if (p.weaponPlaces.empty()) return;
+    eng::Object& root = scene.CreateObject("WeaponPlaces", base);
+    for (const WeaponPlaceData& d : p.weaponPlaces) {
+        game::WeaponType type = game::WeaponType::ShotGun;
+        for (int t = 0; t < game::kWeaponTypeCount; ++t)
+            if (game::ToString(game::WeaponType(t)) == d.weapon) type = game::WeaponType(t);
+        eng::Object& place = scene.CreateObject(d.name, &root.transform());
+        place.transform().SetLocalPosition({d.position.x, 0, d.position.y});
+        eng::Object& pedestal = scene.CreateObject("Pedestal", &place.transform());
+        pedestal.transform().SetLocalPosition({0, 0, 1.4f});
+        Shape(pedestal, eng::ShapeKind::Cylinder, {0.9f, 0.7f, 0.9f}, eng::Color::Rgb8(90, 80, 110), {0, 0.35f, 0});
+        std::vector<eng::Handle<eng::Object>> models(size_t(game::kWeaponTypeCount));
+        eng::Object& model = scene.CreateObject("Model_" + d.weapon, &pedestal.transform());
+        model.transform().SetLocalPosition({0, 1.0f, 0});
+        Shape(model, eng::ShapeKind::Box, {0.9f, 0.18f, 0.22f}, uikit::kPurple);
+        models[size_t(type)] = &model;
+        game::Operation& op = Spot(scene, &place.transform(), d.name, {}, game::OperationType::WeaponPlace);
+        auto& wp = place.AddComponentWith<game::WeaponPlace>([&](game::WeaponPlace& w) {
+            w.weaponType = type;
+            w.weapons = models;
+        });
+        op.weaponPlace = &wp;
+        if (!canvas) continue;
+        ui::Image& panel = uikit::Panel(scene, *canvas, "PopUpWeapon_" + d.name, {0.5f, 0}, {460, 230}, {0, 150},
+                                        uikit::kPanelBack, 18);
+        wp.txtWeaponName = &uikit::Label(scene, panel.transform(), "Name", {0.5f, 1}, {420, 40}, {0, -10}, d.weapon, 30);
+        uikit::Label(scene, panel.transform(), "DamageLabel", {0, 1}, {120, 30}, {24, -58}, "Damage", 22,
+                     ui::TextAnchor::MiddleLeft);
+        wp.txtFireDamage = &uikit::Label(scene, panel.transform(), "Damage", {0, 1}, {80, 30}, {150, -58}, "0", 24,
+                                         ui::TextAnchor::MiddleLeft);
+        uikit::Label(scene, panel.transform(), "RateLabel", {0, 1}, {120, 30}, {24, -92}, "Fire rate", 22,
+                     ui::TextAnchor::MiddleLeft);
+        wp.txtFireRate = &uikit::Label(scene, panel.transform(), "Rate", {0, 1}, {80, 30}, {150, -92}, "0", 24,
+                                       ui::TextAnchor::MiddleLeft);
+        ui::Button& unlock = uikit::Button(scene, panel.transform(), "BtnUnlock", {0.5f, 0}, {200, 60}, {-110, 16}, "",
+                                           uikit::kGreen, "WeaponPlace.BtnUnlock", {d.name});
+        uikit::Icon(scene, unlock.transform(), "Gem", {0, 0.5f}, {30, 30}, {16, 0}, "gem", eng::Color::Rgb8(90, 200, 255));
+        wp.txtUnlockCost = &uikit::Label(scene, unlock.transform(), "Cost", {0.5f, 0.5f}, {120, 40}, {14, 0}, "0", 28);
+        ui::Button& trial = uikit::Button(scene, panel.transform(), "BtnEquip", {0.5f, 0}, {200, 60}, {110, 16}, "",
+                                          uikit::kPurple, "WeaponPlace.BtnEquip", {d.name});
+        uikit::Icon(scene, trial.transform(), "Play", {0, 0.5f}, {30, 30}, {16, 0}, "play", eng::Color::White());
+        uikit::Label(scene, trial.transform(), "Try", {0.5f, 0.5f}, {120, 40}, {14, 0}, "Try", 28);
+        wp.btnPopUp = &panel.gameObject();
+        panel.gameObject().SetActive(false);
+    }
+}
+
 }  // namespace
 
 std::string SpotName(const std::string& ofWhat) { return "Operation_" + ofWhat; }
@@ -455,6 +529,21 @@ eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, eng::Object&
     UpgradePanel(scene, canvas.transform(), managers.GetComponent<game::UpgradeGun>());
     PiggyPanel(scene, canvas.transform(), managers);
     if (auto* chest = managers.GetComponent<game::ChestBonusManager>()) ChestScreen(scene, canvas.transform(), *chest);
+    if (auto* store = managers.GetComponent<game::StoreWeapons>()) {
+        eng::Object& entries = scene.CreateObject("WeaponEntries", &managers.transform());
+        for (const EntryData& e : kEntries) {
+            eng::Object& o = scene.CreateObject("Entry_" + std::string(game::ToString(e.type)), &entries.transform());
+            store->entries.push_back(&o.AddComponentWith<game::WeaponInfo>([&](game::WeaponInfo& w) {
+                w.type = e.type;
+                w.UnlockCost = e.unlockCost;
+                w.damageDefault = e.damage;
+                w.fireRateDefault = e.fireRate;
+                w.visibleDefault = e.visible;
+                w.unlockRateDefault = e.unlocked;
+                w.isVip = e.vip;
+            }));
+        }
+    }
     return canvas;
 }
 
@@ -467,6 +556,7 @@ void BuildBase(eng::Scene& scene, eng::Object& place, const PlaceData& p, eng::O
     Stations(scene, t, p);
     DoorSpots(scene, place, t, p);
     GuardSpots(scene, place, t, p, panels);
+    WeaponPlaces(scene, t, p, panels);
 }
 
 }  // namespace content

@@ -18,6 +18,7 @@
 #include "GameBench.h"
 #include "base/Guard.h"
 #include "base/UnlockArea.h"
+#include "combat/HealthSys.h"
 #include "flow/GameManager.h"
 #include "platform/store/SaveStore.h"
 #include "player/WeaponsAction.h"
@@ -108,9 +109,20 @@ std::vector<double> GuardFightFrames(const std::string& save, int frames, int* r
     bench::FightScene f = bench::CurrentFight();
     if (!f.fight || !f.hero) return {};
     bench::CannotBeHurt(*f.hero);
-    bench::StartAndLetOut(*engine, *f.fight, [] {});
+    // Zombies too tough to die, so the fight stays at its fullest.
+    auto toughen = [&] {
+        for (auto& h : f.fight->currentEnemiesWave)
+            if (h)
+                if (auto* z = h->GetComponent<game::Zombie>())
+                    if (game::HealthSys* hs = z->Health(); hs && hs->maxHealth != 1000000000) {
+                        hs->maxHealth = 1000000000;
+                        hs->SetHealth(1000000000);
+                    }
+    };
+    bench::StartAndLetOut(*engine, *f.fight, toughen);
     std::vector<double> ms;
     for (int i = 0; i < frames && f.fight->isFight; ++i) {
+        toughen();
         auto t0 = Clock::now();
         engine->Step(bench::kFrame);
         ms.push_back(Ms(Clock::now() - t0));

@@ -166,13 +166,16 @@ bool UnlockArea::PopUpShown() const {
     return panel && panel->activeInHierarchy();
 }
 
-bool UnlockArea::PayCoin() {
-    // The coin and the cost it pays reach the disk together or not at all.
+int UnlockArea::PayCoins(int n) {
+    // The coins and the cost they pay reach the disk together or not at all.
+    ResourceManager* rm = ResourceManager::instance();
+    const int k = std::min({n, rm->CurrentCoin(), costBuild});
+    if (k <= 0) return 0;
     eng::AtomicWrite group(eng::Prefs::Store());
-    if (!ResourceManager::instance()->BuyWithCoin(1)) return false;
-    costBuild -= 1;
+    if (!rm->BuyWithCoin(k)) return 0;
+    costBuild -= k;
     SetBuildCostCurrent(costBuild);
-    return true;
+    return k;
 }
 
 eng::Routine UnlockArea::BuildingArea() {
@@ -181,21 +184,19 @@ eng::Routine UnlockArea::BuildingArea() {
         coinsFlown = 0;
         while (isBuilding && counter < kWindowSeconds) {
             counter += eng::Time::deltaTime();
-            const int n = CoinsPerFrame(startBuildCost);
+            if (costBuild <= 0) {
+                Build();
+                routine_ = 0;
+                co_return;
+            }
             const bool slow = startBuildCost <= kFramesOfPayment;
-            for (int i = 0; i < n && isBuilding; ++i) {
-                if (costBuild <= 0) {
-                    Build();
-                    routine_ = 0;
-                    co_return;
-                }
-                if (!PayCoin()) {
-                    isBuilding = false;
-                    routine_ = 0;
-                    co_return;
-                }
+            // A frame's coins are one saved group, however many: the balance and the cost left move
+            // together, and a fast payment costs one write a frame instead of one a coin.
+            const int n = slow ? 1 : CoinsPerFrame(startBuildCost);
+            const int paid = PayCoins(n);
+            if (paid > 0) {
                 ShowCost(costBuild);
-                if ((i == 0 || slow) && coinsFlown < kMaxFlyingCoinsPerWindow) {
+                if (coinsFlown < kMaxFlyingCoinsPerWindow) {
                     ++coinsFlown;
                     FlyCoin();
                 }
@@ -205,8 +206,15 @@ eng::Routine UnlockArea::BuildingArea() {
                     routine_ = 0;
                     co_return;
                 }
-                if (slow) co_await eng::NextFrame();
             }
+            if (paid < n) {
+                // Ran dry: the refused coin plays the failure pulse; what was paid stays saved.
+                ResourceManager::instance()->BuyWithCoin(1);
+                isBuilding = false;
+                routine_ = 0;
+                co_return;
+            }
+            if (slow) co_await eng::NextFrame();
             co_await eng::NextFrame();
         }
     }

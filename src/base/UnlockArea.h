@@ -5,9 +5,9 @@
 // tank) is bought at once through its panel instead.
 //
 // Saved state, under keys named after the area's object: "Built" + name (1 once built) and
-// "BuiltCost" + name (the coins still to pay, -1 until first stored). Each coin paid takes one coin
-// from the balance and one from the remaining cost in one atomic write, so at every moment coins
-// spent + cost left = the area's cost, whenever the program stops.
+// "BuiltCost" + name (the coins still to pay, -1 until first stored). The coins of a frame are taken
+// from the balance and from the remaining cost in one atomic write, so at every moment coins spent +
+// cost left = the area's cost, whenever the program stops.
 
 #include <cstdint>
 #include <vector>
@@ -93,8 +93,9 @@ public:
 private:
     void SetLockUnlockStateObjs();
     void ShowCost(int cost);
-    // One coin from the balance into the area, saved together; false when the balance is empty.
-    bool PayCoin();
+    // Up to `n` coins from the balance into the area, saved together in one group; the coins paid
+    // (fewer when the balance or the cost left is smaller).
+    int PayCoins(int n);
     void FlyCoin();
     eng::Routine BuildingArea();
     void PopIn(eng::Object& o);

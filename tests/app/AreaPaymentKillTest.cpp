@@ -20,11 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kProgram = std::string(GATEHOLD_TEST_BIN_DIR) + "/src/gatehold";
-constexpr int kCoins = 40'000'000;
-constexpr int kCost = 12'000'000;  // paid at 200000 a frame: long enough to be killed in
+constexpr int kCoins = 100'000'000;
+constexpr int kCost = 40'000'000;  // paid at 250000 a frame (the most), over 160 frames
 
 // Runs the program headless on `save` with `script` on its standard input. With `killAfterMs` >= 0
-// it is killed that long after its start; otherwise it runs to its end. Its standard output.
+// the input stays open and is fed one frame ("step 1") at a time, so the game advances at the pace
+// of the feed, and the program is killed that long after its start, wherever it is in its frame;
+// otherwise the input ends after the script and the program runs to its end. Its standard output.
 std::string RunProgram(const std::string& save, const std::string& script, int killAfterMs, bool* killed = nullptr) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return "";
@@ -42,12 +44,18 @@ std::string RunProgram(const std::string& save, const std::string& script, int k
     }
     close(in[0]);
     close(out[1]);
+    signal(SIGPIPE, SIG_IGN);
     (void)!write(in[1], script.data(), script.size());
-    close(in[1]);
     if (killAfterMs >= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
+        const std::string frame = "step 1\n";
+        while (std::chrono::steady_clock::now() < end) {
+            (void)!write(in[1], frame.data(), frame.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
         kill(pid, SIGKILL);
     }
+    close(in[1]);
     std::string text;
     char buf[4096];
     for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
@@ -83,7 +91,7 @@ TEST(AreaPaymentKill, CoinsSpentPlusCostLeftStayTheAreasCostThroughKills) {
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         bool killed = false;
-        RunProgram(save, "walk Room_1\nwait 60\n", std::uniform_int_distribution<int>(150, 900)(rng), &killed);
+        RunProgram(save, "walk Room_1\n", std::uniform_int_distribution<int>(100, 400)(rng), &killed);
         const std::string after = RunProgram(save, read, -1);
         const long long coins = Value(after, "CurrentCoin"), left = Value(after, "BuiltCostRoom_1");
         ASSERT_GE(coins, 0) << after;

@@ -100,7 +100,7 @@ std::vector<double> PopInFrames(const std::string& save, int world) {
 }
 
 // Map 5's last boss level with its guards hired to the top: frames once every zombie is out.
-std::vector<double> GuardFightFrames(const std::string& save, int frames, int* rounds) {
+std::vector<double> GuardFightFrames(const std::string& save, int frames, int* rounds, int* alive) {
     auto engine = GameOnSave(save, 5, 0);
     if (!engine) return {};
     game::keys::CurrentLevel.Set(30);
@@ -127,6 +127,7 @@ std::vector<double> GuardFightFrames(const std::string& save, int frames, int* r
         engine->Step(bench::kFrame);
         ms.push_back(Ms(Clock::now() - t0));
     }
+    *alive = f.fight->LiveEnemies();
     *rounds = 0;
     for (auto* g : game::GameManager::instance()->ActivePlace()->GetComponentsInChildren<game::Guard>())
         if (auto* w = dynamic_cast<game::WeaponsAction*>(g->weapons.get())) *rounds += w->RoundsFired();
@@ -146,10 +147,10 @@ int main(int argc, char** argv) {
     Print("pay 250000 coins a frame (start cost 15000000), saved", PayFrames(fresh(), 15000000, 200));
     Print("an area pops in, map 1 (build frame and 5 after)", PopInFrames(fresh(), 1));
     Print("an area pops in, map 5 (build frame and 5 after)", PopInFrames(fresh(), 5));
-    int rounds = 0;
-    std::vector<double> fight = GuardFightFrames(fresh(), frames, &rounds);
+    int rounds = 0, alive = 0;
+    std::vector<double> fight = GuardFightFrames(fresh(), frames, &rounds, &alive);
     Print("map 5 boss fight, every guard shooting", fight);
-    std::printf("guard rounds fired in the timed frames and before: %d\n", rounds);
+    std::printf("zombies alive at the end: %d; guard rounds fired: %d\n", alive, rounds);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -265,14 +265,14 @@ void DoorSpots(eng::Scene& scene, eng::Object& place, eng::Transform* base, cons
 game::UpgradeGun::Column UpgradeColumn(eng::Scene& scene, eng::Transform& parent, const char* name, float x,
                                        const char* operation, const std::vector<std::string>& icons) {
     game::UpgradeGun::Column c;
-    ui::Image& block = uikit::Panel(scene, parent, name, {0.5f, 0.5f}, {290, 250}, {x, -14}, uikit::kGreen, 16);
+    ui::Image& block = uikit::Panel(scene, parent, name, {0.5f, 0.5f}, {290, 280}, {x, -14}, uikit::kGreen, 16);
     c.panel = &block;
     eng::Transform& b = block.transform();
     c.heading = &uikit::Label(scene, b, "Heading", {0.5f, 1}, {270, 40}, {0, -8}, "Damage", 30);
     for (size_t i = 0; i < icons.size(); ++i)
-        c.icons.push_back(&uikit::Icon(scene, b, "Icon" + std::to_string(i), {0.5f, 1}, {56, 56}, {0, -58}, icons[i],
+        c.icons.push_back(&uikit::Icon(scene, b, "Icon" + std::to_string(i), {0.5f, 1}, {48, 48}, {0, -50}, icons[i],
                                        eng::Color::White()));
-    c.txtCurrentLevel = &uikit::Label(scene, b, "Level", {0.5f, 0.5f}, {270, 32}, {0, -6}, "Level 1", 26);
+    c.txtCurrentLevel = &uikit::Label(scene, b, "Level", {0.5f, 1}, {270, 32}, {0, -104}, "Level 1", 26);
     ui::Image& price = uikit::Panel(scene, b, "Price", {0.5f, 0}, {200, 44}, {0, 78}, eng::Color(0, 0, 0, 0.3f), 12);
     price.raycastTarget = false;
     uikit::Icon(scene, price.transform(), "Coin", {0, 0.5f}, {30, 30}, {14, 0}, "coin", uikit::kGold);
@@ -296,8 +296,8 @@ game::UpgradeGun::Column UpgradeColumn(eng::Scene& scene, eng::Transform& parent
 void UpgradePanel(eng::Scene& scene, eng::Transform& canvas, game::UpgradeGun* up) {
     if (!up) return;
     ui::Image& panel =
-        uikit::Panel(scene, canvas, "PanelUpgrade", {0.5f, 0}, {640, 300}, {0, 160}, uikit::kPanelBack, 20);
-    uikit::Label(scene, panel.transform(), "Title", {0.5f, 1}, {600, 30}, {0, 8}, "Upgrades", 24);
+        uikit::Panel(scene, canvas, "PanelUpgrade", {0.5f, 0}, {640, 340}, {0, 150}, uikit::kPanelBack, 20);
+    uikit::Label(scene, panel.transform(), "Title", {0.5f, 1}, {600, 30}, {0, -6}, "Upgrades", 24);
     up->left = UpgradeColumn(scene, panel.transform(), "Left", -155, "UpgradeGun.UpgradeDamage",
                              {"bolt", "heart", "shield"});
     up->right = UpgradeColumn(scene, panel.transform(), "Right", 155, "UpgradeGun.UpgradeFireRate",

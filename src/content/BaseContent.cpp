@@ -5,6 +5,7 @@
 #include "base/ChestBonusManager.h"
 #include "base/Guard.h"
 #include "base/PiggyBank.h"
+#include "base/SceneDecor.h"
 #include "base/InGameOperationObject.h"
 #include "base/Operation.h"
 #include "base/UnlockArea.h"
@@ -189,7 +190,15 @@ void Areas(eng::Scene& scene, eng::Transform* base, const PlaceData& p, eng::Tra
         eng::Object& done = scene.CreateObject("Built", &root.transform());
         eng::Object& floor = scene.CreateObject("Floor", &done.transform());
         floor.transform().SetLocalPosition({0, 0.02f, 0});
-        Shape(floor, eng::ShapeKind::Plane, {a.size.x, 1, a.size.y}, eng::Color::Rgb8(175, 150, 110));
+        auto& floorShape = Shape(floor, eng::ShapeKind::Plane, {a.size.x, 1, a.size.y}, eng::Color::White());
+        floor.AddComponentWith<game::AreaMaterialsByWorld>([&](game::AreaMaterialsByWorld& m) {
+            m.meshes = {&floorShape};
+            m.mattsWorld1 = {eng::MakeMaterial("AreaFloor1", eng::Color::Rgb8(175, 150, 110))};
+            m.matts = {eng::MakeMaterial("AreaFloor2", eng::Color::Rgb8(150, 160, 175))};
+            m.mattsWorld3 = {eng::MakeMaterial("AreaFloor3", eng::Color::Rgb8(190, 170, 120))};
+            m.mattsWorld4 = {eng::MakeMaterial("AreaFloor4", eng::Color::Rgb8(200, 205, 215))};
+            m.mattsWorld5 = {eng::MakeMaterial("AreaFloor5", eng::Color::Rgb8(120, 110, 100))};
+        });
         for (const BlockData& b : a.blocks) Blocker(scene, &done.transform(), b, b.position, built);
         eng::Object& outline = scene.CreateObject("Outline", &root.transform());
         outline.transform().SetLocalPosition({0, 0.015f, 0});
@@ -488,6 +497,7 @@ void WeaponPlaces(eng::Scene& scene, eng::Transform* base, const PlaceData& p, e
         model.transform().SetLocalPosition({0, 1.0f, 0});
         Shape(model, eng::ShapeKind::Box, {0.9f, 0.18f, 0.22f}, uikit::kPurple);
         models[size_t(type)] = &model;
+        pedestal.AddComponentWith<game::StoreModel>([&](game::StoreModel& m) { m.objs = {&model}; });
         game::Operation& op = Spot(scene, &place.transform(), d.name, {}, game::OperationType::WeaponPlace);
         auto& wp = place.AddComponentWith<game::WeaponPlace>([&](game::WeaponPlace& w) {
             w.weaponType = type;

@@ -4,6 +4,7 @@
 
 #include "base/ChestBonusManager.h"
 #include "base/Guard.h"
+#include "base/InGameOperationObject.h"
 #include "base/MoneyManager.h"
 #include "base/Operation.h"
 #include "base/PiggyBank.h"
@@ -145,6 +146,11 @@ static void InstallBaseState(eng::Engine& engine) {
             json j{{"name", op->gameObject().name()},
                    {"kind", ToString(op->type)},
                    {"position", Position(op->transform())}};
+            if (auto* look = op->GetComponent<InGameOperationObject>()) {
+                const eng::Object* v = look->operationObjs.get();
+                j["shown"] = v && v->activeInHierarchy();
+                j["highlighted"] = look->highlighted;
+            }
             if (UnlockArea* a = op->unlockArea.get()) {
                 j["area"] = a->gameObject().name();
                 j["cost"] = a->costBuild;

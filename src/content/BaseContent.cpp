@@ -136,6 +136,7 @@ void CostLabel(eng::Scene& scene, eng::Transform& canvas, game::UnlockArea& area
     holder.AddComponentWith<WorldLabel>([&](WorldLabel& l) {
         l.target = &spot;
         l.body = &body;
+        l.offset = {0, 0, -1.5f};  // just below the spot, which stays in sight under the hero
     });
     area.txtCost = &cost;
     area.imgFill = &fill;

@@ -107,6 +107,7 @@ bool UiReward::ShowRewardedAd() {
 
 eng::Routine UiReward::Count(RewardType type, int amount) {
     ++running_;
+    if (eng::Object* p = countPanel.get()) p->SetActive(true);
     int c = 0;
     auto show = [this](int v) {
         if (eng::ui::Text* t = txtCount.get()) t->SetText(std::to_string(v));
@@ -120,6 +121,7 @@ eng::Routine UiReward::Count(RewardType type, int amount) {
     }
     --running_;
     ++paidShowings;
+    if (eng::Object* p = countPanel.get(); p && running_ == 0) p->SetActive(false);
     ResourceManager* rm = ResourceManager::instance();
     switch (type) {
         case RewardType::LevelCompleteCoinsBonus:

@@ -28,6 +28,7 @@ public:
 
     // ---- set in the scene ----
     eng::Handle<eng::ui::Text> txtCount;
+    eng::Handle<eng::Object> countPanel;  // shown while a countdown runs
     std::string _adUnitId = "gatehold-rewarded";
     std::string bannerUnitId = "gatehold-banner";
 

@@ -6,6 +6,7 @@
 #include "base/Guard.h"
 #include "base/PiggyBank.h"
 #include "base/SceneDecor.h"
+#include "base/UiReward.h"
 #include "base/InGameOperationObject.h"
 #include "base/Operation.h"
 #include "base/UnlockArea.h"
@@ -540,6 +541,17 @@ eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, eng::Object&
     UpgradePanel(scene, canvas.transform(), managers.GetComponent<game::UpgradeGun>());
     PiggyPanel(scene, canvas.transform(), managers);
     if (auto* chest = managers.GetComponent<game::ChestBonusManager>()) ChestScreen(scene, canvas.transform(), *chest);
+    if (auto* reward = managers.GetComponent<game::UiReward>()) {
+        // The reward's countdown, at the top while an advert pays out.
+        ui::Image& count = uikit::Panel(scene, canvas.transform(), "RewardCount", {0.5f, 1}, {260, 60}, {0, -90},
+                                        uikit::kPanelBack, 16);
+        uikit::Icon(scene, count.transform(), "Play", {0, 0.5f}, {34, 34}, {16, 0}, "play", uikit::kGold);
+        uikit::Label(scene, count.transform(), "Title", {0.5f, 0.5f}, {150, 40}, {-4, 0}, "Reward in", 24);
+        reward->txtCount =
+            &uikit::Label(scene, count.transform(), "Count", {1, 0.5f}, {50, 40}, {-30, 0}, "0", 30);
+        reward->countPanel = &count.gameObject();
+        count.gameObject().SetActive(false);
+    }
     if (auto* store = managers.GetComponent<game::StoreWeapons>()) {
         eng::Object& entries = scene.CreateObject("WeaponEntries", &managers.transform());
         for (const EntryData& e : kEntries) {

@@ -11,6 +11,7 @@
 
 #include "content/DataPath.h"
 #include "platform/log/Log.h"
+#include "store/StoreWeapons.h"
 
 namespace content {
 
@@ -357,11 +358,13 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
             place.name = Text(Member(e, "name", at), at / "name", 64);
             if (!placeNames.insert(place.name).second) (at / "name").Fail("'" + place.name + "' is taken");
             place.weapon = Text(Member(e, "weapon", at), at / "weapon", 32);
-            bool known = false;
+            // Only the kinds the weapon store lets a place unlock: any other would be offered and
+            // never sold.
+            bool sellable = false;
             for (int w = 0; w < game::kWeaponTypeCount; ++w)
-                known = known || game::ToString(game::WeaponType(w)) == place.weapon;
-            if (!known || place.weapon == "Rifle" || place.weapon == "DroneWeapons")
-                (at / "weapon").Fail("'" + place.weapon + "' is not a weapon a place can offer");
+                sellable = sellable || (game::ToString(game::WeaponType(w)) == place.weapon &&
+                                        game::StoreWeapons::UnlockableFromPlace(game::WeaponType(w)));
+            if (!sellable) (at / "weapon").Fail("'" + place.weapon + "' is not a weapon a place can offer");
             place.position = Pair(Member(e, "position", at), at / "position", -200, 200);
             insideBase(place.position, {0.75f, 0.75f}, at / "position");
             p.weaponPlaces.push_back(place);

@@ -106,8 +106,17 @@ static void InstallBaseBindings(eng::Engine& engine) {
         "UpgradeGun.ShowPanel",
         [](std::string type) {
             for (int t = 0; t <= int(UpgradeGun::UpgradeTypes::DoorsAndTraps); ++t)
-                if (type == StationName(UpgradeGun::UpgradeTypes(t)) || type == std::to_string(t))
-                    return UpgradeGun::instance()->ShowPanel(UpgradeGun::UpgradeTypes(t));
+                if (type == StationName(UpgradeGun::UpgradeTypes(t)) || type == std::to_string(t)) {
+                    // As stepping on it opens it: only while the hero stands on that station's spot.
+                    const OperationType spot = t == 0 ? OperationType::GunUpgrade
+                                               : t == 1 ? OperationType::HealthUpgrade
+                                                        : OperationType::DoorsTrapsUpgrade;
+                    for (Operation* op : FindActivePlace().GetComponentsInChildren<Operation>())
+                        if (auto* look = op->GetComponent<InGameOperationObject>();
+                            op->type == spot && look && look->highlighted)
+                            return UpgradeGun::instance()->ShowPanel(UpgradeGun::UpgradeTypes(t));
+                    return;
+                }
             throw eng::BindingError("'" + type + "' is not a station (Guns, Health, DoorsAndTraps)");
         },
         "UpgradeTypes type");

@@ -1,6 +1,6 @@
 #pragma once
-// The shop's pack manager, as the fight uses it: the gems picked up in a level go to the piggy bank.
-// The packs themselves come with the stores.
+// The shop's pack manager, as the fight and the piggy bank use it: the gems picked up in a level go
+// to the piggy bank's saved total. It holds no packs.
 
 #include <cstdint>
 #include <utility>

@@ -501,9 +501,16 @@ void WeaponPlaces(eng::Scene& scene, eng::Transform* base, const PlaceData& p, e
         models[size_t(type)] = &model;
         pedestal.AddComponentWith<game::StoreModel>([&](game::StoreModel& m) { m.objs = {&model}; });
         game::Operation& op = Spot(scene, &place.transform(), d.name, {}, game::OperationType::WeaponPlace);
+        // The first place of the maps points the new-weapon tutorial step at itself.
+        eng::Object& arrow = scene.CreateObject("TutorialArrow", &place.transform());
+        arrow.transform().SetLocalPosition({0, 2.6f, 1.4f});
+        Shape(arrow, eng::ShapeKind::Sphere, {0.45f, 0.7f, 0.45f}, uikit::kGold);
+        arrow.SetActive(false);
         auto& wp = place.AddComponentWith<game::WeaponPlace>([&](game::WeaponPlace& w) {
             w.weaponType = type;
             w.weapons = models;
+            w.isTutorial = &d == &p.weaponPlaces.front();
+            w.tutorialArrow = &arrow;
         });
         op.weaponPlace = &wp;
         if (!canvas) continue;

@@ -76,8 +76,8 @@ std::vector<double> PayFrames(const std::string& save, int cost, int maxFrames) 
     return ms;
 }
 
-// The frame in which each of the map's plain areas is built and pops in with its blocks, and the few
-// frames after it while the navigation takes in the carved tiles.
+// The frame in which each of the map's plain areas is built and pops in with its blocks, and the half
+// second after it: the blocks settle 0.31 s in and the navigation carves their tiles then.
 std::vector<double> PopInFrames(const std::string& save, int world) {
     auto engine = GameOnSave(save, world, 0);
     if (!engine) return {};
@@ -90,7 +90,7 @@ std::vector<double> PopInFrames(const std::string& save, int world) {
         a->Build();
         engine->Step(bench::kFrame);
         ms.push_back(Ms(Clock::now() - t0));
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 30; ++i) {
             t0 = Clock::now();
             engine->Step(bench::kFrame);
             ms.push_back(Ms(Clock::now() - t0));
@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
     auto fresh = [&] { return (dir / ("save" + std::to_string(n++) + ".db")).string(); };
     Print("pay 250 coins a frame (start cost 15000), saved", PayFrames(fresh(), 15000, 200));
     Print("pay 250000 coins a frame (start cost 15000000), saved", PayFrames(fresh(), 15000000, 200));
-    Print("an area pops in, map 1 (build frame and 5 after)", PopInFrames(fresh(), 1));
-    Print("an area pops in, map 5 (build frame and 5 after)", PopInFrames(fresh(), 5));
+    Print("an area pops in, map 1 (build frame and 30 after)", PopInFrames(fresh(), 1));
+    Print("an area pops in, map 5 (build frame and 30 after)", PopInFrames(fresh(), 5));
     int rounds = 0, alive = 0;
     std::vector<double> fight = GuardFightFrames(fresh(), frames, &rounds, &alive);
     Print("map 5 boss fight, every guard shooting", fight);

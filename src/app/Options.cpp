@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/ScriptDriver.h"
+#include "platform/ads/Ads.h"
 
 namespace app {
 namespace {
@@ -58,6 +59,12 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
                                   "Write what is done in the window (stick, pointer, keys, frames, the seed) as a "
                                   "driver script that replays the session headless")
                        ->type_name("FILE");
+    cli.add_option("--ads-fill", o.adsFill, "How often the local advert service has an advert: always, never or 0..1")
+        ->type_name("FILL")
+        ->check([](const std::string& v) {
+            eng::AdSettings s;
+            return s.Parse("fill=" + v).value_or("");
+        });
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(320, 7680));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(240, 4320));
     cli.footer(std::string("\n") + ScriptDriver::CommandHelp());

@@ -12,11 +12,12 @@ struct Options {
     bool fresh = false;
     bool debug = false;
     std::optional<uint64_t> seed;
-    std::string savePath;  // empty: the user's data directory
+    std::string savePath;    // empty: the user's data directory
     std::string scriptPath;  // "-" for standard input
     std::string screenshotPath;
     std::string recordPath;  // a window's session written as a driver script
-    int frames = -1;  // headless or screenshot: frames to run (-1: not given)
+    std::string adsFill;     // the local advert service's fill: always, never or a probability
+    int frames = -1;         // headless or screenshot: frames to run (-1: not given)
     int width = 1280;
     int height = 720;
 };

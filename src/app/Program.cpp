@@ -9,6 +9,7 @@
 #include "app/ScriptDriver.h"
 #include "content/Game.h"
 #include "platform/Engine.h"
+#include "platform/ads/Ads.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/store/SaveStore.h"
@@ -36,6 +37,8 @@ bool SetupEngine(eng::Engine& engine, const Options& o) {
     }
     // The headless services; a window swaps in its own audio and rumble.
     eng::InstallHeadlessServices(engine);
+    if (!o.adsFill.empty())
+        if (auto* ads = engine.Find<eng::AdsService>()) ads->settings.Parse("fill=" + o.adsFill);
     InstallSaveReport(engine, std::cerr);
     // Bad designer data is reported by the loader (file, place, reason); show it even when the
     // log is not echoed.

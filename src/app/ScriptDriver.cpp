@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Walk.h"
 #include "platform/Engine.h"
+#include "platform/ads/Ads.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/log/Log.h"
 #include "platform/input/Input.h"
@@ -117,6 +119,10 @@ const char* ScriptDriver::CommandHelp() {
            "  log on|off                     echo log lines to standard output as 'log: TEXT'\n"
            "  expect kv KEY OP VALUE         check a saved value (OP: == != < <= > >=; VALUE may be <absent>)\n"
            "  expect state PATH OP VALUE     check a value of the state by JSON pointer, e.g. /fight/running\n"
+           "  walk NAME                      steer the hero onto a spot, area, door or weapon place (fails after 30 "
+           "s)\n"
+           "  ads fill always|never|P        how often the local advert service fills (P: 0..1)\n"
+           "  ads load S                     seconds an advert takes to load\n"
            "  quit                           end the run (also at end of input)\n"
            "  clock set ISO-8601-TIME        set the UTC clock, e.g. 2026-12-24T10:00:00Z\n"
            "  clock advance S                move the UTC clock S seconds (it moves with game time otherwise)\n"
@@ -242,6 +248,12 @@ void ScriptDriver::Execute(const std::vector<std::string>& w) {
         Expect(w);
     } else if (cmd == "clock") {
         if (auto reason = clock_->Command(w)) Bad(*reason);
+    } else if (cmd == "walk") {
+        needArgs(2, "walk NAME");
+        WalkOutcome w2 = WalkOnto(engine_, w[1], dt_);
+        if (!w2.arrived) throw Failure{1, "line " + std::to_string(line_) + ": " + w2.message};
+    } else if (cmd == "ads") {
+        Ads(w);
     } else if (cmd == "quit") {
         needArgs(1, "quit");
         quit_ = true;
@@ -326,6 +338,21 @@ void ScriptDriver::Press(const std::string& name) {
         if (b->Press()) return;
     }
     throw Failure{1, "line " + std::to_string(line_) + ": press: " + why};
+}
+
+void ScriptDriver::Ads(const std::vector<std::string>& w) {
+    if (w.size() != 3) Bad("usage: ads fill always|never|P | ads load S");
+    eng::AdsService* ads = engine_.Find<eng::AdsService>();
+    if (!ads) Bad("the game has no advert service");
+    if (w[1] == "fill") {
+        if (auto error = ads->settings.Parse("fill=" + w[2])) Bad(*error);
+    } else if (w[1] == "load") {
+        double s;
+        if (!ParseDouble(w[2], s) || s < 0 || s > 3600) Bad("'" + w[2] + "' is not a number of seconds from 0 to 3600");
+        ads->settings.loadSeconds = float(s);
+    } else {
+        Bad("usage: ads fill always|never|P | ads load S");
+    }
 }
 
 void ScriptDriver::Kv(const std::vector<std::string>& w) {

@@ -1,7 +1,8 @@
 #pragma once
 // Drives a headless run from a script, one command a line ('#' starts a comment):
 //   step N | wait S | call NAME [ARG ...] | kv get KEY | kv set KEY i|f|s VALUE | kv del KEY
-//   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | quit
+//   state | log on|off | expect kv KEY OP VALUE | expect state PATH OP VALUE | walk NAME
+//   ads fill always|never|P | ads load S | quit
 //   clock set ISO-8601-TIME | clock advance S   (the UTC clock; it moves with game time otherwise)
 // A failed expectation prints the line, what was expected and what was found, and ends the run
 // with status 1; so does a `kv set` or `kv del` the disk refused. An unknown command or name, or a
@@ -52,6 +53,7 @@ private:
     void Press(const std::string& name);
     void Input(const std::vector<std::string>& w);
     void Kv(const std::vector<std::string>& w);
+    void Ads(const std::vector<std::string>& w);
     // Flushes a `kv set` or `kv del` and waits for the disk; a refused write fails the run (status 1).
     void Durable(const char* what, const std::string& key);
     void Expect(const std::vector<std::string>& w);

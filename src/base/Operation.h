@@ -1,7 +1,7 @@
 #pragma once
 // An interaction spot of the base: designer data on an object whose name starts with "Operation".
-// The hero's contacts (PlayerCollision) read its kind and call the one reference that kind uses.
-// The spots' own animation and art come with the base.
+// The hero's contacts (PlayerCollision) read its kind and call the one reference that kind uses;
+// its look is InGameOperationObject.
 
 #include <string_view>
 

@@ -94,6 +94,8 @@ void ResourceManager::OnDisable() {
     listening_.Clear();
 }
 
+void ResourceManager::OnDestroy() { Leave(); }
+
 void ResourceManager::OnFightStart(bool) {
     currentLevelCoin = 0;
     isFightStart = true;

@@ -41,7 +41,7 @@ public:
     void AddCurrentLevelCoins(int c);
     int GetCurrentLevelCoins() const { return currentLevelCoin; }
 
-    bool CanBuyWithGem(int cost) const { return CurrentGem() >= cost; }
+    bool CanBuyWithGem(int cost) const override { return CurrentGem() >= cost; }
     // Too few gems: false, silently.
     bool BuyWithGem(int cost) override;
     void AddGem(int s) override;
@@ -56,6 +56,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     std::string_view TypeName() const override { return "ResourceManager"; }
 
 private:

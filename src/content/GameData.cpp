@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "content/DataPath.h"
+#include "core/WeaponType.h"
 #include "platform/log/Log.h"
+#include "store/StoreWeapons.h"
 
 namespace content {
 
@@ -148,7 +150,8 @@ void ParseZombies(const json& doc, const std::string& file, game::ZombieKinds& o
 void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out) {
     At root{file, ""};
     ObjectWithOnly(doc, root,
-                   {"name", "floor", "base", "doors", "areas", "guards", "traps", "drone", "hero", "zombiesPerlevel"});
+                   {"name", "floor", "base", "doors", "areas", "guards", "spots", "weaponPlaces", "traps", "drone",
+                    "hero", "zombiesPerlevel"});
     PlaceData p;
     p.file = file;
     p.kind = kind;
@@ -231,7 +234,9 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
         for (size_t i = 0; i < it->size(); ++i) {
             At at = (root / "areas")[i];
             const json& a = (*it)[i];
-            ObjectWithOnly(a, at, {"name", "cost", "position", "size"});
+            ObjectWithOnly(a, at,
+                           {"name", "cost", "position", "size", "spot", "kind", "hiddenInNewWorld", "blocks",
+                            "nextBlocks", "reveals"});
             AreaData area;
             area.name = Text(Member(a, "name", at), at / "name", 64);
             if (!placeNames.insert(area.name).second) (at / "name").Fail("'" + area.name + "' is taken");
@@ -239,21 +244,129 @@ void ParsePlace(const json& doc, const std::string& file, PlaceKind kind, int ma
             area.position = Pair(Member(a, "position", at), at / "position", -200, 200);
             if (auto sz = a.find("size"); sz != a.end()) area.size = Pair(*sz, at / "size", 0.5, 50);
             insideBase(area.position, area.size * 0.5f, at / "position");
+            area.spot = area.position;
+            if (auto sp = a.find("spot"); sp != a.end()) {
+                area.spot = Pair(*sp, at / "spot", -200, 200);
+                insideBase(area.spot, {0.75f, 0.75f}, at / "spot");
+            }
+            if (auto k = a.find("kind"); k != a.end()) {
+                std::string kind = Text(*k, at / "kind", 16);
+                if (kind == "build")
+                    area.kind = AreaKind::Build;
+                else if (kind == "chest")
+                    area.kind = AreaKind::Chest;
+                else if (kind == "chestDrone")
+                    area.kind = AreaKind::ChestDrone;
+                else if (kind == "tank")
+                    area.kind = AreaKind::Tank;
+                else
+                    (at / "kind").Fail("'" + kind + "' is not build, chest, chestDrone or tank");
+            }
+            if (auto h = a.find("hiddenInNewWorld"); h != a.end()) {
+                if (!h->is_boolean()) (at / "hiddenInNewWorld").Fail(Shown(*h) + " is not true or false");
+                area.hiddenInNewWorld = h->get<bool>();
+            }
+            auto blocks = [&](const char* member, std::vector<BlockData>& into, bool named, eng::Vec2 origin) {
+                auto b = a.find(member);
+                if (b == a.end()) return;
+                if (!b->is_array()) (at / member).Fail(Shown(*b) + " is not a list");
+                for (size_t k = 0; k < b->size(); ++k) {
+                    At bat = (at / member)[k];
+                    const json& e = (*b)[k];
+                    if (named)
+                        ObjectWithOnly(e, bat, {"name", "position", "size"});
+                    else
+                        ObjectWithOnly(e, bat, {"position", "size"});
+                    BlockData block;
+                    if (named) {
+                        block.name = Text(Member(e, "name", bat), bat / "name", 64);
+                        if (!placeNames.insert(block.name).second) (bat / "name").Fail("'" + block.name + "' is taken");
+                    } else {
+                        block.name = area.name + "_Block_" + std::to_string(k);
+                    }
+                    block.position = Pair(Member(e, "position", bat), bat / "position", -200, 200);
+                    block.size = Triple(Member(e, "size", bat), bat / "size", 50);
+                    if (block.size.x < 0.1f || block.size.y < 0.1f || block.size.z < 0.1f)
+                        (bat / "size").Fail("is thinner than 0.1");
+                    insideBase(origin + block.position, {block.size.x * 0.5f, block.size.z * 0.5f}, bat / "position");
+                    into.push_back(block);
+                }
+            };
+            blocks("blocks", area.blocks, false, area.position);
+            blocks("nextBlocks", area.nextBlocks, true, {});
+            if (auto r = a.find("reveals"); r != a.end()) {
+                if (!r->is_array()) (at / "reveals").Fail(Shown(*r) + " is not a list");
+                for (size_t k = 0; k < r->size(); ++k) area.reveals.push_back(Text((*r)[k], (at / "reveals")[k], 64));
+            }
             p.areas.push_back(area);
         }
+        for (size_t i = 0; i < p.areas.size(); ++i)
+            for (size_t k = 0; k < p.areas[i].reveals.size(); ++k) {
+                const std::string& name = p.areas[i].reveals[k];
+                bool found = false;
+                for (const AreaData& other : p.areas) found = found || (other.name == name && &other != &p.areas[i]);
+                if (!found) ((root / "areas")[i] / "reveals")[k].Fail("'" + name + "' is not another area of the map");
+            }
     }
     if (auto it = doc.find("guards"); it != doc.end()) {
         if (!it->is_array()) (root / "guards").Fail(Shown(*it) + " is not a list");
         for (size_t i = 0; i < it->size(); ++i) {
             At at = (root / "guards")[i];
             const json& g = (*it)[i];
-            ObjectWithOnly(g, at, {"name", "position"});
+            ObjectWithOnly(g, at, {"name", "position", "spot"});
             GuardData guard;
             guard.name = Text(Member(g, "name", at), at / "name", 64);
             if (!placeNames.insert(guard.name).second) (at / "name").Fail("'" + guard.name + "' is taken");
             guard.position = Pair(Member(g, "position", at), at / "position", -200, 200);
             insideBase(guard.position, {0.5f, 0.5f}, at / "position");
+            guard.spot = guard.position + eng::Vec2(0, -2);
+            if (auto sp = g.find("spot"); sp != g.end()) guard.spot = Pair(*sp, at / "spot", -200, 200);
+            insideBase(guard.spot, {0.75f, 0.75f}, at / "spot");
             p.guards.push_back(guard);
+        }
+    }
+    if (auto it = doc.find("spots"); it != doc.end()) {
+        if (!it->is_array()) (root / "spots").Fail(Shown(*it) + " is not a list");
+        static const char* const kinds[] = {"GunUpgrade", "HealthUpgrade",    "DoorsTrapsUpgrade",
+                                            "StoreOpen",  "PanelPremiumPack", "PanelVIPPack"};
+        for (size_t i = 0; i < it->size(); ++i) {
+            At at = (root / "spots")[i];
+            const json& e = (*it)[i];
+            ObjectWithOnly(e, at, {"kind", "position"});
+            SpotData spot;
+            spot.kind = Text(Member(e, "kind", at), at / "kind", 32);
+            if (std::find(std::begin(kinds), std::end(kinds), spot.kind) == std::end(kinds))
+                (at / "kind")
+                    .Fail("'" + spot.kind +
+                          "' is not GunUpgrade, HealthUpgrade, DoorsTrapsUpgrade, StoreOpen, PanelPremiumPack "
+                          "or PanelVIPPack");
+            for (const SpotData& other : p.spots)
+                if (other.kind == spot.kind) (at / "kind").Fail("the map has a " + spot.kind + " spot already");
+            spot.position = Pair(Member(e, "position", at), at / "position", -200, 200);
+            insideBase(spot.position, {0.75f, 0.75f}, at / "position");
+            p.spots.push_back(spot);
+        }
+    }
+    if (auto it = doc.find("weaponPlaces"); it != doc.end()) {
+        if (!it->is_array()) (root / "weaponPlaces").Fail(Shown(*it) + " is not a list");
+        for (size_t i = 0; i < it->size(); ++i) {
+            At at = (root / "weaponPlaces")[i];
+            const json& e = (*it)[i];
+            ObjectWithOnly(e, at, {"name", "weapon", "position"});
+            WeaponPlaceData place;
+            place.name = Text(Member(e, "name", at), at / "name", 64);
+            if (!placeNames.insert(place.name).second) (at / "name").Fail("'" + place.name + "' is taken");
+            place.weapon = Text(Member(e, "weapon", at), at / "weapon", 32);
+            // Only the kinds the weapon store lets a place unlock: any other would be offered and
+            // never sold.
+            bool sellable = false;
+            for (int w = 0; w < game::kWeaponTypeCount; ++w)
+                sellable = sellable || (game::ToString(game::WeaponType(w)) == place.weapon &&
+                                        game::StoreWeapons::UnlockableFromPlace(game::WeaponType(w)));
+            if (!sellable) (at / "weapon").Fail("'" + place.weapon + "' is not a weapon a place can offer");
+            place.position = Pair(Member(e, "position", at), at / "position", -200, 200);
+            insideBase(place.position, {0.75f, 0.75f}, at / "position");
+            p.weaponPlaces.push_back(place);
         }
     }
 

@@ -32,17 +32,50 @@ struct DoorData {
     int bonusLvlDoorIndex = 0;
 };
 
+// A box of a built area or of a block it reveals: where (x, z; inside an area, from its centre)
+// and how large (w, h, d). Boxes block the hero and the zombies' paths once shown.
+struct BlockData {
+    std::string name;
+    eng::Vec2 position{};
+    eng::Vec3 size{1, 1, 1};
+};
+
+// How an area is bought: paid coin by coin on its spot, or at once through a pop-up (a chest, the
+// drone chest, the tank).
+enum class AreaKind { Build, Chest, ChestDrone, Tank };
+
 // An area of the base to build with coins (its stored state is named after it).
 struct AreaData {
     std::string name;
     int cost = 100;
     eng::Vec2 position{};  // x, z inside the base
     eng::Vec2 size{3, 3};
+    eng::Vec2 spot{};  // where its spot lies; the area's centre unless given
+    AreaKind kind = AreaKind::Build;
+    bool hiddenInNewWorld = false;      // hidden while locked in a freshly started world
+    std::vector<BlockData> blocks;      // what stands once built
+    std::vector<BlockData> nextBlocks;  // revealed with it (positions in the base)
+    std::vector<std::string> reveals;   // other areas of the map revealed with it
 };
 
-// A guard post inside the base (its stored level is named after the post).
+// A guard post inside the base (its stored level is named after the post), with its upgrade spot.
 struct GuardData {
     std::string name;
+    eng::Vec2 position{};
+    eng::Vec2 spot{};  // 2 units south of the post unless given
+};
+
+// A spot that opens a panel: the three upgrade stations, the skin store and the pack pop-ups.
+struct SpotData {
+    std::string kind;  // an OperationType name: GunUpgrade, HealthUpgrade, DoorsTrapsUpgrade, StoreOpen,
+                       // PanelPremiumPack, PanelVIPPack
+    eng::Vec2 position{};
+};
+
+// A pedestal offering a weapon the player does not own yet.
+struct WeaponPlaceData {
+    std::string name;
+    std::string weapon;  // a WeaponType name
     eng::Vec2 position{};
 };
 
@@ -68,6 +101,8 @@ struct PlaceData {
     std::vector<GuardData> guards;
     std::vector<TrapData> traps;
     bool hasDrone = true;  // the companion drone hovers over this place's hero
+    std::vector<SpotData> spots;
+    std::vector<WeaponPlaceData> weaponPlaces;
     eng::Vec3 heroPosition{};
     std::vector<game::ZombiesLevel> zombiesPerlevel;
 };

@@ -13,6 +13,7 @@
 #include "combat/FightManager.h"
 #include "combat/HealthSys.h"
 #include "content/ArenaHud.h"
+#include "content/BaseContent.h"
 #include "content/CameraRig.h"
 #include "content/DoorPrefab.h"
 #include "content/DronePrefab.h"
@@ -162,21 +163,9 @@ eng::Object& Hero(eng::Scene& scene, eng::Transform* parent, const PlaceData& p)
     return *BuildHero(scene, parent, p.heroPosition).root;
 }
 
-// The base's areas (their spots come with the base) and guard posts: post / stand / model / guard,
-// so the guard's stored level is named after its post.
+// The base's guard posts: post / stand / model / guard, so the guard's stored level is named after
+// its post. The areas and spots are content/BaseContent.
 void AreasAndGuards(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
-    if (!p.areas.empty()) {
-        eng::Object& areas = scene.CreateObject("Areas", parent);
-        for (const AreaData& a : p.areas) {
-            eng::Object& o = scene.CreateObject(a.name, &areas.transform());
-            o.transform().SetLocalPosition({a.position.x, 0.02f, a.position.y});
-            auto& spot = o.AddComponent<eng::ShapeRenderer>();
-            spot.shape = eng::ShapeKind::Plane;
-            spot.size = {a.size.x, 1, a.size.y};
-            spot.color = eng::Color::Rgb8(230, 200, 60, 160);
-            o.AddComponentWith<game::UnlockArea>([&](game::UnlockArea& u) { u.costBuild = a.cost; });
-        }
-    }
     if (!p.guards.empty()) {
         eng::Object& guards = scene.CreateObject("Guards", parent);
         for (const GuardData& g : p.guards) BuildGuardPost(scene, &guards.transform(), g);
@@ -334,7 +323,7 @@ Vec3 DoorPosition(const PlaceData& p, const DoorData& d) {
     return {};
 }
 
-eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
+eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceData& p, eng::Object* baseCanvas) {
     eng::Object& root = scene.CreateObject(p.name, parent);
     eng::Transform* t = &root.transform();
     if (p.hasBase) {
@@ -363,6 +352,7 @@ eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceDa
         eng::Object& traps = scene.CreateObject("Traps", t);
         for (const TrapData& trap : p.traps) BuildTrap(scene, &traps.transform(), trap.name, trap.position);
     }
+    BuildBase(scene, root, p, baseCanvas);
     Hero(scene, t, p);
     if (p.hasDrone) BuildDrone(scene, t, p.heroPosition);
     Fight(scene, t, p);
@@ -386,16 +376,17 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
     Managers(engine, managers, data);
     game::InstallFlow(engine);
     BuildCameraRig(scene, &root.transform());
+    eng::Object& baseCanvas = BuildBaseUi(scene, &root.transform(), managers);
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());
 
     for (int m = 0; m < 5; ++m) {
-        out.maps[size_t(m)] = &BuildPlace(scene, &root.transform(), data.maps[size_t(m)]);
+        out.maps[size_t(m)] = &BuildPlace(scene, &root.transform(), data.maps[size_t(m)], &baseCanvas);
         out.maps[size_t(m)]->SetActive(m == 0);
     }
-    out.bonus = &BuildPlace(scene, &root.transform(), data.bonus);
+    out.bonus = &BuildPlace(scene, &root.transform(), data.bonus, &baseCanvas);
     out.bonus->SetActive(false);
-    out.endless = &BuildPlace(scene, &root.transform(), data.endless);
+    out.endless = &BuildPlace(scene, &root.transform(), data.endless, &baseCanvas);
     out.endless->SetActive(false);
 
     // The endless arena's three looks, each with its own floor.

@@ -37,7 +37,8 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
 
 // One map or arena under `parent`: floor, walls, doors with their spawn points, the stand-in hero
 // and the fight controller with the place's level table.
-eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceData& place);
+eng::Object& BuildPlace(eng::Scene& scene, eng::Transform* parent, const PlaceData& place,
+                        eng::Object* baseCanvas = nullptr);
 
 // The rotation (yaw, degrees) that turns a door's +Z into the base from its wall.
 float DoorYaw(WallSide side);

@@ -92,6 +92,9 @@ eng::AnimClipSet ZombieClips() {
     return clips;
 }
 
+// Pickups cross the base to the hero in about a second.
+constexpr float kPickupSpeed = 25;
+
 eng::Prefab PickupPrefab(PickupKind kind) {
     eng::Prefab p;
     p.name = kind == PickupKind::Gem ? "Gem" : kind == PickupKind::BlueCoin ? "BlueCoin" : "Coin";
@@ -105,6 +108,7 @@ eng::Prefab PickupPrefab(PickupKind kind) {
               kind == PickupKind::Gem ? eng::Vec3{0.35f, 0.45f, 0.35f} : eng::Vec3{0.45f, 0.08f, 0.45f}, m,
               {0, 0.3f, 0});
         root.AddComponentWith<game::CoinBonus>([kind](game::CoinBonus& b) {
+            b.moveSpeed = kPickupSpeed;
             b.isGem = kind == PickupKind::Gem;
             b.isBlueCoin = kind == PickupKind::BlueCoin;
         });

@@ -8,6 +8,7 @@ namespace game {
 class Purse {
 public:
     virtual int GetCurrentGem() const = 0;
+    virtual bool CanBuyWithGem(int cost) const = 0;
     // Too few gems: false and nothing changes.
     virtual bool BuyWithGem(int cost) = 0;
     virtual void AddGem(int gems) = 0;

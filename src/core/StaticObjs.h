@@ -8,6 +8,7 @@
 #include "core/FightControl.h"
 #include "core/HeroControl.h"
 #include "core/MonoSingleton.h"
+#include "core/RewardControl.h"
 #include "core/WeaponType.h"
 #include "core/ZombieKinds.h"
 #include "platform/math/Math.h"
@@ -15,7 +16,6 @@
 
 namespace game {
 
-class UiReward;
 class DroneFollow;
 class Tank;
 class NotifyTabTasks;
@@ -33,7 +33,7 @@ public:
     // ---- set by the designer ----
     std::array<eng::Prefab, kZombieTypeCount> zombies;  // the template of each kind, by ZombieType; none for Gem
     eng::Prefab explosion, explosionThor, Grenade;
-    eng::Handle<UiReward> uiReward;
+    eng::Handle<RewardControl> uiReward;
     eng::Handle<NotifyTabTasks> notifyTabs;
     eng::Color colRedUi_1{0.9f, 0.2f, 0.2f, 1};
     WeaponType AiWeapon = WeaponType::Rifle;

@@ -212,9 +212,16 @@ void PlayerCollision::OperationLeave(Operation& op) {
             break;
         case OperationType::GunUpgrade:
         case OperationType::HealthUpgrade:
-        case OperationType::DoorsTrapsUpgrade:
-            UpgradeGun::instance()->HidePanel();
+        case OperationType::DoorsTrapsUpgrade: {
+            // Stepping from one station straight onto the next enters the next before leaving this
+            // one: only the station whose panel is shown closes it.
+            UpgradeGun* up = UpgradeGun::instance();
+            const auto left = op.type == OperationType::GunUpgrade      ? UpgradeGun::UpgradeTypes::Guns
+                              : op.type == OperationType::HealthUpgrade ? UpgradeGun::UpgradeTypes::Health
+                                                                        : UpgradeGun::UpgradeTypes::DoorsAndTraps;
+            if (up->upgradeType == left) up->HidePanel();
             break;
+        }
         case OperationType::GuardUpgrade:
             if (Guard* g = op.guard.get()) g->HidePanel();
             break;

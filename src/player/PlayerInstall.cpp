@@ -120,7 +120,11 @@ json GuardsState() {
         auto* w = dynamic_cast<WeaponsAction*>(g->weapons.get());
         list.push_back(json{{"post", post ? post->gameObject().name() : std::string()},
                             {"target", g->isTarget},
-                            {"rounds", w ? w->RoundsFired() : 0}});
+                            {"rounds", w ? w->RoundsFired() : 0},
+                            {"level", g->CurrentLevel()},
+                            {"max", g->GetMaxLevel()},
+                            {"price", int(g->GetCostUpgrade())},
+                            {"panel", g->PanelShown()}});
     }
     return list;
 }

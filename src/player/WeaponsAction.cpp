@@ -199,10 +199,18 @@ void WeaponsAction::EjectShell() {
 }
 
 float WeaponsAction::RoundWait() {
-    if (IsDrone) return 0.37f - (Spec() ? Spec()->GetCurrentLevelFireRate() : 0.25f);
-    if (IsAi) return GetFireRate(0.1f);
-    if (IsGuard) return Spec() ? Spec()->GetCurrentLevelFireRate() : 0.25f;
-    return std::clamp(GetFireRate(GunRate()), 0.0f, kHeroRoundCap);
+    // Levels past the tables shrink an interval below nothing; every shooter waits a frame at least.
+    if (IsDrone) return std::max(kMinRoundWait, 0.37f - (Spec() ? Spec()->GetCurrentLevelFireRate() : 0.25f));
+    if (IsAi) return std::max(kMinRoundWait, GetFireRate(0.1f));
+    if (IsGuard) return std::max(kMinRoundWait, Spec() ? Spec()->GetCurrentLevelFireRate() : 0.25f);
+    return std::clamp(GetFireRate(GunRate()), kMinRoundWait, kHeroRoundCap);
+}
+
+void WeaponsAction::SetLevels(int level) {
+    if (WeaponSpec* s = Spec()) {
+        s->SetCurrentLevelDamage(float(level));
+        s->SetCurrentLevelFireRate(float(level));
+    }
 }
 
 void WeaponsAction::FireBullet(eng::Transform* at, WeaponType type, BulletProvider provider) {

@@ -29,6 +29,7 @@ public:
     static float IntervalFactor(WeaponType w);
     static constexpr float kContinuousRound = 0.27f;  // laser and flame rounds
     static constexpr float kHeroRoundCap = 1.7f;
+    static constexpr float kMinRoundWait = 1.0f / 60;  // one frame: no shooter fires faster
     static constexpr float kQuadSpacing = 0.15f;  // between the quad's four missiles
     static constexpr float kStorePause = 0.25f;   // a store screen holds the routine in steps of this
     static constexpr float kResetDelay = 0.25f;
@@ -57,6 +58,7 @@ public:
     void StartShoot() override;
     // Stops the routine, its loop sound and the continuous weapons, and hides the flash.
     void EndShoot() override;
+    void SetLevels(int level) override;
     // The round's projectiles, from the bullet pool.
     void InstantiateBullets();
     // The weapon's interval from a base interval.

@@ -10,7 +10,8 @@
 
 namespace game {
 
-void PacksManager::AddPiggyBank(int gems) const {
+void PacksManager::AddPiggyBank(int gems) {
+    oldPiggyGems = keys::TotGemsPiggy.Get();
     const int64_t total = int64_t(keys::TotGemsPiggy.Get()) + gems;
     keys::TotGemsPiggy.Set(int(std::clamp<int64_t>(total, 0, kPiggyCapacity)));
 }

@@ -20,8 +20,11 @@ class PacksManager : public MonoSingleton<PacksManager> {
 public:
     static constexpr int kPiggyCapacity = 300;
 
-    // Adds the gems of a level to the piggy bank's saved total, kept within 0..300.
-    void AddPiggyBank(int gems) const;
+    // Adds the gems of a level to the piggy bank's saved total, kept within 0..300; the total before
+    // is kept for the panel's bar (GetOldPiggyGems).
+    void AddPiggyBank(int gems);
+    int GetOldPiggyGems() const { return oldPiggyGems; }
+    int oldPiggyGems = 0;
 
     // A stopped level fight's gems, paid into the piggy bank `delay` seconds later. The last
     // zombie's gems are still flying to the hero at the stop: until the deposit is paid, gems

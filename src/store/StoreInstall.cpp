@@ -10,6 +10,7 @@
 #include "store/StoreDrone.h"
 #include "store/StoreScreens.h"
 #include "store/StoreSkin.h"
+#include "store/StoreWeapons.h"
 
 namespace game {
 
@@ -178,6 +179,7 @@ void InstallStore(eng::Engine& engine, eng::Object& managers) {
     engine.stateReport().Set("stores", [] {
         return json{{"skins", SkinState()}, {"drone", DroneState()}, {"shop", ShopState()}};
     });
+    managers.AddComponent<StoreWeapons>();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "CombatScene.h"
+#include "base/Pickup.h"
 #include "base/ResourceManager.h"
 #include "content/GameData.h"
 #include "core/SavedKeys.h"
@@ -189,7 +190,14 @@ TEST_F(ZombieTest, ANormalZombiesCoinCopyIsTakenFromTheCoinPoolAndGoesBackToIt) 
     EXPECT_EQ(pools->coinCoin->CreatedCount(), 1u);
 }
 
+// The pickups jump out and fly across the map to the hero: steps until the last is collected.
+void CollectPickups(eng::Engine& engine, eng::Scene& scene) {
+    engine.StepSeconds(0.5);
+    for (int f = 0; f < 60 * 10 && !scene.FindObjectsOfType<game::CoinBonus>().empty(); ++f) engine.StepFrames(1);
+}
+
 TEST_F(ZombieTest, InTheEndlessModeDropsAreAllBlueCoinsOrAllGems) {
+    auto CollectPickups = [this] { ::CollectPickups(engine, scene); };
     gm->isEndless = true;
     fight->isEndless = true;
     std::set<bool> sawGems;
@@ -200,7 +208,7 @@ TEST_F(ZombieTest, InTheEndlessModeDropsAreAllBlueCoinsOrAllGems) {
         Zombie& z = Spawn(ZombieType::Big);
         EXPECT_TRUE(z.EndlessMode());
         z.Dead(BulletProvider::Player, WeaponType::Rifle, false);
-        Seconds(2.0);
+        CollectPickups();
         int blue = Money().CurrentBlueCoin(), gems = Money().CurrentGem();
         EXPECT_TRUE((blue == 0) != (gems == 0)) << "blue " << blue << " gems " << gems;
         EXPECT_GE(blue + gems, 9);
@@ -212,7 +220,7 @@ TEST_F(ZombieTest, InTheEndlessModeDropsAreAllBlueCoinsOrAllGems) {
     // A Normal one still drops its one coin copy.
     Money().SetCurrentCoin(0);
     Spawn(ZombieType::Normal).Dead(BulletProvider::Player, WeaponType::Rifle, false);
-    Seconds(1.5);
+    CollectPickups();
     EXPECT_EQ(Money().CurrentCoin(), 1);
 }
 

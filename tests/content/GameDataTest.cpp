@@ -165,6 +165,42 @@ TEST(PlaceFile, MalformedValuesAreRefusedWithTheirPlaceAndReason) {
     }
 }
 
+TEST(PlaceFile, BadBaseContentIsRefusedWithItsPlaceAndReason) {
+    json base = ValidMap();
+    base["areas"] = json::parse(R"([
+        {"name": "Room_1", "cost": 25, "position": [-5, -5], "size": [4, 4], "spot": [-2, -5],
+         "nextBlocks": [{"name": "Fence", "position": [-5, -2.5], "size": [3, 1, 0.3]}], "reveals": ["Room_2"]},
+        {"name": "Room_2", "cost": 120, "position": [5, -5], "size": [4, 4], "spot": [2, -5], "hiddenInNewWorld": true},
+        {"name": "Chest_1", "cost": 150, "position": [-4, 2], "size": [2, 2], "kind": "chest"}
+    ])");
+    base["guards"] = json::parse(R"([{"name": "GuardPost_1", "position": [5, 5], "spot": [5, 3]}])");
+    base["spots"] = json::parse(R"([{"kind": "GunUpgrade", "position": [-2.5, 4]}])");
+    base["weaponPlaces"] = json::parse(R"([{"name": "WeaponPlace_1", "weapon": "ShotGun", "position": [-4, -2]}])");
+    ASSERT_EQ(ErrorOf(base), "") << "the base itself is valid";
+    struct Case {
+        const char* pointer;
+        json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/areas/0/cost", 0, "areas[0].cost: 0 is not a whole number from 1"},
+        {"/areas/1/name", "Room_1", "areas[1].name: 'Room_1' is taken"},
+        {"/areas/2/kind", "crate", "areas[2].kind: 'crate' is not build, chest, chestDrone or tank"},
+        {"/areas/0/reveals/0", "Room_9", "areas[0].reveals[0]: 'Room_9' is not another area of the map"},
+        {"/spots/0/kind", "GunUpgrades", "spots[0].kind: 'GunUpgrades' is not GunUpgrade"},
+        {"/weaponPlaces/0/weapon", "Laser", "weaponPlaces[0].weapon: 'Laser' is not a weapon a place can offer"},
+        {"/weaponPlaces/0/weapon", "Rifle", "weaponPlaces[0].weapon: 'Rifle' is not a weapon a place can offer"},
+        {"/guards/0/name", "Room_1", "guards[0].name: 'Room_1' is taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        json doc = base;
+        doc[json::json_pointer(c.pointer)] = c.value;
+        const std::string error = ErrorOf(doc);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+    }
+}
+
 TEST(PlaceFile, DoorRulesFollowThePlace) {
     json doc = ValidMap();
     doc["doors"].erase(2);

@@ -161,8 +161,16 @@ TEST_F(GameSceneTest, TheTankFiresAShellASecondFromItsTurretFacingTheTarget) {
     std::vector<double> shellTimes;
     int shells = gun->TankShellsFired();
     float worstAim = 0;
+    // After a change of target the turret may still finish its turn to the old one before it starts
+    // its turn to the new one: it is judged once it has had both turns' time.
+    const eng::Object* lastTarget = nullptr;
+    double targetSince = 0;
     for (int i = 0; i < 60 * 9 && shellTimes.size() < 5; ++i) {
         Frames(1);
+        if (auto* h = static_cast<PlayerMovements*>(so->playerMovement.get()); h && h->target.get() != lastTarget) {
+            lastTarget = h->target.get();
+            targetSince = engine.time().time;
+        }
         if (gun->TankShellsFired() == shells) continue;
         shells = gun->TankShellsFired();
         shellTimes.push_back(engine.time().time);
@@ -175,7 +183,7 @@ TEST_F(GameSceneTest, TheTankFiresAShellASecondFromItsTurretFacingTheTarget) {
         ASSERT_TRUE(shell) << "shell " << shells;
         EXPECT_EQ(shell->bulletProvider, BulletProvider::Player);
         auto* hero = static_cast<PlayerMovements*>(so->playerMovement.get());
-        if (shellTimes.size() >= 2 && hero->target) {
+        if (shellTimes.size() >= 2 && hero->target && engine.time().time - targetSince > 2 * PlayerMovements::kFaceTurret) {
             eng::Vec3 to = hero->target->transform().position() - turret.position();
             to.y = 0;
             eng::Vec3 fwd = turret.forward();

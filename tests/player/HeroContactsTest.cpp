@@ -176,6 +176,11 @@ TEST_F(HeroContactsTest, TheShieldThrowsZombiesBackAndBreaksASecondAfterTheFirst
 
 class HeroSpotsTest : public HeroContactsTest {
 protected:
+    // Coins to pay with, past the very first level (where nothing is built).
+    HeroSpotsTest() {
+        game::keys::CurrentCoin.Set(500);
+        game::keys::CurrentLevelTotal.Set(2);
+    }
     // A spot 1 x 2 x 1 at `at`, with the references every kind may use.
     game::Operation& Spot(game::OperationType type, eng::Vec3 at) {
         eng::Object& o = scene.CreateObject("Operation" + std::string(game::ToString(type)));
@@ -212,21 +217,21 @@ TEST_F(HeroSpotsTest, EachSpotOpensOnEnteringAndClosesOnLeavingAsItsKindSays) {
         {T::build, [](game::Operation& op, auto...) { return op.unlockArea->isBuilding; }, false},
         {T::GunUpgrade,
          [](game::Operation&, game::UpgradeGun* s, auto...) {
-             return s->panelShown && s->upgradeType == game::UpgradeGun::UpgradeTypes::Guns;
+             return s->PanelShown() && s->upgradeType == game::UpgradeGun::UpgradeTypes::Guns;
          },
          false},
         {T::HealthUpgrade,
          [](game::Operation&, game::UpgradeGun* s, auto...) {
-             return s->panelShown && s->upgradeType == game::UpgradeGun::UpgradeTypes::Health;
+             return s->PanelShown() && s->upgradeType == game::UpgradeGun::UpgradeTypes::Health;
          },
          false},
         {T::DoorsTrapsUpgrade,
          [](game::Operation&, game::UpgradeGun* s, auto...) {
-             return s->panelShown && s->upgradeType == game::UpgradeGun::UpgradeTypes::DoorsAndTraps;
+             return s->PanelShown() && s->upgradeType == game::UpgradeGun::UpgradeTypes::DoorsAndTraps;
          },
          false},
-        {T::GuardUpgrade, [](game::Operation& op, auto...) { return op.guard->panelShown; }, false},
-        {T::WeaponPlace, [](game::Operation& op, auto...) { return op.weaponPlace->popupShown; }, false},
+        {T::GuardUpgrade, [](game::Operation& op, auto...) { return op.guard->PanelShown(); }, false},
+        {T::WeaponPlace, [](game::Operation& op, auto...) { return op.weaponPlace->PopupShown(); }, false},
         {T::StoreOpen, [](game::Operation&, game::UpgradeGun*, game::StoreSkin* k, auto) { return k->storeShown; },
          true},
         {T::PanelPremiumPack,
@@ -247,7 +252,7 @@ TEST_F(HeroSpotsTest, EachSpotOpensOnEnteringAndClosesOnLeavingAsItsKindSays) {
         MoveHeroTo({x, 0, 0});
         EXPECT_TRUE(c.shown(op, station, skins, packs));
         if (c.type == T::build) {
-            EXPECT_EQ(op.unlockArea->builder.get(), hero.root);
+            EXPECT_EQ(op.unlockArea->player.get(), hero.root);
         }
         MoveHeroTo({0, 0, 0});
         EXPECT_EQ(c.shown(op, station, skins, packs), c.shownAfterLeaving);
@@ -273,7 +278,7 @@ TEST_F(HeroSpotsTest, AnUnavailableWeaponPlaceOrADeadHeroOpensNothing) {
     game::Operation& place = Spot(game::OperationType::WeaponPlace, {10, 0, 0});
     place.weaponPlace->isAvailable = false;
     MoveHeroTo({10, 0, 0});
-    EXPECT_FALSE(place.weaponPlace->popupShown);
+    EXPECT_FALSE(place.weaponPlace->PopupShown());
     MoveHeroTo({0, 0, 0});
 
     game::Operation& area = Spot(game::OperationType::build, {20, 0, 0});

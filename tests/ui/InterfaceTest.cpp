@@ -317,6 +317,7 @@ TEST_F(InterfaceTest, FloatingCoinOfferPaysOnceAndClears) {
 TEST_F(InterfaceTest, MeterPaysTheAmountItShowsOnce) {
     Start(2, 6);
     auto* meter = Ui().panelRewardMeterLevelComplete->GetComponent<BonusMeter>();
+    Seconds(2.5);  // the rewarded advert the meter pays through has loaded
     meter->ShowMeter(33, false);
     Frames(20);
     const int shown = meter->Amount();
@@ -324,6 +325,7 @@ TEST_F(InterfaceTest, MeterPaysTheAmountItShowsOnce) {
     EXPECT_EQ(UiState()["meter"]["amount"], shown);
     const int before = Coins();
     ASSERT_TRUE(Press("BtnMeterClaim"));
+    Seconds(1.1);  // the advert pays a second after it shows
     EXPECT_EQ(Coins(), before + shown);
     EXPECT_FALSE(Press("BtnMeterClaim"));
     eng::CallResult again = engine.bindings().Call("BonusMeter.GetBonus", {"panelRewardMeterLevelComplete"});

@@ -65,7 +65,7 @@ protected:
         engine.store().SetInt("CurrentWorldIndex", 2);
         engine.store().SetInt("CurrentLevel", 6);
         ASSERT_TRUE(content::InstallGame(engine, {}));
-        Seconds(0.5);
+        Seconds(2.5);  // the rewarded advert the meter pays through has loaded
         meter = UiManager::instance()->panelRewardMeterLevelComplete->GetComponent<BonusMeter>();
         ASSERT_TRUE(meter);
     }
@@ -82,6 +82,7 @@ TEST_F(MeterTest, AFewCoinsCountAsFiveAndTheTextIsThePayment) {
     EXPECT_EQ(meter->txtTotCoins->text(), "+15");
     const int before = Coins();
     EXPECT_TRUE(meter->GetBonus());
+    Seconds(1.1);  // the advert pays a second after it shows
     EXPECT_EQ(Coins(), before + 15);
     EXPECT_FALSE(meter->GetBonus());
     EXPECT_EQ(Coins(), before + 15);
@@ -96,6 +97,7 @@ TEST_F(MeterTest, AnOddAmountIsRoundedOnceForTextAndPayment) {
     const std::string text = meter->txtTotCoins->text();
     const int before = Coins();
     ASSERT_TRUE(meter->GetBonus());
+    Seconds(1.1);  // the advert pays a second after it shows
     EXPECT_EQ(text, "+" + std::to_string(Coins() - before));
 }
 

@@ -1,0 +1,32 @@
+#include "content/WorldLabel.h"
+
+#include "platform/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/Widgets.h"
+
+namespace content {
+
+void WorldLabel::LateUpdate() {
+    eng::Object* t = target.get();
+    eng::Object* b = body.get();
+    eng::Camera* cam = eng::Camera::main();
+    auto* rt = GetComponent<eng::ui::RectTransform>();
+    bool visible = t && t->activeInHierarchy() && cam && rt;
+    eng::Vec3 screen{};
+    if (visible) {
+        screen = cam->WorldToScreenPoint(t->transform().position() + offset);
+        visible = screen.z > 0;
+    }
+    if (b && b->activeSelf() != visible) b->SetActive(visible);
+    if (!visible) return;
+    eng::ui::Canvas* canvas = rt->rootCanvas();
+    if (!canvas) return;
+    const eng::RenderWorld& rw = eng::RenderWorld::Of(eng::Engine::Current());
+    const float w = float(rw.screenWidth), h = float(rw.screenHeight);
+    const float scale = canvas->ScaleFor(w, h);
+    if (scale <= 0) return;
+    rt->SetAnchoredPosition({(screen.x - w * 0.5f) / scale, (screen.y - h * 0.5f) / scale});
+}
+
+}  // namespace content

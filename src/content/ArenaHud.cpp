@@ -5,6 +5,7 @@
 #include "combat/FightManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "ui/CurrencyIcons.h"
 
 namespace content {
 
@@ -45,8 +46,8 @@ ui::Text& Stat(eng::Scene& s, const std::string& name, Transform* parent, const 
     Fill(pill, kPanel, 22).raycastTarget = false;
     Object& ic = ui::CreateWidget(s, "Icon", &pill.transform(), {0, 0.5f}, {34, 34}, {6, 0});
     auto& img = ic.AddComponent<ui::Image>();
-    img.sprite = icon;
     img.SetColor(iconColor);
+    game::SetIconSprite(img, icon);
     img.raycastTarget = false;
     auto& t = Label(s, "Value", &pill.transform(), "0", 24, {0, 0.5f}, {100, 44}, {46, 0});
     t.alignment = ui::TextAnchor::MiddleLeft;

@@ -1,5 +1,7 @@
 #include "content/UiKit.h"
 
+#include "ui/CurrencyIcons.h"
+
 namespace content::uikit {
 
 using eng::ui::CreateWidget;
@@ -28,8 +30,8 @@ eng::ui::Image& Icon(eng::Scene& s, eng::Transform& parent, const std::string& n
                      eng::Vec2 offset, const std::string& sprite, eng::Color color) {
     eng::Object& o = CreateWidget(s, name, &parent, anchor, size, offset);
     auto& img = o.AddComponent<eng::ui::Image>();
-    img.SetSprite(sprite);
     img.SetColor(color);
+    game::SetIconSprite(img, sprite);
     img.raycastTarget = false;
     return img;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Widgets.h"
 #include "ui/Animations.h"
 #include "ui/BonusMeter.h"
+#include "ui/CurrencyIcons.h"
 #include "ui/FightReadout.h"
 #include "ui/LevelBars.h"
 #include "ui/SettingsPanel.h"
@@ -15,6 +16,10 @@
 namespace game {
 
 namespace {
+
+// The advert banner's strip along the bottom of the screen (50 px) and a margin: what is anchored
+// at the bottom of the map's interface stands above it.
+constexpr float kBannerRoom = 56;
 
 using eng::Color;
 using eng::Object;
@@ -53,8 +58,8 @@ struct Builder {
                     Vec2 offset = {}, Color c = Color::White()) {
         Object& o = Widget(name, parent, anchor, size, offset);
         auto& img = o.AddComponent<ui::Image>();
-        img.sprite = sprite;
         img.SetColor(c);
+        SetIconSprite(img, sprite);
         img.raycastTarget = false;
         return img;
     }
@@ -239,7 +244,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
 
     // ---- the hero's health and the zombies left, bottom centre (the start button's place, which
     // is hidden during a fight) ----
-    Object& readout = b.Widget("FightReadout", root, {0.5f, 0}, {420, 80}, {0, 16});
+    Object& readout = b.Widget("FightReadout", root, {0.5f, 0}, {420, 80}, {0, kBannerRoom + 16});
     Object& healthBar = b.Widget("HeroHealth", &readout.transform(), {0.5f, 0}, {360, 30});
     b.Fill(healthBar, kPanel, 15).raycastTarget = false;
     b.Icon("Heart", &healthBar.transform(), "heart", {0, 0.5f}, {26, 26}, {6, 0}, kBad);
@@ -311,7 +316,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     b.Label("Text", &endlessLocked.transform(), "Endless at level 10", 18, {0.5f, 0.5f}, {140, 60}, {20, 0});
 
     // ---- start button and its neighbours, bottom centre ----
-    Object& btnStart = b.Widget("btnStartFight", root, {0.5f, 0}, {320, 92}, {0, 30});
+    Object& btnStart = b.Widget("btnStartFight", root, {0.5f, 0}, {320, 92}, {0, kBannerRoom + 30});
     b.Fill(btnStart, kPlay, 30);
     btnStart.AddComponent<ui::Button>().operation = "UiManager.BtnStartFight";
     btnStart.AddComponent<ActionBtnAnim>();
@@ -320,23 +325,23 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     b.Label("LabelBonus", &btnStart.transform(), "BONUS LEVEL", 34, {0.5f, 0.5f}, {320, 92})
         .gameObject()
         .SetActive(false);
-    Object& startHint = b.Widget("btnStartFight_Tutorial", root, {0.5f, 0}, {360, 40}, {0, 130});
+    Object& startHint = b.Widget("btnStartFight_Tutorial", root, {0.5f, 0}, {360, 40}, {0, kBannerRoom + 130});
     b.Label("Text", &startHint.transform(), "Tap FIGHT to hold the gates!", 26, {0.5f, 0.5f}, {360, 40});
     b.Icon("Hand", &startHint.transform(), "arrow", {0.5f, 0}, {40, 40}, {0, -40}, kPlay)
         .transform()
         .SetLocalEulerAngles({0, 0, -90});
     startHint.SetActive(false);
     Object& btnRepair = b.Button("btnRepairDoors", root, "UiManager.BtnDoorRepair", {0.5f, 0}, {220, 64},
-                                 {-125, 136}, kGood, "Repair 1", "gem", 24);
+                                 {-125, kBannerRoom + 136}, kGood, "Repair 1", "gem", 24);
     Object& btnBonusWeapon = b.Button("btnBonusWeapon", root, "UiManager.BtnBonusWeapon", {0.5f, 0}, {230, 64},
-                                      {125, 136}, kPlay, "Free hammer", "play", 24);
+                                      {125, kBannerRoom + 136}, kPlay, "Free hammer", "play", 24);
 
     // ---- floating offers, right of centre ----
     Object& floatCoins = b.Button("panelRewardFloatingCoins", root, "UiManager.BtnFloatReward", {1, 0}, {230, 70},
-                                  {-16, 140}, kGood, "+0", "coin", 26);
+                                  {-16, kBannerRoom + 140}, kGood, "+0", "coin", 26);
     ui::Text* floatText = floatCoins.transform().Find("Label")->gameObject().GetComponent<ui::Text>();
     Object& floatTank = b.Button("panelRewardFloatingTank", root, "UiManager.BtnTank", {1, 0}, {230, 70},
-                                 {-16, 220}, kGood, "Ride the tank", "play", 24);
+                                 {-16, kBannerRoom + 220}, kGood, "Ride the tank", "play", 24);
 
     // ---- notices ----
     Object& notiMoney = b.Label("notiColletMoney", root, "Collect your coins!", 30, {0.5f, 0.5f}, {500, 60}, {0, 120})

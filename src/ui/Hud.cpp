@@ -291,14 +291,15 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     // ---- map buttons, right column ----
     Object& right = b.Widget("MapButtons", root, {1, 0.5f}, {170, 420}, {-16, 20});
     Transform* rt = &right.transform();
-    Object& btnShop = b.Button("btnShop", rt, "", {1, 1}, {160, 64}, {0, 0}, kNeutral, "Shop", "cart", 24);
-    Object& btnStore = b.Button("btnStore", rt, "", {1, 1}, {160, 64}, {0, -76}, kNeutral, "Weapons", "bolt", 24);
+    Object& btnShop = b.Button("btnShop", rt, "PacksManager.BtnOpenShop", {1, 1}, {160, 64}, {0, 0}, kNeutral, "Shop", "cart", 24);
+    Object& btnStore = b.Button("btnStore", rt, "StoreSkin.BtnOpenStore", {1, 1}, {160, 64}, {0, -76}, kNeutral,
+                                "Store", "star", 24);
     Object& btnTasks = b.Button("BtnTasks", rt, "", {1, 1}, {160, 64}, {0, -152}, kNeutral, "Tasks", "check", 24);
     Object& btnAi = b.Button("btnAiPlayer", rt, "UiManager.BtnOnAiPlayer", {1, 1}, {160, 64}, {0, -228}, kGood,
                              "Partner", "shield", 24);
     Object& btnPiggy = b.Widget("btnPiggyBank", rt, {1, 1}, {160, 64}, {0, -304});
     {
-        Object& open = b.Button("PiggyOpen", &btnPiggy.transform(), "", {0.5f, 0.5f}, {160, 64}, {}, kNeutral,
+        Object& open = b.Button("PiggyOpen", &btnPiggy.transform(), "PiggyBank.ShowPanelInGame", {0.5f, 0.5f}, {160, 64}, {}, kNeutral,
                                 "Piggy", "piggy", 24);
         Object& locked = b.Button("PiggyLocked", &btnPiggy.transform(), "", {0.5f, 0.5f}, {160, 64}, {},
                                   Color(0.3f, 0.3f, 0.35f, 0.9f), "Piggy", "lock", 24);

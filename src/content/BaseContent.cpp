@@ -424,13 +424,9 @@ void ChestScreen(eng::Scene& scene, eng::Transform& canvas, game::ChestBonusMana
     screen.SetActive(false);
 }
 
-// The piggy bank: a button at the top right opens its panel with the total, the bar to 300 and the
-// claim button.
+// The piggy bank's panel with the total, the bar to 300 and the claim button; the map interface's
+// piggy button opens it.
 void PiggyPanel(eng::Scene& scene, eng::Transform& canvas, eng::Object& managers) {
-    uikit::Button(scene, canvas, "BtnPiggyBank", {1, 1}, {64, 64}, {-44, -120}, "", eng::Color::Rgb8(230, 110, 160),
-                  "PiggyBank.ShowPanel");
-    if (eng::Transform* b = canvas.Find("BtnPiggyBank"))
-        uikit::Icon(scene, *b, "Piggy", {0.5f, 0.5f}, {44, 44}, {}, "piggy", eng::Color::White());
     ui::Image& panel =
         uikit::Panel(scene, canvas, "PanelPiggyBank", {0.5f, 0.5f}, {460, 300}, {}, uikit::kPanelBack, 20);
     uikit::Icon(scene, panel.transform(), "Piggy", {0.5f, 1}, {70, 70}, {0, -12}, "piggy",

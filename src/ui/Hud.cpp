@@ -299,7 +299,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
                              "Partner", "shield", 24);
     Object& btnPiggy = b.Widget("btnPiggyBank", rt, {1, 1}, {160, 64}, {0, -304});
     {
-        Object& open = b.Button("PiggyOpen", &btnPiggy.transform(), "PiggyBank.ShowPanelInGame", {0.5f, 0.5f}, {160, 64}, {}, kNeutral,
+        Object& open = b.Button("PiggyOpen", &btnPiggy.transform(), "PiggyBank.ShowPanel", {0.5f, 0.5f}, {160, 64}, {}, kNeutral,
                                 "Piggy", "piggy", 24);
         Object& locked = b.Button("PiggyLocked", &btnPiggy.transform(), "", {0.5f, 0.5f}, {160, 64}, {},
                                   Color(0.3f, 0.3f, 0.35f, 0.9f), "Piggy", "lock", 24);

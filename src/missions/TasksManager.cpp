@@ -4,6 +4,7 @@
 
 #include "combat/FightManager.h"
 #include "core/ExtensionMethods.h"
+#include "core/RewardControl.h"
 #include "core/StaticObjs.h"
 #include "missions/Notices.h"
 #include "platform/log/Log.h"
@@ -207,6 +208,9 @@ bool TasksManager::BtnClaim(int panelId) {
 bool TasksManager::BtnNewDailyMissions() {
     if (ShownTab() != "missions" || skipPending_ || !IsShowDailyNewMissionBtn()) return false;
     skipPending_ = true;
+    // The advert is asked for; the waits end a second later whether or not one was ready.
+    if (RewardControl* reward = StaticObjs::Exists() ? StaticObjs::instance()->uiReward.get() : nullptr)
+        reward->ShowReward(RewardType::Upgrade, 0);
     ExtensionMethods::Wait(
         *this,
         [this] {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/WeaponPrefabs.h"
+#include "content/PrefabParts.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shape.h"
 #include "player/DroneFollow.h"
@@ -16,21 +17,6 @@ using eng::Color;
 using eng::Vec3;
 
 namespace {
-
-eng::Object& Child(eng::Object& parent, std::string name, Vec3 localPos = {}) {
-    eng::Object& o = parent.scene().CreateObject(std::move(name), &parent.transform());
-    o.transform().SetLocalPosition(localPos);
-    return o;
-}
-
-eng::ShapeRenderer& Shape(eng::Object& o, eng::ShapeKind kind, Vec3 size, const eng::MaterialRef& m, Vec3 offset = {}) {
-    auto& r = o.AddComponent<eng::ShapeRenderer>();
-    r.shape = kind;
-    r.size = size;
-    r.offset = offset;
-    r.SetSharedMaterial(m);
-    return r;
-}
 
 eng::MaterialRef Mat(const char* name, Color c, float glow = 0) {
     eng::MaterialRef m = eng::MakeMaterial(name, c);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/PrefabParts.h"
 #include "combat/HealthSys.h"
 #include "content/TankPrefab.h"
 #include "content/WeaponPrefabs.h"
@@ -32,21 +33,6 @@ using eng::Vec3;
 namespace {
 
 using Mode = eng::AnimatorCondition::Mode;
-
-eng::Object& Child(eng::Object& parent, std::string name, Vec3 localPos = {}) {
-    eng::Object& o = parent.scene().CreateObject(std::move(name), &parent.transform());
-    o.transform().SetLocalPosition(localPos);
-    return o;
-}
-
-eng::ShapeRenderer& Shape(eng::Object& o, eng::ShapeKind kind, Vec3 size, const eng::MaterialRef& m, Vec3 offset = {}) {
-    auto& r = o.AddComponent<eng::ShapeRenderer>();
-    r.shape = kind;
-    r.size = size;
-    r.offset = offset;
-    r.SetSharedMaterial(m);
-    return r;
-}
 
 // Poses the programmer-art model from the state machine, so the window shows what the hero does:
 // a bob while running, a swing for a slash, a lean for a throw, lying down when dead.

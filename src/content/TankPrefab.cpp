@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/PrefabParts.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
 #include "platform/log/Log.h"
@@ -13,12 +14,6 @@ using eng::Color;
 using eng::Vec3;
 
 namespace {
-
-eng::Object& Child(eng::Object& parent, std::string name, Vec3 localPos = {}) {
-    eng::Object& o = parent.scene().CreateObject(std::move(name), &parent.transform());
-    o.transform().SetLocalPosition(localPos);
-    return o;
-}
 
 void Box(eng::Object& o, Vec3 size, Vec3 offset, Color color) {
     auto& r = o.AddComponent<eng::ShapeRenderer>();

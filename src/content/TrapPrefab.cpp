@@ -2,6 +2,7 @@
 
 #include "content/GameData.h"
 #include "content/WeaponPrefabs.h"
+#include "content/PrefabParts.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shape.h"
@@ -13,21 +14,6 @@ using eng::Color;
 using eng::Vec3;
 
 namespace {
-
-eng::Object& Child(eng::Object& parent, std::string name, Vec3 localPos = {}) {
-    eng::Object& o = parent.scene().CreateObject(std::move(name), &parent.transform());
-    o.transform().SetLocalPosition(localPos);
-    return o;
-}
-
-eng::ShapeRenderer& Shape(eng::Object& o, eng::ShapeKind kind, Vec3 size, const eng::MaterialRef& m, Vec3 offset = {}) {
-    auto& r = o.AddComponent<eng::ShapeRenderer>();
-    r.shape = kind;
-    r.size = size;
-    r.offset = offset;
-    r.SetSharedMaterial(m);
-    return r;
-}
 
 }  // namespace
 

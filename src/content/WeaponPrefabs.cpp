@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/PrefabParts.h"
 #include "core/BulletsPool.h"
 #include "core/Layers.h"
 #include "core/PoolManager.h"
@@ -28,23 +29,6 @@ using eng::Color;
 using eng::Vec3;
 
 namespace {
-
-eng::Object& Child(eng::Object& parent, std::string name, Vec3 localPos = {}) {
-    eng::Object& o = parent.scene().CreateObject(std::move(name), &parent.transform());
-    o.transform().SetLocalPosition(localPos);
-    return o;
-}
-
-eng::ShapeRenderer& Shape(eng::Object& o, eng::ShapeKind kind, Vec3 size, const eng::MaterialRef& m, Vec3 offset = {},
-                          Color tint = Color::White()) {
-    auto& r = o.AddComponent<eng::ShapeRenderer>();
-    r.shape = kind;
-    r.size = size;
-    r.offset = offset;
-    r.color = tint;
-    r.SetSharedMaterial(m);
-    return r;
-}
 
 eng::MaterialRef Glowing(std::string name, Color c, float glow) {
     eng::MaterialRef m = eng::MakeMaterial(std::move(name), c);

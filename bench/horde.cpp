@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,31 @@ using bench::kFrame;
 constexpr int kLevel = 30;             // map 5's last boss level
 constexpr int kMaxOfAKind = 500;       // the data's limit for one kind in one level
 
+// Where a frame's time goes: the physics steps and the navigation update, timed by systems that
+// run just before and just after them (physics is the only system that steps, navigation runs in
+// the pre-update at order 100).
+struct SectionClock : eng::System {
+    enum Where { PhysicsStart, PhysicsEnd, NavStart, NavEnd } where;
+    double* total;
+    double* started;
+    SectionClock(Where w, double* t, double* s) : where(w), total(t), started(s) {}
+    static double Now() {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void Mark() {
+        if (where == PhysicsStart || where == NavStart)
+            *started = Now();
+        else
+            *total += Now() - *started;
+    }
+    void FixedStep(float) override {
+        if (where == PhysicsStart || where == PhysicsEnd) Mark();
+    }
+    void PreUpdate(float) override {
+        if (where == NavStart || where == NavEnd) Mark();
+    }
+};
+
 // What one count's process sends back.
 struct Result {
     int zombies = 0;        // dealt by the fight
@@ -57,6 +83,11 @@ struct Result {
     double median = 0, p99 = 0, worst = 0, mean = 0;
     double allocsPerFrame = 0, newPerFrame = 0;
     double touchingPairs = 0;  // physics pairs in contact, on average
+    double broadphasePairs = 0;  // pairs the broadphase keeps, on average
+    double physicsMedian = 0, physicsP99 = 0, navMedian = 0, navP99 = 0;
+    struct Worst {
+        double frame = 0, physics = 0, nav = 0;
+    } worstFrames[3];
     long peakKb = 0;
     bool ok = false;
 };
@@ -174,19 +205,48 @@ Result RunCount(int n, int frames, int seed, double maxWait) {
     }
     EveryDealtZombieOut(fight, r.out);
 
-    std::vector<double> ms;
+    double physicsMs = 0, navMs = 0, started = 0;
+    SectionClock clocks[4] = {{SectionClock::PhysicsStart, &physicsMs, &started},
+                              {SectionClock::PhysicsEnd, &physicsMs, &started},
+                              {SectionClock::NavStart, &navMs, &started},
+                              {SectionClock::NavEnd, &navMs, &started}};
+    engine.AddSystem(clocks[0], -1000000);
+    engine.AddSystem(clocks[1], 1000000);
+    engine.AddSystem(clocks[2], 99);
+    engine.AddSystem(clocks[3], 100);
+
+    std::vector<double> ms, physicsPerFrame, navPerFrame;
     ms.reserve(size_t(frames));
-    long allocs = 0, news = 0, pairs = 0;
+    physicsPerFrame.reserve(size_t(frames));
+    navPerFrame.reserve(size_t(frames));
+    long allocs = 0, news = 0, pairs = 0, cached = 0;
     eng::PhysicsWorld* physics = engine.Find<eng::PhysicsWorld>();
     for (int i = 0; i < frames; ++i) {
         bench::Toughen(fight);
+        physicsMs = navMs = 0;
         bench::AllocCounts a0 = bench::Allocations();
         ms.push_back(bench::Milliseconds([&] { engine.Step(kFrame); }));
         bench::AllocCounts a1 = bench::Allocations();
+        physicsPerFrame.push_back(physicsMs);
+        navPerFrame.push_back(navMs);
         allocs += a1.all - a0.all;
         news += a1.operatorNew - a0.operatorNew;
-        if (physics) pairs += physics->stats().touchingPairs;
+        if (physics) {
+            eng::PhysicsWorld::Stats st = physics->stats();
+            pairs += st.touchingPairs;
+            cached += st.broadphasePairs;
+        }
     }
+    for (auto& c : clocks) engine.RemoveSystem(c);
+    std::vector<size_t> order(ms.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ms[a] > ms[b]; });
+    for (size_t k = 0; k < 3 && k < order.size(); ++k)
+        r.worstFrames[k] = {ms[order[k]], physicsPerFrame[order[k]], navPerFrame[order[k]]};
+    r.physicsMedian = bench::Percentile(physicsPerFrame, 0.5);
+    r.physicsP99 = bench::Percentile(physicsPerFrame, 0.99);
+    r.navMedian = bench::Percentile(navPerFrame, 0.5);
+    r.navP99 = bench::Percentile(navPerFrame, 0.99);
     r.zombies = fight.currentEnemies;
     r.live = fight.LiveEnemies();
     if (auto* nav = engine.Find<eng::NavWorld>()) r.onMesh = nav->stats().agentsOnMesh;
@@ -200,6 +260,7 @@ Result RunCount(int n, int frames, int seed, double maxWait) {
     r.allocsPerFrame = double(allocs) / frames;
     r.newPerFrame = double(news) / frames;
     r.touchingPairs = double(pairs) / frames;
+    r.broadphasePairs = double(cached) / frames;
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     r.peakKb = ru.ru_maxrss;
@@ -269,8 +330,15 @@ int main(int argc, char** argv) {
         if (r.out < r.zombies)
             std::printf("       only %d of %d out of their doors after %.0f s of game time\n", r.out, r.zombies,
                         r.waitSeconds);
-        std::printf("       all out after %.1f s; allocations a frame %.2f, of which operator new %.2f\n",
-                    r.waitSeconds, r.allocsPerFrame, r.newPerFrame);
+        std::printf("       all out after %.1f s; allocations a frame %.2f, of which operator new %.2f; broadphase "
+                    "pairs %.0f\n",
+                    r.waitSeconds, r.allocsPerFrame, r.newPerFrame, r.broadphasePairs);
+        std::printf("       physics median %.3f ms, p99 %.3f ms; navigation median %.3f ms, p99 %.3f ms\n",
+                    r.physicsMedian, r.physicsP99, r.navMedian, r.navP99);
+        std::printf("       worst frames:");
+        for (auto& w : r.worstFrames)
+            std::printf(" %.2f ms (physics %.2f, navigation %.2f);", w.frame, w.physics, w.nav);
+        std::printf("\n");
         std::fflush(stdout);
         results.push_back(r);
     }

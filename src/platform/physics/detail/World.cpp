@@ -76,7 +76,7 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
     const ObjInfo* ia = InfoOf(a);
     const ObjInfo* ib = InfoOf(b);
     if (!ia || !ib) return false;
-    if (ia->layer >= 0 && ib->layer >= 0 && !w_.LayersCollide(ia->layer, ib->layer)) return false;
+    if (!w_.InfoLayersCollide(*ia, *ib)) return false;
     // Triggers are recomputed every step, so their pairs always run; resting solids may sleep.
     if (ia->trigger || ib->trigger) return true;
     return a->isActive() || b->isActive();
@@ -85,7 +85,7 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const ObjInfo* a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const ObjInfo* b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    return a && b && PhysicsWorld::Impl::PairAllowed(*a, *b);
+    return a && b && w_.InfoLayersCollide(*a, *b) && PhysicsWorld::Impl::PairAllowed(*a, *b);
 }
 
 void DynamicsWorld::ReleasePredictedContactsOf(const btCollisionObject* o) {
@@ -142,7 +142,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
-    filter = std::make_unique<PairFilter>();
+    filter = std::make_unique<PairFilter>(*this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static objects sleep and are updated here when they move; Bullet updates the rest.
     world->setForceUpdateAllAabbs(false);
@@ -397,7 +397,11 @@ bool PhysicsWorld::Impl::SyncCollider(ColliderRec& r, bool forStep) {
     int layer = c.gameObject().layer() & 31;
     if (layer != r.layer) {
         r.layer = layer;
-        if (r.object) r.info.layer = layer;
+        if (r.object) {
+            r.info.layer = layer;
+            // Pairs the old layer was filtered out of are made afresh.
+            world->refreshBroadphaseProxy(r.object.get());
+        }
         if (r.compound) r.compound->shapeDirty = true;  // its mixed-layer summary changes
     }
     ShapeDesc d;
@@ -459,6 +463,18 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
         SyncBodySettings(b, dt);
         b.preStep = FromBt(b.body->getWorldTransform());
     }
+}
+
+void PhysicsWorld::Impl::Refilter() {
+    uint32_t mask = layersToRefilter;
+    layersToRefilter = 0;
+    if (!mask) return;
+    auto affected = [mask](int layer) { return layer < 0 || ((mask >> (layer & 31)) & 1u); };
+    for (auto& r : colliders)
+        if (r->object && r->object->getBroadphaseHandle() && affected(r->info.layer))
+            world->refreshBroadphaseProxy(r->object.get());
+    for (auto& b : bodies)
+        if (b->body && b->body->isInWorld() && affected(b->info.layer)) world->refreshBroadphaseProxy(b->body.get());
 }
 
 void PhysicsWorld::Impl::SyncDynamicBody(BodyRec& b) {
@@ -528,6 +544,7 @@ void PhysicsWorld::FixedStep(float fixedDelta) {
     Impl& w = *impl_;
     if (fixedDelta <= 0) return;
     w.SyncBeforeStep(fixedDelta);
+    w.Refilter();
     w.ClearTriggerManifolds();
     w.world->stepSimulation(fixedDelta, 0, fixedDelta);
     w.WriteBack();
@@ -556,10 +573,12 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     auto set = [&](int x, int y) {
-        if (ignore)
+        if (ignore) {
             impl_->layerMatrix[x] &= ~(1u << y);
-        else
+        } else {
+            if (!((impl_->layerMatrix[x] >> y) & 1u)) impl_->layersToRefilter |= 1u << x;
             impl_->layerMatrix[x] |= 1u << y;
+        }
     };
     set(a, b);
     set(b, a);
@@ -572,6 +591,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.colliders = int(impl_->colliders.size());
     s.bodies = int(impl_->bodies.size());
     s.touchingPairs = int(impl_->active.size());
+    s.broadphasePairs = impl_->world->getPairCache()->getNumOverlappingPairs();
     s.steps = impl_->steps;
     s.strayManifolds = impl_->CountStrayManifolds();
     return s;

@@ -154,6 +154,9 @@ struct PhysicsWorld::Impl {
     bool dynamicOrderDirty = false;
     uint32_t nextSerial = 1;
     uint32_t layerMatrix[32];
+    // Layers whose objects may now touch what they ignored before: their broadphase pairs are made
+    // again before the next step (the filter never made them, and resting objects do not look).
+    uint32_t layersToRefilter = 0;
     uint64_t emitterSeeds = 0x9e3779b97f4a7c15ull;
     int steps = 0;
 
@@ -199,6 +202,11 @@ struct PhysicsWorld::Impl {
     void DropPairsOf(physics::ColliderRec& r, bool destroying);
 
     bool LayersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
+    // Layers of two objects, either of which may be -1 (a body of colliders on several layers).
+    bool InfoLayersCollide(const physics::ObjInfo& a, const physics::ObjInfo& b) const {
+        return a.layer < 0 || b.layer < 0 || LayersCollide(a.layer, b.layer);
+    }
+    void Refilter();
     static bool PairAllowed(const physics::ObjInfo& a, const physics::ObjInfo& b);
     // Manifolds naming an object that is not in the world (Stats::strayManifolds).
     int CountStrayManifolds() const;
@@ -225,9 +233,16 @@ private:
     PhysicsWorld::Impl& w_;
 };
 
+// Decides which overlapping bounds become pairs of the pair cache: only pairs that can ever touch
+// (layers that collide, see PairAllowed), so a crowd on layers that ignore each other costs no
+// pairs, no manifolds and no narrowphase.
 class PairFilter : public btOverlapFilterCallback {
 public:
+    explicit PairFilter(const PhysicsWorld::Impl& w) : w_(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+private:
+    const PhysicsWorld::Impl& w_;
 };
 
 }  // namespace physics

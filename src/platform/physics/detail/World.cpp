@@ -144,6 +144,9 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
     world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>(*this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
+    queryPairs = std::make_unique<btNullPairCache>();
+    queryBroadphase = std::make_unique<btDbvtBroadphase>(queryPairs.get());
+    queryBroadphase->m_deferedcollide = true;  // moves never look for pairs, and nothing steps it
     // Static objects sleep and are updated here when they move; Bullet updates the rest.
     world->setForceUpdateAllAabbs(false);
     world->setGravity({0, -9.81f, 0});
@@ -153,7 +156,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
 PhysicsWorld::Impl::~Impl() {
     // Components may outlive the world only in odd teardown orders: leave them unregistered.
     for (auto& r : colliders) {
-        if (r->object) world->removeCollisionObject(r->object.get());
+        if (r->object) TakeOutOwnObject(*r);
         r->object.reset();
         r->collider->impl = nullptr;
     }
@@ -191,8 +194,40 @@ BodyRec* PhysicsWorld::Impl::FindBodyFor(const Collider& c, const Rigidbody* ski
 
 void PhysicsWorld::Impl::DropOwnObject(ColliderRec& r) {
     if (!r.object) return;
-    world->removeCollisionObject(r.object.get());
+    TakeOutOwnObject(r);
     r.object.reset();
+}
+
+void PhysicsWorld::Impl::InsertOwnObject(ColliderRec& r) {
+    btCollisionObject& o = *r.object;
+    r.queryOnly = TouchesNothing(r.layer);
+    if (!r.queryOnly) {
+        world->addCollisionObject(&o, kAllFilter, kAllFilter);
+        o.forceActivationState(r.info.kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        return;
+    }
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(queryBroadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kAllFilter,
+                                                       kAllFilter, dispatcher.get()));
+}
+
+void PhysicsWorld::Impl::TakeOutOwnObject(ColliderRec& r) {
+    btCollisionObject& o = *r.object;
+    if (!r.queryOnly) {
+        world->removeCollisionObject(&o);
+        return;
+    }
+    if (btBroadphaseProxy* p = o.getBroadphaseHandle()) queryBroadphase->destroyProxy(p, dispatcher.get());
+    o.setBroadphaseHandle(nullptr);
+    r.queryOnly = false;
+}
+
+void PhysicsWorld::Impl::UpdateQueryBounds(ColliderRec& r) {
+    btCollisionObject& o = *r.object;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    queryBroadphase->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher.get());
 }
 
 void PhysicsWorld::Impl::DropBodyObject(BodyRec& b) {
@@ -212,7 +247,9 @@ void PhysicsWorld::Impl::LeaveCompound(ColliderRec& r) {
 void PhysicsWorld::Impl::MakeOwnObject(ColliderRec& r) {
     ObjKind kind = r.rb ? ObjKind::Kinematic : ObjKind::Static;
     const void* rbId = r.rb ? r.rb->rb : nullptr;
-    if (r.object && r.info.kind == kind && r.info.trigger == r.trigger && r.info.rigidbody == rbId) return;
+    if (r.object && r.info.kind == kind && r.info.trigger == r.trigger && r.info.rigidbody == rbId &&
+        r.queryOnly == TouchesNothing(r.layer))
+        return;
     DropOwnObject(r);
     if (!r.shape) r.shape.reset(MakeShape(r.desc));
     r.info = ObjInfo{&r, nullptr, kind, r.trigger, rbId, &r.collider->gameObject(), r.layer};
@@ -224,9 +261,8 @@ void PhysicsWorld::Impl::MakeOwnObject(ColliderRec& r) {
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setUserPointer(&r.info);
-    world->addCollisionObject(obj.get(), kAllFilter, kAllFilter);
-    obj->forceActivationState(kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     r.object = std::move(obj);
+    InsertOwnObject(r);
 }
 
 void PhysicsWorld::Impl::Place(ColliderRec& r) {
@@ -377,12 +413,11 @@ void PhysicsWorld::Impl::UpdateShape(ColliderRec& r) {
     }
     if (r.object) {
         // A new shape needs new collision algorithms: take the object out and put it back.
-        world->removeCollisionObject(r.object.get());
+        TakeOutOwnObject(r);
         r.shape.reset(MakeShape(r.desc));
         r.object->setCollisionShape(r.shape.get());
         r.object->setWorldTransform(Bt(r.pose));
-        world->addCollisionObject(r.object.get(), kAllFilter, kAllFilter);
-        r.object->forceActivationState(r.info.kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        InsertOwnObject(r);
     } else {
         r.shape.reset(MakeShape(r.desc));
     }
@@ -399,8 +434,13 @@ bool PhysicsWorld::Impl::SyncCollider(ColliderRec& r, bool forStep) {
         r.layer = layer;
         if (r.object) {
             r.info.layer = layer;
-            // Pairs the old layer was filtered out of are made afresh.
-            world->refreshBroadphaseProxy(r.object.get());
+            if (r.queryOnly != TouchesNothing(layer)) {
+                TakeOutOwnObject(r);
+                InsertOwnObject(r);
+            } else if (!r.queryOnly) {
+                // Pairs the old layer was filtered out of are made afresh.
+                world->refreshBroadphaseProxy(r.object.get());
+            }
         }
         if (r.compound) r.compound->shapeDirty = true;  // its mixed-layer summary changes
     }
@@ -432,7 +472,10 @@ bool PhysicsWorld::Impl::SyncCollider(ColliderRec& r, bool forStep) {
     if (r.object && moved) {
         r.object->setWorldTransform(Bt(p));
         // Kinematic objects are active: the step updates their bounds; static ones sleep.
-        if (!forStep || r.info.kind == ObjKind::Static) world->updateSingleAabb(r.object.get());
+        if (r.queryOnly)
+            UpdateQueryBounds(r);
+        else if (!forStep || r.info.kind == ObjKind::Static)
+            world->updateSingleAabb(r.object.get());
     }
     return moved;
 }
@@ -466,12 +509,19 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
 }
 
 void PhysicsWorld::Impl::Refilter() {
+    uint32_t replace = layersToReplace;
+    layersToReplace = 0;
+    for (auto& r : colliders)
+        if (r->object && ((replace >> (r->layer & 31)) & 1u) && r->queryOnly != TouchesNothing(r->layer)) {
+            TakeOutOwnObject(*r);
+            InsertOwnObject(*r);
+        }
     uint32_t mask = layersToRefilter;
     layersToRefilter = 0;
     if (!mask) return;
     auto affected = [mask](int layer) { return layer < 0 || ((mask >> (layer & 31)) & 1u); };
     for (auto& r : colliders)
-        if (r->object && r->object->getBroadphaseHandle() && affected(r->info.layer))
+        if (r->object && !r->queryOnly && r->object->getBroadphaseHandle() && affected(r->info.layer))
             world->refreshBroadphaseProxy(r->object.get());
     for (auto& b : bodies)
         if (b->body && b->body->isInWorld() && affected(b->info.layer)) world->refreshBroadphaseProxy(b->body.get());
@@ -573,12 +623,14 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     auto set = [&](int x, int y) {
+        bool touchedNothing = impl_->layerMatrix[x] == 0;
         if (ignore) {
             impl_->layerMatrix[x] &= ~(1u << y);
         } else {
             if (!((impl_->layerMatrix[x] >> y) & 1u)) impl_->layersToRefilter |= 1u << x;
             impl_->layerMatrix[x] |= 1u << y;
         }
+        if (touchedNothing != (impl_->layerMatrix[x] == 0)) impl_->layersToReplace |= 1u << x;
     };
     set(a, b);
     set(b, a);

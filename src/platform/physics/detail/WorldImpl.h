@@ -6,6 +6,11 @@
 // dynamic rigid body: those are the shape (single, or a compound) of that body's btRigidBody. So a
 // kinematic body's colliders are kinematic objects that follow their transforms, a dynamic body's
 // triggers follow its transform too, and colliders without a body are static objects.
+//
+// A collider on a layer that touches nothing (the zombies' laser targets) is only ever found by
+// queries: its own object is kept in a second broadphase that never looks for pairs, outside
+// Bullet's world, so a crowd of them costs the pair search nothing. It moves to the world when its
+// layer comes to touch something, and back.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -55,6 +60,7 @@ struct ColliderRec {
     bool badReported = false;     // a broken pose was logged
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object, when not part of a dynamic body
+    bool queryOnly = false;                     // that object is in the query broadphase
     ObjInfo info;
 };
 
@@ -147,6 +153,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<physics::DynamicsWorld> world;
     std::unique_ptr<physics::PairFilter> filter;
+    // Colliders that touch nothing, for queries only: a broadphase that makes no pairs.
+    std::unique_ptr<btNullPairCache> queryPairs;
+    std::unique_ptr<btDbvtBroadphase> queryBroadphase;
 
     std::vector<std::unique_ptr<physics::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics::BodyRec>> bodies;
@@ -157,6 +166,9 @@ struct PhysicsWorld::Impl {
     // Layers whose objects may now touch what they ignored before: their broadphase pairs are made
     // again before the next step (the filter never made them, and resting objects do not look).
     uint32_t layersToRefilter = 0;
+    // Layers that came to touch something, or stopped touching anything: their colliders change
+    // broadphase before the next step.
+    uint32_t layersToReplace = 0;
     uint64_t emitterSeeds = 0x9e3779b97f4a7c15ull;
     int steps = 0;
 
@@ -175,6 +187,12 @@ struct PhysicsWorld::Impl {
     void Place(physics::ColliderRec& r);
     void MakeOwnObject(physics::ColliderRec& r);
     void DropOwnObject(physics::ColliderRec& r);
+    // A collider's own object into the world, or into the query broadphase when its layer touches
+    // nothing; and out again. Bounds of one in the query broadphase follow its pose by hand.
+    void InsertOwnObject(physics::ColliderRec& r);
+    void TakeOutOwnObject(physics::ColliderRec& r);
+    void UpdateQueryBounds(physics::ColliderRec& r);
+    bool TouchesNothing(int layer) const { return layerMatrix[layer & 31] == 0; }
     void LeaveCompound(physics::ColliderRec& r);
     void RebuildBody(physics::BodyRec& b);
     void DropBodyObject(physics::BodyRec& b);

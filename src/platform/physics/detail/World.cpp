@@ -12,6 +12,15 @@ namespace physics {
 namespace {
 
 constexpr int kAllFilter = -1;
+// The broadphase group of an object that can never begin a pair with another such: a solid that
+// no step moves (static, or kinematic). Two of them are turned away before their infos are read,
+// which in a crowd of kinematic zombies is most overlaps.
+constexpr int kStillSolidGroup = 1;
+constexpr int kOtherGroup = 2;
+
+int GroupOf(const ObjInfo& info) {
+    return !info.trigger && info.kind != ObjKind::Dynamic ? kStillSolidGroup : kOtherGroup;
+}
 constexpr float kPoseEpsilon = 1e-5f;
 
 bool SamePose(const Pose& a, const Pose& b) {
@@ -83,6 +92,7 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & kStillSolidGroup) return false;
     const ObjInfo* a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const ObjInfo* b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     return a && b && w_.InfoLayersCollide(*a, *b) && PhysicsWorld::Impl::PairAllowed(*a, *b);
@@ -202,7 +212,7 @@ void PhysicsWorld::Impl::InsertOwnObject(ColliderRec& r) {
     btCollisionObject& o = *r.object;
     r.queryOnly = TouchesNothing(r.layer);
     if (!r.queryOnly) {
-        world->addCollisionObject(&o, kAllFilter, kAllFilter);
+        world->addCollisionObject(&o, GroupOf(r.info), kAllFilter);
         o.forceActivationState(r.info.kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
         return;
     }
@@ -357,7 +367,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.body->setCcdSweptSphereRadius(minExtent * 0.4f);
     b.info = ObjInfo{nullptr, &b, ObjKind::Dynamic, false, &rb, &rb.gameObject(), layer};
     b.body->setUserPointer(&b.info);
-    world->addRigidBody(b.body.get(), kAllFilter, kAllFilter);
+    world->addRigidBody(b.body.get(), kOtherGroup, kAllFilter);
     b.syncedVersion = rb.transform().version();
     SyncBodySettings(b, float(TimeState::kFixedStepReal));
 }

@@ -174,7 +174,7 @@ void PhysicsWorld::Impl::CollectSweeps() {
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (!b.dynamic || !b.body || !b.body->isInWorld()) continue;
-        Pose now = FromBt(b.body->getWorldTransform());
+        Pose now = ObjectPoseOf(b);
         float d = (now.pos - b.preStep.pos).Length();
         if (d <= 1e-4f || d > teleport) continue;
         for (ColliderRec* c : b.children) {

@@ -311,6 +311,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         return;
     }
     b.compound.reset();
+    b.shapeOffset = Pose{};
+    b.offsetShape = false;
 
     btCollisionShape* shape = nullptr;
     int layer = rb.gameObject().layer();
@@ -335,8 +337,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         if (!b.empty) b.empty = std::make_unique<btSphereShape>(0.05f);
         shape = b.empty.get();
         minExtent = 0.05f;
-    } else if (b.children.size() == 1 && IsIdentity(b.children[0]->childLocal)) {
+    } else if (b.children.size() == 1 && (IsIdentity(b.children[0]->childLocal) || rb.freezeRotation)) {
         shape = b.children[0]->shape.get();
+        b.offsetShape = !IsIdentity(b.children[0]->childLocal);
+        if (b.offsetShape) b.shapeOffset = b.children[0]->childLocal;
     } else {
         b.compound = std::make_unique<btCompoundShape>(b.children.size() > 4);
         for (ColliderRec* c : b.children) b.compound->addChildShape(Bt(c->childLocal), c->shape.get());
@@ -359,8 +363,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.useGravity = -1;  // settings are given again below
     b.freezeRotation = -1;
     b.dampingDt = -1;
-    b.body->setWorldTransform(Bt(bodyPose));
-    b.body->setInterpolationWorldTransform(Bt(bodyPose));
+    b.body->setWorldTransform(BulletPoseOf(b, bodyPose));
+    b.body->setInterpolationWorldTransform(BulletPoseOf(b, bodyPose));
     b.body->updateInertiaTensor();
     // Continuous collision against scenery for bodies that move more than their size in a step.
     b.body->setCcdMotionThreshold(minExtent * 0.5f);
@@ -397,6 +401,8 @@ void PhysicsWorld::Impl::SyncBodySettings(BodyRec& b, float dt) {
     }
     int freeze = rb.freezeRotation ? 1 : 0;
     if (freeze != b.freezeRotation) {
+        // Free to turn again (or no longer): an offset collider's body changes representation.
+        if (b.freezeRotation >= 0 && (b.offsetShape || b.compound) && b.children.size() == 1) b.shapeDirty = true;
         b.freezeRotation = freeze;
         body.setAngularFactor(freeze ? 0.0f : 1.0f);
         if (freeze) body.setAngularVelocity({0, 0, 0});
@@ -514,7 +520,7 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
         if (!b.dynamic) continue;
         SyncDynamicBody(b);
         SyncBodySettings(b, dt);
-        b.preStep = FromBt(b.body->getWorldTransform());
+        b.preStep = ObjectPoseOf(b);
     }
 }
 
@@ -543,7 +549,7 @@ void PhysicsWorld::Impl::SyncDynamicBody(BodyRec& b) {
     uint32_t v = t.version();
     if (v != b.syncedVersion && CheckSane(b.badReported, b.rb->gameObject(), nullptr, PoseOf(t))) {
         // Moved by code since the last step: a teleport.
-        btTransform tr = Bt(PoseOf(t));
+        btTransform tr = BulletPoseOf(b, PoseOf(t));
         b.body->setWorldTransform(tr);
         b.body->setInterpolationWorldTransform(tr);
         b.body->activate(true);
@@ -574,7 +580,7 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     for (BodyRec* b : dynamicOrder) {
         if (!b->body || !b->body->isInWorld()) continue;
-        Pose p = FromBt(b->body->getWorldTransform());
+        Pose p = ObjectPoseOf(*b);
         Transform& t = b->rb->transform();
         if (!SamePose(p, PoseOf(t))) t.SetPositionAndRotation(p.pos, p.rot);
         b->syncedVersion = t.version();

@@ -78,6 +78,11 @@ struct BodyRec {
     std::vector<ColliderRec*> children;  // solid colliders in its shape, in child order
     std::vector<ColliderRec*> attached;  // every collider whose rigid body this is
     bool shapeDirty = true;
+    // A body that cannot turn, of one solid collider off its origin (the hero's capsule), is that
+    // collider's shape alone, placed at the collider: Bullet's pose is the object's times this.
+    // Others are at their origin (a compound for an offset, whose collision allocates every step).
+    Pose shapeOffset;
+    bool offsetShape = false;
     uint32_t syncedVersion = 0;
     // Settings last given to Bullet.
     float mass = -1, drag = -1, angularDrag = -1, dampingDt = -1;
@@ -238,6 +243,9 @@ inline btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform Bt(const Pose& p) { return btTransform(Bt(p.rot), Bt(p.pos)); }
 inline Pose FromBt(const btTransform& t) { return {FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+// Where a dynamic body's object is, from Bullet's pose of it; and the other way.
+inline Pose ObjectPoseOf(const BodyRec& b) { return FromBt(b.body->getWorldTransform()) * b.shapeOffset.Inverse(); }
+inline btTransform BulletPoseOf(const BodyRec& b, const Pose& objectPose) { return Bt(objectPose * b.shapeOffset); }
 inline uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 inline ObjInfo* InfoOf(const btCollisionObject* o) { return static_cast<ObjInfo*>(o->getUserPointer()); }
 ColliderRec* ChildFor(const ObjInfo& info, int index);

@@ -150,6 +150,11 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving object's tree box reaches half its size further ahead, so a walker looks for new
+    // overlaps every few steps rather than every step (each look is a walk down both trees, and a
+    // crowd's queries bring every walker up to date between steps). Contacts are exact whatever
+    // the box.
+    broadphase->m_prediction = 0.5f;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>(*this);

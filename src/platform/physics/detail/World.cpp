@@ -579,8 +579,10 @@ void PhysicsWorld::Impl::WriteBack() {
         dynamicOrder.clear();
         for (auto& b : bodies)
             if (b->dynamic) dynamicOrder.push_back(b.get());
-        std::stable_sort(dynamicOrder.begin(), dynamicOrder.end(),
-                         [](const BodyRec* a, const BodyRec* b) { return a->depth < b->depth; });
+        // Parents first, else in the order of the bodies (sorted in place: no buffer from the heap).
+        std::sort(dynamicOrder.begin(), dynamicOrder.end(), [](const BodyRec* a, const BodyRec* b) {
+            return a->depth != b->depth ? a->depth < b->depth : a->index < b->index;
+        });
         dynamicOrderDirty = false;
     }
     for (BodyRec* b : dynamicOrder) {

@@ -6,27 +6,22 @@
 //
 // A timed run. Once every zombie is out and every gun has fired for a while (the pools are warm),
 // it times single frames (Engine::Step(1/60)) and prints their median and 99th percentile, the
-// bullets in flight, and the heap allocations per frame counted by this program's own operator
-// new. To tell what the shots cost from what the rest of the fight costs, the same frames are then
-// run again with every gun held back, and the difference per shot is printed. Run it from a
-// release build:
+// bullets in flight, and the heap allocations per frame, C allocations included (AllocCount.h).
+// To tell what the shots cost from what the rest of the fight costs, the same frames are then run
+// again with every gun held back, and the difference per shot is printed. Run it from a release
+// build:
 //     ./build/release/bench/bench_heavy_fight [--frames=N] [--seed=N] [--drone-and-traps=0]
 // (--drone-and-traps=0 takes the drone and the traps away, for the comparison.)
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocCount.h"
 #include "BenchSupport.h"
+#include "FightCrew.h"
 #include "GameBench.h"
-#include "base/Guard.h"
-#include "combat/HealthSys.h"
-#include "content/HeroPrefab.h"
-#include "content/WeaponPrefabs.h"
 #include "core/PoolManager.h"
 #include "platform/log/Log.h"
 #include "player/Bullet.h"
@@ -36,67 +31,10 @@
 #include "player/WeaponsAction.h"
 #include "store/StoreDrone.h"
 
-// ---- every heap allocation of the program is counted ----
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t al = std::max(std::size_t(a), sizeof(void*));
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
 namespace {
 
 using bench::kFrame;
-constexpr int kToughness = 1000000000;
-
-// A guard post beside the hero: the guard, its finder and its gun, as a map's guard is made.
-game::WeaponsAction* AddGuard(eng::Scene& scene, eng::Transform* parent, eng::Vec3 at, int index) {
-    eng::Object* o;
-    game::WeaponsAction* w;
-    {
-        eng::Scene::BuildScope build(scene);
-        o = &scene.CreateObject("BenchGuard_" + std::to_string(index), parent);
-        o->transform().SetPosition(at);
-        content::GunSpec spec;
-        spec.shooter = content::Shooter::Guard;
-        spec.specId = "BenchGuard_" + std::to_string(index);
-        w = content::BuildGun(*o, spec).weapons;
-        auto& guard = o->AddComponentWith<game::Guard>([&](game::Guard& g) {
-            g.weapons = w;
-            g.spawnPoint = w->spawnPoint;
-        });
-        o->AddComponentWith<game::GetNearEnemy>([&](game::GetNearEnemy& f) {
-            f.isGuard = true;
-            f.guard = &guard;
-        });
-    }
-    return w;
-}
+using bench::Toughen;
 
 struct Sample {
     std::vector<double> ms;
@@ -105,17 +43,6 @@ struct Sample {
     long bulletsInFlight = 0;
     int maxInFlight = 0;
 };
-
-// Keeps every zombie alive however often it is hit.
-void Toughen(game::FightManager& fight) {
-    for (auto& h : fight.currentEnemiesWave)
-        if (h)
-            if (auto* z = h->GetComponent<game::Zombie>())
-                if (game::HealthSys* hs = z->Health(); hs && hs->maxHealth != kToughness) {
-                    hs->maxHealth = kToughness;
-                    hs->SetHealth(kToughness);
-                }
-}
 
 Sample Run(eng::Engine& engine, game::FightManager& fight, int frames, const std::vector<game::WeaponsAction*>& guns) {
     Sample s;
@@ -127,9 +54,9 @@ Sample Run(eng::Engine& engine, game::FightManager& fight, int frames, const std
     now.reserve(4096);
     for (int i = 0; i < frames; ++i) {
         Toughen(fight);
-        long a0 = gAllocations.load(std::memory_order_relaxed);
+        long a0 = bench::Allocations().all;
         double ms = bench::Milliseconds([&] { engine.Step(kFrame); });
-        long a1 = gAllocations.load(std::memory_order_relaxed);
+        long a1 = bench::Allocations().all;
         s.ms.push_back(ms);
         s.allocations += a1 - a0;
         // Bookkeeping outside the timed and counted part.
@@ -193,18 +120,7 @@ int main(int argc, char** argv) {
     bench::CannotBeHurt(*hero);
 
     // Six guards around the hero and the AI partner beside it.
-    std::vector<game::WeaponsAction*> guns;
-    guns.push_back(hero->GetComponent<game::WeaponsAction>());
-    eng::Transform* place = hero->transform().parent();
-    const eng::Vec3 h = hero->transform().position();
-    const eng::Vec3 posts[6] = {{-5, 0, -3}, {5, 0, -3}, {-6, 0, 2}, {6, 0, 2}, {-3, 0, 5}, {3, 0, 5}};
-    for (int i = 0; i < 6; ++i) guns.push_back(AddGuard(scene, place, h + posts[i], i));
-    eng::Object& ai = scene.Instantiate(content::AiPartnerPrefab(h + eng::Vec3{2, 0, -2}), place);
-    ai.SetActive(true);
-    so->aiPlayer = &ai;
-    bench::CannotBeHurt(ai);
-    if (auto* w = ai.GetComponentInChildren<game::WeaponsAction>()) guns.push_back(w);
-    engine.StepFrames(2);
+    std::vector<game::WeaponsAction*> guns = bench::AddCrew(engine, {so, fight, hero});
 
     int waited = bench::StartAndLetOut(engine, *fight, [&] { Toughen(*fight); });
     // Warm the pools: every gun fires for a while before anything is counted.

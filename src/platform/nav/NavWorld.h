@@ -46,7 +46,7 @@ public:
     void PreUpdate(float dt) override;
     void Shutdown() override;
 
-    // Agents a crowd can hold; read when a mesh is built.
+    // Agents a crowd holds at first; read when a mesh is built. A full crowd doubles.
     int maxAgents = 1024;
 
     bool HasMesh() const;

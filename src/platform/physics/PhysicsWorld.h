@@ -77,6 +77,7 @@ public:
         int colliders = 0;
         int bodies = 0;         // rigid bodies, kinematic ones included
         int touchingPairs = 0;  // after the last step
+        int broadphasePairs = 0;  // pairs of overlapping bounds the broadphase keeps (touching or not)
         int steps = 0;
         // Manifolds that name an object no longer in the world: always 0 (a check for tests).
         int strayManifolds = 0;

@@ -250,13 +250,18 @@ void UiSystem::Build() {
     items_.clear();
     float W = screenWidth(), H = screenHeight();
 
-    std::vector<std::pair<Canvas*, int>> roots;
+    // Kept from frame to frame and sorted in place with ties broken by registration (a stable sort
+    // would take a buffer from the heap every frame).
+    std::vector<std::pair<Canvas*, int>>& roots = roots_;
+    roots.clear();
     for (size_t i = 0; i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i];
         if (c->isActiveAndEnabled() && !c->IsDestroyPending() && c->isRootCanvas()) roots.push_back({c, int(i)});
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const auto& a, const auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
+    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
+        return a.first->sortingOrder != b.first->sortingOrder ? a.first->sortingOrder < b.first->sortingOrder
+                                                              : a.second < b.second;
+    });
 
     for (auto& [c, idx] : roots) {
         float s = c->ScaleFor(W, H);
@@ -270,7 +275,7 @@ void UiSystem::Build() {
         Visit(c->gameObject(), c->GetComponent<RectTransform>(), ctx, int(layers_.size()) - 1);
     }
 
-    std::stable_sort(layers_.begin(), layers_.end(), [](const Layer& a, const Layer& b) {
+    std::sort(layers_.begin(), layers_.end(), [](const Layer& a, const Layer& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     size_t n = 0;

@@ -12,6 +12,7 @@
 // graphic belongs to the interface, so the joystick does not steer from it.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -106,6 +107,7 @@ private:
     std::vector<VirtualJoystick*> joysticks_;
     bool joystickSeen_ = false;
     std::vector<Layer> layers_;
+    std::vector<std::pair<Canvas*, int>> roots_;  // the root canvases of a build, by drawing order
     std::vector<DrawItem> items_;
 
     Handle<Button> pressedButton_;

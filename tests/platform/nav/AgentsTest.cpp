@@ -193,6 +193,33 @@ TEST_F(NavTest, ACrowdGetsThroughOneDoor) {
     EXPECT_EQ(inside, 40);
 }
 
+// A horde larger than the crowd was made for: the crowd grows as they come (8, 16, 32, 64), and
+// those already walking when it grows walk on to the same goal.
+TEST_F(NavTest, AFullCrowdGrowsAndEveryoneStillArrives) {
+    Map();
+    Base(3);
+    World().maxAgents = 8;
+    Surface();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 40; ++i) {
+        NavMeshAgent& a =
+            Agent("Zombie" + std::to_string(i), {-15.0f + float(i % 10) * 3, 0, 13.0f + float(i / 10) * 1.5f});
+        a.radius = 0.35f;
+        a.stoppingDistance = 1;
+        a.SetDestination({0, 0, 0});
+        agents.push_back(&a);
+        if (i == 5) Frames(30);  // the first ones are on their way when the crowd fills up
+    }
+    EXPECT_EQ(World().stats().agentsOnMesh, 40);
+    Frames(60 * 25);
+    int inside = 0;
+    for (NavMeshAgent* a : agents) {
+        Vec3 p = a->transform().position();
+        if (std::fabs(p.x) < 9.5f && std::fabs(p.z) < 9.5f) ++inside;
+    }
+    EXPECT_EQ(inside, 40);
+}
+
 }  // namespace
 
 namespace {

@@ -40,6 +40,49 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                                          ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f}),
                          [](const testing::TestParamInfo<ForceCase>& i) { return std::string(i.param.name); });
 
+// A hero's body: one capsule standing on the object's origin, rotation frozen (or, the second
+// time, free). It lands with its feet on the floor, turns and moves by code with its capsule
+// above its feet, and answers rays where the capsule is.
+struct OffsetCase {
+    const char* name;
+    bool frozen;
+};
+class OffsetBody : public PhysicsTest, public testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(OffsetBody, TheColliderStaysAtItsOffsetThroughLandingTurnsAndMoves) {
+    Object& floor = Make("Floor", {0, -0.5f, 0});
+    Box(floor, {20, 1, 20});
+    Object& hero = Make("Hero", {0, 2, 0}, Body::Dynamic);
+    auto* rb = hero.GetComponent<Rigidbody>();
+    rb->useGravity = true;
+    rb->freezeRotation = GetParam().frozen;
+    CapsuleCollider& capsule = Capsule(hero, 0.45f, 1.9f);
+    capsule.center = {0, 0.95f, 0};
+    Step(150);
+    EXPECT_NEAR(hero.transform().position().y, 0, 0.03f) << "feet on the floor";
+    EXPECT_EQ(Count("Hero:hit:Floor"), 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-5, 1.5f, 0}, {1, 0, 0}, hit, 10));
+    EXPECT_EQ(hit.collider, &capsule);
+    EXPECT_NEAR(hit.point.x, -0.45f, 0.02f);
+
+    hero.transform().SetPositionAndRotation({3, 0, 0}, Quat::Euler(0, 90, 0));
+    rb->SetVelocity({0, 0, 2});
+    Step();
+    Vec3 p = hero.transform().position();
+    EXPECT_NEAR(p.x, 3, 0.02f);
+    EXPECT_NEAR(p.z, 0.04f, 0.01f) << "one step at 2 along z";
+    EXPECT_NEAR(p.y, 0, 0.03f);
+    ASSERT_TRUE(Physics::Raycast({3, 1.5f, 5}, {0, 0, -1}, hit, 10));
+    EXPECT_EQ(hit.collider, &capsule);
+    EXPECT_NEAR(hit.point.z, p.z + 0.45f, 0.02f) << "the capsule is still above the feet";
+    EXPECT_NEAR(capsule.bounds().Center().y, 0.95f, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotation, OffsetBody,
+                         testing::Values(OffsetCase{"Frozen", true}, OffsetCase{"Free", false}),
+                         [](const testing::TestParamInfo<OffsetCase>& i) { return std::string(i.param.name); });
+
 TEST_F(PhysicsTest, GravityDragAndVelocity) {
     Object& o = Make("Rock", {0, 10, 0}, Body::Dynamic);
     Sphere(o, 0.5f);

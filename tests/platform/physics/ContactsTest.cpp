@@ -295,6 +295,40 @@ TEST_F(PhysicsTest, IgnoredLayersDoNotTouch) {
     EXPECT_TRUE(Has(l, "Spot:enter:Hero"));
 }
 
+// A horde whose laser volumes ignore every layer: the broadphase keeps no pair for them, however
+// closely they stand, and the pairs come back as soon as the layers may touch again, objects at rest
+// included; so does a resting object moved to a layer that touches.
+TEST_F(PhysicsTest, IgnoredLayersMakeNoBroadphasePairsUntilTheyTouchAgain) {
+    constexpr int kZombie = 6, kLaser = 12, kSpot = 9;
+    for (int l = 0; l < 32; ++l) World().IgnoreLayerCollision(kLaser, l, true);
+    for (int i = 0; i < 20; ++i) {
+        Object& z = Make("Zombie" + std::to_string(i), {0.3f * float(i % 5), 0, 0.3f * float(i / 5)}, Body::Kinematic,
+                         kZombie);
+        Capsule(z, 0.4f, 2);
+        Object& laser = Make("Laser" + std::to_string(i), z.transform().position(), Body::Kinematic, kLaser);
+        Capsule(laser, 0.45f, 2, true);
+    }
+    Object& spot = Make("Spot", {0.6f, 0, 0.45f}, Body::None, kLaser);
+    Box(spot, {3, 2, 3}, true);
+    Step(3);
+    EXPECT_EQ(World().stats().broadphasePairs, 0) << "kinematic solids never pair, lasers touch nothing";
+    EXPECT_EQ(Count("Spot:enter:Zombie0"), 0);
+
+    // Everything stands still, so nothing would look for pairs again by moving.
+    World().IgnoreLayerCollision(kLaser, kZombie, false);
+    Step();
+    EXPECT_EQ(Count("Spot:enter:Zombie0"), 1) << "the spot's pairs are made again";
+    EXPECT_EQ(Count("Laser0:enter:Zombie1"), 1);
+    EXPECT_GT(World().stats().broadphasePairs, 0);
+
+    World().IgnoreLayerCollision(kLaser, kZombie, true);
+    Step();
+    Take();
+    spot.SetLayer(kSpot);
+    Step();
+    EXPECT_EQ(Count("Spot:enter:Zombie0"), 1) << "a resting object on a layer that touches pairs again";
+}
+
 TEST_F(PhysicsTest, DynamicBodyLandsOnceAndPartsWhenLifted) {
     Object& floor = Make("Floor", {0, -0.5f, 0});
     Box(floor, {10, 1, 10});

@@ -126,6 +126,47 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesItByMask) {
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, -1.0f).size(), 0u);
 }
 
+// Laser targets: triggers on a layer that touches nothing, under walking zombies. Queries find them
+// where they are now, whether their layer touched nothing from the start or stopped later, and lose
+// them once they are disabled.
+TEST_F(PhysicsTest, QueriesFindCollidersOnALayerThatTouchesNothing) {
+    constexpr int kLaser = 12, kWall = 9;
+    Object& wall = Make("Wall", {0, 0, 10}, Body::None, kWall);
+    Box(wall, {4, 4, 1});
+    Object& early = Make("Early", {-1, 0, 3}, Body::Kinematic, kLaser);
+    Capsule(early, 0.45f, 2, true);
+    for (int l = 0; l < 32; ++l) World().IgnoreLayerCollision(kLaser, l, true);
+    Object& late = Make("Late", {1, 0, 3}, Body::Kinematic, kLaser);
+    SphereCollider& lateShape = Sphere(late, 0.45f, true);
+    Step();
+
+    RaycastHit hit;
+    const LayerMask lasers = LayerMask::Of(kLaser);
+    ASSERT_TRUE(Physics::Raycast({1, 0, 0}, {0, 0, 1}, hit, 20, lasers));
+    EXPECT_EQ(hit.collider, &lateShape);
+    EXPECT_NEAR(hit.distance, 2.55f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({-1, 0, 0}, {0, 0, 1}, hit, 20, lasers));
+    EXPECT_EQ(hit.gameObject(), &early);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 3}, 1.0f, lasers).size(), 2u);
+
+    // Walking on, between steps and across them.
+    late.transform().SetPosition({1, 0, 6});
+    ASSERT_TRUE(Physics::Raycast({1, 0, 0}, {0, 0, 1}, hit, 20, lasers));
+    EXPECT_NEAR(hit.distance, 5.55f, 1e-3f) << "a query sees the pose of now";
+    Step();
+    early.transform().SetPosition({-1, 0, 7});
+    Step();
+    EXPECT_TRUE(Physics::OverlapSphere({-1, 0, 3}, 1.0f, lasers).empty());
+    ASSERT_TRUE(Physics::Raycast({-1, 0, 0}, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.gameObject(), &early) << "nearer than the wall behind it";
+
+    late.SetActive(false);
+    EXPECT_TRUE(Physics::OverlapSphere({1, 0, 6}, 1.0f, lasers).empty());
+    Step();
+    EXPECT_EQ(World().stats().broadphasePairs, 0);
+    EXPECT_TRUE(Take().empty()) << "nothing touched them";
+}
+
 TEST_F(PhysicsTest, BoundsAndClosestPointFollowTheTransform) {
     Object& o = Make("Crate", {1, 2, 3});
     BoxCollider& box = Box(o, {2, 2, 2});

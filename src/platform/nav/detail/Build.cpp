@@ -298,6 +298,8 @@ std::unique_ptr<Mesh> BuildMesh(const NavMeshSurface& s, int maxAgents, NavWorld
         Fail(s, "the crowd could not be made");
         return nullptr;
     }
+    mesh->crowdRadius = std::max(1.0f, s.agentRadius * 2);
+    mesh->crowdCapacity = std::max(1, maxAgents);
     // Low-quality avoidance: a crowd of hundreds stays cheap, and zombies need not be graceful.
     dtObstacleAvoidanceParams low = *mesh->crowd->getObstacleAvoidanceParams(0);
     low.velBias = 0.5f;

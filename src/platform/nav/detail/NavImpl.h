@@ -56,6 +56,8 @@ struct Mesh {
     std::unique_ptr<dtCrowd, FreeCrowd> crowd;
     dtQueryFilter filter;
     float agentRadius = 0.4f;
+    float crowdRadius = 0.8f;  // the largest agent radius the crowd was made for
+    int crowdCapacity = 0;
     float maxClimb = 0.4f;
     int tilesX = 0, tilesZ = 0;
     bool upToDate = true;
@@ -115,6 +117,9 @@ struct NavWorld::Impl {
 
     void Activate(NavMeshSurface* s);  // builds s (or drops the mesh for none); agents and obstacles follow
     void PlaceAgent(nav::AgentRec& a);
+    // A full crowd is made again twice as large, its agents where they were, on their way on; false
+    // when it cannot grow.
+    bool GrowCrowd();
     void UnplaceAgent(nav::AgentRec& a);
     void SyncParams(nav::AgentRec& a, bool force);
     float SpeedCap(const nav::AgentRec& a) const;

@@ -1,5 +1,6 @@
 // The navigation world: the active surface's mesh, agents on the crowd, obstacles in the tile cache.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,9 +96,10 @@ void NavWorld::Impl::PlaceAgent(AgentRec& a) {
     dtCrowdAgentParams params = ParamsOf(*a.agent, a.stopped);
     params.userData = &a;
     int idx = mesh->crowd->addAgent(p.v, &params);
+    if (idx < 0 && GrowCrowd()) idx = mesh->crowd->addAgent(p.v, &params);
     if (idx < 0) {
         Log::Error("NavMeshAgent '" + a.agent->gameObject().name() + "': the crowd is full (" +
-                   std::to_string(maxAgents) + " agents)");
+                   std::to_string(mesh->crowdCapacity) + " agents)");
         a.triedVersion = t.version();
         return;
     }
@@ -111,6 +113,35 @@ void NavWorld::Impl::PlaceAgent(AgentRec& a) {
     a.wrote = false;
     a.arrived = false;
     if (a.hasDest) Request(a, true);
+}
+
+bool NavWorld::Impl::GrowCrowd() {
+    constexpr int kMostAgents = 1 << 16;
+    dtCrowd& old = *mesh->crowd;
+    if (mesh->crowdCapacity >= kMostAgents) return false;
+    int capacity = std::min(kMostAgents, mesh->crowdCapacity * 2);
+    std::unique_ptr<dtCrowd, FreeCrowd> grown(dtAllocCrowd());
+    if (!grown || !grown->init(capacity, mesh->crowdRadius, mesh->nav.get())) return false;
+    for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
+        grown->setObstacleAvoidanceParams(i, old.getObstacleAvoidanceParams(i));
+    for (auto& ap : agents) {
+        AgentRec& a = *ap;
+        if (a.idx < 0) continue;
+        const dtCrowdAgent* was = old.getAgent(a.idx);
+        int idx = grown->addAgent(was->npos, &was->params);
+        dtCrowdAgent* now = grown->getEditableAgent(idx);
+        dtVcopy(now->vel, was->vel);
+        dtVcopy(now->dvel, was->dvel);
+        dtVcopy(now->nvel, was->nvel);
+        a.idx = idx;
+    }
+    mesh->crowd = std::move(grown);
+    mesh->crowdCapacity = capacity;
+    // Paths do not move across crowds: every agent on its way asks again.
+    for (auto& ap : agents)
+        if (ap->idx >= 0 && ap->hasDest) Request(*ap, true);
+    Log::Info("Navigation: the crowd grew to " + std::to_string(capacity) + " agents");
+    return true;
 }
 
 void NavWorld::Impl::UnplaceAgent(AgentRec& a) {

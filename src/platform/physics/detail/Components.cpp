@@ -268,7 +268,7 @@ void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, floa
     btRigidBody* body = ReadyBody(*this);
     if (!body) return;
     BodyRec& b = *RecOf(*this);
-    Vec3 centre = FromBt(body->getWorldTransform().getOrigin());
+    Vec3 centre = ObjectPoseOf(b).pos;
     // The falloff counts from the nearest point of the body's colliders, so a big body touching
     // the blast feels it fully whatever the distance to its centre.
     float dist = (centre - position).Length();

@@ -66,6 +66,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         if (!i || i == moverInfo) return false;
         if (triggersOnly && !i->trigger) return false;
         if (!moverInfo->trigger && !i->trigger) return false;  // sweeps only find trigger contacts
+        // Layers first: an object the mover can never touch costs no shape cast.
+        if (i->layer >= 0 && !w->LayersCollide(mover->layer, i->layer)) return false;
         return PhysicsWorld::Impl::PairAllowed(*moverInfo, *i);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
@@ -160,7 +162,8 @@ void PhysicsWorld::Impl::CollectSweeps() {
     float teleport = self->teleportDistance;
     for (auto& rp : colliders) {
         ColliderRec& r = *rp;
-        if (r.object && r.hasStepPose && (r.trigger || r.sweepNext)) {
+        // A collider on a layer that touches nothing (a laser's target) finds nothing on its way.
+        if (r.object && r.hasStepPose && (r.trigger || r.sweepNext) && layerMatrix[r.layer & 31] != 0) {
             float d = (r.pose.pos - r.stepPose.pos).Length();
             float size = r.desc.kind == ShapeKind::Box ? std::min(r.desc.half.x, std::min(r.desc.half.y, r.desc.half.z))
                                                        : r.desc.radius;
@@ -171,10 +174,11 @@ void PhysicsWorld::Impl::CollectSweeps() {
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (!b.dynamic || !b.body || !b.body->isInWorld()) continue;
-        Pose now = FromBt(b.body->getWorldTransform());
+        Pose now = ObjectPoseOf(b);
         float d = (now.pos - b.preStep.pos).Length();
         if (d <= 1e-4f || d > teleport) continue;
         for (ColliderRec* c : b.children) {
+            if (layerMatrix[c->layer & 31] == 0) continue;
             float size = c->desc.kind == ShapeKind::Box
                              ? std::min(c->desc.half.x, std::min(c->desc.half.y, c->desc.half.z))
                              : c->desc.radius;

@@ -101,6 +101,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     cb.m_lambda_max = length;
     btVector3 grow(radius, radius, radius);
     w.broadphase->rayTest(Bt(origin), Bt(origin + dir * length), cb, -grow, grow);
+    w.queryBroadphase->rayTest(Bt(origin), Bt(origin + dir * length), cb, -grow, grow);
     if (!cb.hit) return false;
     if (hit) {
         hit->distance = cb.best;
@@ -125,6 +126,7 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, Query
     cb.out = &out;
     btVector3 r(radius, radius, radius);
     w.broadphase->aabbTest(Bt(center) - r, Bt(center) + r, cb);
+    w.queryBroadphase->aabbTest(Bt(center) - r, Bt(center) + r, cb);
     return int(out.size());
 }
 

@@ -12,6 +12,15 @@ namespace physics {
 namespace {
 
 constexpr int kAllFilter = -1;
+// The broadphase group of an object that can never begin a pair with another such: a solid that
+// no step moves (static, or kinematic). Two of them are turned away before their infos are read,
+// which in a crowd of kinematic zombies is most overlaps.
+constexpr int kStillSolidGroup = 1;
+constexpr int kOtherGroup = 2;
+
+int GroupOf(const ObjInfo& info) {
+    return !info.trigger && info.kind != ObjKind::Dynamic ? kStillSolidGroup : kOtherGroup;
+}
 constexpr float kPoseEpsilon = 1e-5f;
 
 bool SamePose(const Pose& a, const Pose& b) {
@@ -76,16 +85,17 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
     const ObjInfo* ia = InfoOf(a);
     const ObjInfo* ib = InfoOf(b);
     if (!ia || !ib) return false;
-    if (ia->layer >= 0 && ib->layer >= 0 && !w_.LayersCollide(ia->layer, ib->layer)) return false;
+    if (!w_.InfoLayersCollide(*ia, *ib)) return false;
     // Triggers are recomputed every step, so their pairs always run; resting solids may sleep.
     if (ia->trigger || ib->trigger) return true;
     return a->isActive() || b->isActive();
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & kStillSolidGroup) return false;
     const ObjInfo* a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const ObjInfo* b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    return a && b && PhysicsWorld::Impl::PairAllowed(*a, *b);
+    return a && b && w_.InfoLayersCollide(*a, *b) && PhysicsWorld::Impl::PairAllowed(*a, *b);
 }
 
 void DynamicsWorld::ReleasePredictedContactsOf(const btCollisionObject* o) {
@@ -140,10 +150,18 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving object's tree box reaches half its size further ahead, so a walker looks for new
+    // overlaps every few steps rather than every step (each look is a walk down both trees, and a
+    // crowd's queries bring every walker up to date between steps). Contacts are exact whatever
+    // the box.
+    broadphase->m_prediction = 0.5f;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
-    filter = std::make_unique<PairFilter>();
+    filter = std::make_unique<PairFilter>(*this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
+    queryPairs = std::make_unique<btNullPairCache>();
+    queryBroadphase = std::make_unique<btDbvtBroadphase>(queryPairs.get());
+    queryBroadphase->m_deferedcollide = true;  // moves never look for pairs, and nothing steps it
     // Static objects sleep and are updated here when they move; Bullet updates the rest.
     world->setForceUpdateAllAabbs(false);
     world->setGravity({0, -9.81f, 0});
@@ -153,7 +171,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
 PhysicsWorld::Impl::~Impl() {
     // Components may outlive the world only in odd teardown orders: leave them unregistered.
     for (auto& r : colliders) {
-        if (r->object) world->removeCollisionObject(r->object.get());
+        if (r->object) TakeOutOwnObject(*r);
         r->object.reset();
         r->collider->impl = nullptr;
     }
@@ -191,8 +209,40 @@ BodyRec* PhysicsWorld::Impl::FindBodyFor(const Collider& c, const Rigidbody* ski
 
 void PhysicsWorld::Impl::DropOwnObject(ColliderRec& r) {
     if (!r.object) return;
-    world->removeCollisionObject(r.object.get());
+    TakeOutOwnObject(r);
     r.object.reset();
+}
+
+void PhysicsWorld::Impl::InsertOwnObject(ColliderRec& r) {
+    btCollisionObject& o = *r.object;
+    r.queryOnly = TouchesNothing(r.layer);
+    if (!r.queryOnly) {
+        world->addCollisionObject(&o, GroupOf(r.info), kAllFilter);
+        o.forceActivationState(r.info.kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        return;
+    }
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(queryBroadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kAllFilter,
+                                                       kAllFilter, dispatcher.get()));
+}
+
+void PhysicsWorld::Impl::TakeOutOwnObject(ColliderRec& r) {
+    btCollisionObject& o = *r.object;
+    if (!r.queryOnly) {
+        world->removeCollisionObject(&o);
+        return;
+    }
+    if (btBroadphaseProxy* p = o.getBroadphaseHandle()) queryBroadphase->destroyProxy(p, dispatcher.get());
+    o.setBroadphaseHandle(nullptr);
+    r.queryOnly = false;
+}
+
+void PhysicsWorld::Impl::UpdateQueryBounds(ColliderRec& r) {
+    btCollisionObject& o = *r.object;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    queryBroadphase->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher.get());
 }
 
 void PhysicsWorld::Impl::DropBodyObject(BodyRec& b) {
@@ -212,7 +262,9 @@ void PhysicsWorld::Impl::LeaveCompound(ColliderRec& r) {
 void PhysicsWorld::Impl::MakeOwnObject(ColliderRec& r) {
     ObjKind kind = r.rb ? ObjKind::Kinematic : ObjKind::Static;
     const void* rbId = r.rb ? r.rb->rb : nullptr;
-    if (r.object && r.info.kind == kind && r.info.trigger == r.trigger && r.info.rigidbody == rbId) return;
+    if (r.object && r.info.kind == kind && r.info.trigger == r.trigger && r.info.rigidbody == rbId &&
+        r.queryOnly == TouchesNothing(r.layer))
+        return;
     DropOwnObject(r);
     if (!r.shape) r.shape.reset(MakeShape(r.desc));
     r.info = ObjInfo{&r, nullptr, kind, r.trigger, rbId, &r.collider->gameObject(), r.layer};
@@ -224,9 +276,8 @@ void PhysicsWorld::Impl::MakeOwnObject(ColliderRec& r) {
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setUserPointer(&r.info);
-    world->addCollisionObject(obj.get(), kAllFilter, kAllFilter);
-    obj->forceActivationState(kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     r.object = std::move(obj);
+    InsertOwnObject(r);
 }
 
 void PhysicsWorld::Impl::Place(ColliderRec& r) {
@@ -265,6 +316,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         return;
     }
     b.compound.reset();
+    b.shapeOffset = Pose{};
+    b.offsetShape = false;
 
     btCollisionShape* shape = nullptr;
     int layer = rb.gameObject().layer();
@@ -289,8 +342,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         if (!b.empty) b.empty = std::make_unique<btSphereShape>(0.05f);
         shape = b.empty.get();
         minExtent = 0.05f;
-    } else if (b.children.size() == 1 && IsIdentity(b.children[0]->childLocal)) {
+    } else if (b.children.size() == 1 && (IsIdentity(b.children[0]->childLocal) || rb.freezeRotation)) {
         shape = b.children[0]->shape.get();
+        b.offsetShape = !IsIdentity(b.children[0]->childLocal);
+        if (b.offsetShape) b.shapeOffset = b.children[0]->childLocal;
     } else {
         b.compound = std::make_unique<btCompoundShape>(b.children.size() > 4);
         for (ColliderRec* c : b.children) b.compound->addChildShape(Bt(c->childLocal), c->shape.get());
@@ -313,15 +368,15 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.useGravity = -1;  // settings are given again below
     b.freezeRotation = -1;
     b.dampingDt = -1;
-    b.body->setWorldTransform(Bt(bodyPose));
-    b.body->setInterpolationWorldTransform(Bt(bodyPose));
+    b.body->setWorldTransform(BulletPoseOf(b, bodyPose));
+    b.body->setInterpolationWorldTransform(BulletPoseOf(b, bodyPose));
     b.body->updateInertiaTensor();
     // Continuous collision against scenery for bodies that move more than their size in a step.
     b.body->setCcdMotionThreshold(minExtent * 0.5f);
     b.body->setCcdSweptSphereRadius(minExtent * 0.4f);
     b.info = ObjInfo{nullptr, &b, ObjKind::Dynamic, false, &rb, &rb.gameObject(), layer};
     b.body->setUserPointer(&b.info);
-    world->addRigidBody(b.body.get(), kAllFilter, kAllFilter);
+    world->addRigidBody(b.body.get(), kOtherGroup, kAllFilter);
     b.syncedVersion = rb.transform().version();
     SyncBodySettings(b, float(TimeState::kFixedStepReal));
 }
@@ -351,6 +406,8 @@ void PhysicsWorld::Impl::SyncBodySettings(BodyRec& b, float dt) {
     }
     int freeze = rb.freezeRotation ? 1 : 0;
     if (freeze != b.freezeRotation) {
+        // Free to turn again (or no longer): an offset collider's body changes representation.
+        if (b.freezeRotation >= 0 && (b.offsetShape || b.compound) && b.children.size() == 1) b.shapeDirty = true;
         b.freezeRotation = freeze;
         body.setAngularFactor(freeze ? 0.0f : 1.0f);
         if (freeze) body.setAngularVelocity({0, 0, 0});
@@ -377,12 +434,11 @@ void PhysicsWorld::Impl::UpdateShape(ColliderRec& r) {
     }
     if (r.object) {
         // A new shape needs new collision algorithms: take the object out and put it back.
-        world->removeCollisionObject(r.object.get());
+        TakeOutOwnObject(r);
         r.shape.reset(MakeShape(r.desc));
         r.object->setCollisionShape(r.shape.get());
         r.object->setWorldTransform(Bt(r.pose));
-        world->addCollisionObject(r.object.get(), kAllFilter, kAllFilter);
-        r.object->forceActivationState(r.info.kind == ObjKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        InsertOwnObject(r);
     } else {
         r.shape.reset(MakeShape(r.desc));
     }
@@ -397,7 +453,16 @@ bool PhysicsWorld::Impl::SyncCollider(ColliderRec& r, bool forStep) {
     int layer = c.gameObject().layer() & 31;
     if (layer != r.layer) {
         r.layer = layer;
-        if (r.object) r.info.layer = layer;
+        if (r.object) {
+            r.info.layer = layer;
+            if (r.queryOnly != TouchesNothing(layer)) {
+                TakeOutOwnObject(r);
+                InsertOwnObject(r);
+            } else if (!r.queryOnly) {
+                // Pairs the old layer was filtered out of are made afresh.
+                world->refreshBroadphaseProxy(r.object.get());
+            }
+        }
         if (r.compound) r.compound->shapeDirty = true;  // its mixed-layer summary changes
     }
     ShapeDesc d;
@@ -428,7 +493,10 @@ bool PhysicsWorld::Impl::SyncCollider(ColliderRec& r, bool forStep) {
     if (r.object && moved) {
         r.object->setWorldTransform(Bt(p));
         // Kinematic objects are active: the step updates their bounds; static ones sleep.
-        if (!forStep || r.info.kind == ObjKind::Static) world->updateSingleAabb(r.object.get());
+        if (r.queryOnly)
+            UpdateQueryBounds(r);
+        else if (!forStep || r.info.kind == ObjKind::Static)
+            world->updateSingleAabb(r.object.get());
     }
     return moved;
 }
@@ -457,8 +525,27 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
         if (!b.dynamic) continue;
         SyncDynamicBody(b);
         SyncBodySettings(b, dt);
-        b.preStep = FromBt(b.body->getWorldTransform());
+        b.preStep = ObjectPoseOf(b);
     }
+}
+
+void PhysicsWorld::Impl::Refilter() {
+    uint32_t replace = layersToReplace;
+    layersToReplace = 0;
+    for (auto& r : colliders)
+        if (r->object && ((replace >> (r->layer & 31)) & 1u) && r->queryOnly != TouchesNothing(r->layer)) {
+            TakeOutOwnObject(*r);
+            InsertOwnObject(*r);
+        }
+    uint32_t mask = layersToRefilter;
+    layersToRefilter = 0;
+    if (!mask) return;
+    auto affected = [mask](int layer) { return layer < 0 || ((mask >> (layer & 31)) & 1u); };
+    for (auto& r : colliders)
+        if (r->object && !r->queryOnly && r->object->getBroadphaseHandle() && affected(r->info.layer))
+            world->refreshBroadphaseProxy(r->object.get());
+    for (auto& b : bodies)
+        if (b->body && b->body->isInWorld() && affected(b->info.layer)) world->refreshBroadphaseProxy(b->body.get());
 }
 
 void PhysicsWorld::Impl::SyncDynamicBody(BodyRec& b) {
@@ -467,7 +554,7 @@ void PhysicsWorld::Impl::SyncDynamicBody(BodyRec& b) {
     uint32_t v = t.version();
     if (v != b.syncedVersion && CheckSane(b.badReported, b.rb->gameObject(), nullptr, PoseOf(t))) {
         // Moved by code since the last step: a teleport.
-        btTransform tr = Bt(PoseOf(t));
+        btTransform tr = BulletPoseOf(b, PoseOf(t));
         b.body->setWorldTransform(tr);
         b.body->setInterpolationWorldTransform(tr);
         b.body->activate(true);
@@ -492,13 +579,15 @@ void PhysicsWorld::Impl::WriteBack() {
         dynamicOrder.clear();
         for (auto& b : bodies)
             if (b->dynamic) dynamicOrder.push_back(b.get());
-        std::stable_sort(dynamicOrder.begin(), dynamicOrder.end(),
-                         [](const BodyRec* a, const BodyRec* b) { return a->depth < b->depth; });
+        // Parents first, else in the order of the bodies (sorted in place: no buffer from the heap).
+        std::sort(dynamicOrder.begin(), dynamicOrder.end(), [](const BodyRec* a, const BodyRec* b) {
+            return a->depth != b->depth ? a->depth < b->depth : a->index < b->index;
+        });
         dynamicOrderDirty = false;
     }
     for (BodyRec* b : dynamicOrder) {
         if (!b->body || !b->body->isInWorld()) continue;
-        Pose p = FromBt(b->body->getWorldTransform());
+        Pose p = ObjectPoseOf(*b);
         Transform& t = b->rb->transform();
         if (!SamePose(p, PoseOf(t))) t.SetPositionAndRotation(p.pos, p.rot);
         b->syncedVersion = t.version();
@@ -528,6 +617,7 @@ void PhysicsWorld::FixedStep(float fixedDelta) {
     Impl& w = *impl_;
     if (fixedDelta <= 0) return;
     w.SyncBeforeStep(fixedDelta);
+    w.Refilter();
     w.ClearTriggerManifolds();
     w.world->stepSimulation(fixedDelta, 0, fixedDelta);
     w.WriteBack();
@@ -556,10 +646,14 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     auto set = [&](int x, int y) {
-        if (ignore)
+        bool touchedNothing = impl_->layerMatrix[x] == 0;
+        if (ignore) {
             impl_->layerMatrix[x] &= ~(1u << y);
-        else
+        } else {
+            if (!((impl_->layerMatrix[x] >> y) & 1u)) impl_->layersToRefilter |= 1u << x;
             impl_->layerMatrix[x] |= 1u << y;
+        }
+        if (touchedNothing != (impl_->layerMatrix[x] == 0)) impl_->layersToReplace |= 1u << x;
     };
     set(a, b);
     set(b, a);
@@ -572,6 +666,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.colliders = int(impl_->colliders.size());
     s.bodies = int(impl_->bodies.size());
     s.touchingPairs = int(impl_->active.size());
+    s.broadphasePairs = impl_->world->getPairCache()->getNumOverlappingPairs();
     s.steps = impl_->steps;
     s.strayManifolds = impl_->CountStrayManifolds();
     return s;

@@ -6,6 +6,11 @@
 // dynamic rigid body: those are the shape (single, or a compound) of that body's btRigidBody. So a
 // kinematic body's colliders are kinematic objects that follow their transforms, a dynamic body's
 // triggers follow its transform too, and colliders without a body are static objects.
+//
+// A collider on a layer that touches nothing (the zombies' laser targets) is only ever found by
+// queries: its own object is kept in a second broadphase that never looks for pairs, outside
+// Bullet's world, so a crowd of them costs the pair search nothing. It moves to the world when its
+// layer comes to touch something, and back.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -55,6 +60,7 @@ struct ColliderRec {
     bool badReported = false;     // a broken pose was logged
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object, when not part of a dynamic body
+    bool queryOnly = false;                     // that object is in the query broadphase
     ObjInfo info;
 };
 
@@ -72,6 +78,11 @@ struct BodyRec {
     std::vector<ColliderRec*> children;  // solid colliders in its shape, in child order
     std::vector<ColliderRec*> attached;  // every collider whose rigid body this is
     bool shapeDirty = true;
+    // A body that cannot turn, of one solid collider off its origin (the hero's capsule), is that
+    // collider's shape alone, placed at the collider: Bullet's pose is the object's times this.
+    // Others are at their origin (a compound for an offset, whose collision allocates every step).
+    Pose shapeOffset;
+    bool offsetShape = false;
     uint32_t syncedVersion = 0;
     // Settings last given to Bullet.
     float mass = -1, drag = -1, angularDrag = -1, dampingDt = -1;
@@ -147,6 +158,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<physics::DynamicsWorld> world;
     std::unique_ptr<physics::PairFilter> filter;
+    // Colliders that touch nothing, for queries only: a broadphase that makes no pairs.
+    std::unique_ptr<btNullPairCache> queryPairs;
+    std::unique_ptr<btDbvtBroadphase> queryBroadphase;
 
     std::vector<std::unique_ptr<physics::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics::BodyRec>> bodies;
@@ -154,6 +168,12 @@ struct PhysicsWorld::Impl {
     bool dynamicOrderDirty = false;
     uint32_t nextSerial = 1;
     uint32_t layerMatrix[32];
+    // Layers whose objects may now touch what they ignored before: their broadphase pairs are made
+    // again before the next step (the filter never made them, and resting objects do not look).
+    uint32_t layersToRefilter = 0;
+    // Layers that came to touch something, or stopped touching anything: their colliders change
+    // broadphase before the next step.
+    uint32_t layersToReplace = 0;
     uint64_t emitterSeeds = 0x9e3779b97f4a7c15ull;
     int steps = 0;
 
@@ -172,6 +192,12 @@ struct PhysicsWorld::Impl {
     void Place(physics::ColliderRec& r);
     void MakeOwnObject(physics::ColliderRec& r);
     void DropOwnObject(physics::ColliderRec& r);
+    // A collider's own object into the world, or into the query broadphase when its layer touches
+    // nothing; and out again. Bounds of one in the query broadphase follow its pose by hand.
+    void InsertOwnObject(physics::ColliderRec& r);
+    void TakeOutOwnObject(physics::ColliderRec& r);
+    void UpdateQueryBounds(physics::ColliderRec& r);
+    bool TouchesNothing(int layer) const { return layerMatrix[layer & 31] == 0; }
     void LeaveCompound(physics::ColliderRec& r);
     void RebuildBody(physics::BodyRec& b);
     void DropBodyObject(physics::BodyRec& b);
@@ -199,6 +225,11 @@ struct PhysicsWorld::Impl {
     void DropPairsOf(physics::ColliderRec& r, bool destroying);
 
     bool LayersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
+    // Layers of two objects, either of which may be -1 (a body of colliders on several layers).
+    bool InfoLayersCollide(const physics::ObjInfo& a, const physics::ObjInfo& b) const {
+        return a.layer < 0 || b.layer < 0 || LayersCollide(a.layer, b.layer);
+    }
+    void Refilter();
     static bool PairAllowed(const physics::ObjInfo& a, const physics::ObjInfo& b);
     // Manifolds naming an object that is not in the world (Stats::strayManifolds).
     int CountStrayManifolds() const;
@@ -212,6 +243,9 @@ inline btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform Bt(const Pose& p) { return btTransform(Bt(p.rot), Bt(p.pos)); }
 inline Pose FromBt(const btTransform& t) { return {FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+// Where a dynamic body's object is, from Bullet's pose of it; and the other way.
+inline Pose ObjectPoseOf(const BodyRec& b) { return FromBt(b.body->getWorldTransform()) * b.shapeOffset.Inverse(); }
+inline btTransform BulletPoseOf(const BodyRec& b, const Pose& objectPose) { return Bt(objectPose * b.shapeOffset); }
 inline uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 inline ObjInfo* InfoOf(const btCollisionObject* o) { return static_cast<ObjInfo*>(o->getUserPointer()); }
 ColliderRec* ChildFor(const ObjInfo& info, int index);
@@ -225,9 +259,16 @@ private:
     PhysicsWorld::Impl& w_;
 };
 
+// Decides which overlapping bounds become pairs of the pair cache: only pairs that can ever touch
+// (layers that collide, see PairAllowed), so a crowd on layers that ignore each other costs no
+// pairs, no manifolds and no narrowphase.
 class PairFilter : public btOverlapFilterCallback {
 public:
+    explicit PairFilter(const PhysicsWorld::Impl& w) : w_(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+private:
+    const PhysicsWorld::Impl& w_;
 };
 
 }  // namespace physics

@@ -89,6 +89,7 @@ public:
         if (Chance(30)) {
             Line("call UiManager.BtnPlayerRevive");
             Line("expect state /ui/revivePending == false");
+            ++mix_.revives;
         }
         Line("call GameManager.LevelRetry");
         Wait(1.5);

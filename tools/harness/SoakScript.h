@@ -23,6 +23,7 @@ struct SoakChunk {
     int level = 0;  // the levels won when the chunk is done (0 for the prologue)
 };
 
+// `revives` counts the revive button's presses; the game refuses those made while the hero stands.
 struct SoakMix {
     int retries = 0, revives = 0, worldChanges = 0, bonusVisits = 0, endlessVisits = 0, foughtOut = 0,
         weaponChanges = 0, stickMoves = 0;

@@ -81,14 +81,13 @@ public:
 
     // A fight begun and given up: the retry stops it and keeps the level. It comes within 2.5 s,
     // before the hero can win by itself: the first zombies leave their doors about 1.5 s after the
-    // start, and the six of a world's first level fall within some 5 s. The hero is still standing
-    // then, so the failed screen's revive is refused and changes nothing.
+    // start, and the six of a world's first level fall within some 5 s. The revive press acts only
+    // if the hero came into the fight fallen (see Win).
     void Retry() {
         Line("call FightManager.StartFight");
         Pass(Between(1, 2.5));
         if (Chance(30)) {
             Line("call UiManager.BtnPlayerRevive");
-            Line("expect state /ui/revivePending == false");
             ++mix_.revives;
         }
         Line("call GameManager.LevelRetry");
@@ -106,22 +105,27 @@ public:
         Line("expect state /place/kind == map");
     }
 
-    // One round of an arena fight: the hero fights for a while, then the debug kill takes what
-    // has come through the doors.
-    void ArenaRound() {
-        Pass(Between(0.5, 2.5));
-        Line("call FightManager.KillAllEnemies");
-        Wait(0.5);
+    // An arena fought for `seconds` in short rounds: the hero fights a moment, then the debug kill
+    // takes what has come through the doors. The rounds are short because two hits fell the hero,
+    // and a fallen hero ends the arena at its result before its waves are out.
+    void ArenaRounds(double seconds) {
+        while (seconds > 0) {
+            double d = Between(0.3, 0.9);
+            Pass(d);
+            Line("call FightManager.KillAllEnemies");
+            Wait(0.2);
+            seconds -= d + 0.2;
+        }
     }
 
     // The bonus level, played when it is due (the start button offers it instead of the fight). Its
-    // ten waves come one after another as two thirds of each fall; kill rounds enough for all of
-    // them, with spares for a round that comes before its wave is out, win it and bring up the
-    // result (a round after the result finds no zombie and does nothing).
+    // ten waves come one after another as two thirds of each fall; rounds long enough for all of
+    // them (some 30 s) win it and bring up the result (a round after the result finds no zombie
+    // and does nothing).
     void BonusVisit() {
         Line("call GameManager.StartBonusLevel");
         Line("expect state /place/kind == bonus");
-        for (int round = 0; round < 16; ++round) ArenaRound();
+        ArenaRounds(45);
         Wait(2);  // the result comes a second after the last wave's kills
         Line("expect state /fight/running == false");
         LeaveArena();
@@ -141,7 +145,7 @@ public:
         Wait(2);
         int waves = 1 + int(rng_() % 3);
         for (int wave = 0; wave < waves; ++wave) {
-            for (int round = 0; round < 4; ++round) ArenaRound();
+            ArenaRounds(wave == 0 ? 10 : 12);
             Wait(1);
             Line("expect state /endless/panel/open == true");
             if (wave + 1 < waves) {
@@ -194,6 +198,11 @@ public:
         progress_.Won();
         Wait(7);  // the debug kill clears the registry 7 s after it; a new world is ready by then
         ExpectPlace();
+        // A hero that fell in the fight's last seconds lies on the failed screen: revive it before
+        // the next fight. (Fallen less than the failed screen's 3 s before the win, it gets no
+        // failed screen and comes into the next fight fallen.)
+        Line("call UiManager.BtnPlayerRevive");
+        Wait(1.5);
     }
 
     const Progress& progress() const { return progress_; }

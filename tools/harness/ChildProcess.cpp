@@ -153,6 +153,7 @@ bool ChildProcess::FillBuffer(std::chrono::milliseconds timeout) {
 
 std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
     timedOut_ = false;
+    lastCut_ = false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         size_t nl = pending_.find('\n');
@@ -168,6 +169,7 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
             if (outputEnded_ && !pending_.empty()) {  // a last line without its newline
                 std::string line;
                 line.swap(pending_);
+                lastCut_ = true;
                 return line;
             }
             return std::nullopt;
@@ -175,9 +177,12 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
     }
 }
 
-std::vector<std::string> ChildProcess::DrainLines() {
+std::vector<std::string> ChildProcess::DrainLines(bool keepCut) {
     std::vector<std::string> lines;
-    while (auto line = ReadLine(std::chrono::milliseconds(0))) lines.push_back(*line);
+    while (auto line = ReadLine(std::chrono::milliseconds(0))) {
+        if (lastCut_ && !keepCut) break;
+        lines.push_back(*line);
+    }
     return lines;
 }
 

@@ -51,8 +51,9 @@ public:
     // closed it or ended) or nothing came within `timeout`; `TimedOut()` tells which.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
     bool TimedOut() const { return timedOut_; }
-    // Reads whatever output is left after the child ended.
-    std::vector<std::string> DrainLines();
+    // Reads whatever output is left after the child ended. A last line without its newline is
+    // kept only with `keepCut`: after a kill it may be a line cut short (a "kl.seq = 6" of 6985).
+    std::vector<std::string> DrainLines(bool keepCut = true);
 
     // SIGKILL, then reap. Returns how it ended (it may have ended by itself before).
     ExitInfo Kill();
@@ -70,6 +71,7 @@ private:
     std::string pending_;
     bool outputEnded_ = false;
     bool timedOut_ = false;
+    bool lastCut_ = false;  // the line ReadLine returned last had no newline
     std::optional<ExitInfo> ended_;
 };
 

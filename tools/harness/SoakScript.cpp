@@ -81,39 +81,81 @@ public:
 
     // A fight begun and given up: the retry stops it and keeps the level. It comes within 2.5 s,
     // before the hero can win by itself: the first zombies leave their doors about 1.5 s after the
-    // start, and the six of a world's first level fall within some 5 s.
+    // start, and the six of a world's first level fall within some 5 s. The revive press acts only
+    // if the hero came into the fight fallen (see Win).
     void Retry() {
         Line("call FightManager.StartFight");
         Pass(Between(1, 2.5));
         if (Chance(30)) {
-            Line("call GameManager.Playerrevive true");
+            Line("call UiManager.BtnPlayerRevive");
             ++mix_.revives;
         }
-        Line(Chance(50) ? "call GameManager.LevelRetry" : "call UiManager.BtnRetryLevel");
+        Line("call GameManager.LevelRetry");
         Wait(1.5);
         Line("expect state /fight/running == false");
         ExpectPlace();
         ++mix_.retries;
     }
 
-    // The bonus level, played when it is due (the start button offers it instead of the fight).
-    void BonusVisit() {
-        Line("call GameManager.StartBonusLevel");
-        Pass(Between(2, 8));
-        Line("call FightManager.EndBonusLevel");
+    // The arenas' result card shows its continue button; the player leaves through it.
+    void LeaveArena() {
+        Line("expect state /ui/buttons/BtnArenaContinue == true");
+        Line("press BtnArenaContinue");
         Wait(1);
         Line("expect state /place/kind == map");
-        progress_.bonusDue = false;
+    }
+
+    // An arena fought for `seconds` in short rounds: the hero fights a moment, then the debug kill
+    // takes what has come through the doors. The rounds are short because two hits fell the hero,
+    // and a fallen hero ends the arena at its result before its waves are out.
+    void ArenaRounds(double seconds) {
+        while (seconds > 0) {
+            double d = Between(0.3, 0.9);
+            Pass(d);
+            Line("call FightManager.KillAllEnemies");
+            Wait(0.2);
+            seconds -= d + 0.2;
+        }
+    }
+
+    // The bonus level, played when it is due (the start button offers it instead of the fight). Its
+    // ten waves come one after another as two thirds of each fall; rounds long enough for all of
+    // them (some 30 s) win it and bring up the result (a round after the result finds no zombie
+    // and does nothing).
+    void BonusVisit() {
+        Line("call GameManager.StartBonusLevel");
+        Line("expect state /place/kind == bonus");
+        ArenaRounds(45);
+        Wait(2);  // the result comes a second after the last wave's kills
+        Line("expect state /fight/running == false");
+        LeaveArena();
+        progress_.Won();  // a bonus fight won takes the place of its level
         ExpectPlace();
         ++mix_.bonusVisits;
     }
 
+    // The endless arena: after its count-down, waves fought out by rounds, each answered at the
+    // power-up panel with a choice (refused, and the panel left open, when that choice is not
+    // among the offered), and the run ended at the panel, which shows its result.
     void EndlessVisit() {
+        constexpr const char* kChoices[] = {"Health", "Speed", "FireRate", "Damage", "Revive"};
         Line("call GameManager.StartEndless");
-        Pass(Between(3, 12));
-        Line("call FightManager.EndEndlesslevel");
+        Wait(1.5);  // the arena is built half a second after the call and its fight starts half a second later
+        Line("expect state /place/kind == endless");
+        Wait(2);
+        int waves = 1 + int(rng_() % 3);
+        for (int wave = 0; wave < waves; ++wave) {
+            ArenaRounds(wave == 0 ? 10 : 12);
+            Wait(1);
+            Line("expect state /endless/panel/open == true");
+            if (wave + 1 < waves) {
+                Line(fmt::format("call EndlessLevel.SetPower {}", kChoices[rng_() % std::size(kChoices)]));
+                Wait(0.5);
+            }
+        }
+        Line("call EndlessLevel.End");
         Wait(1);
-        Line("expect state /place/kind == map");
+        LeaveArena();
         Line("expect state /progress/isEndless == false");
         ++mix_.endlessVisits;
     }
@@ -140,11 +182,13 @@ public:
     void Win() {
         Line("call FightManager.StartFight");
         if (Chance(25)) {
+            // The revive button acts only if the hero has fallen and the failed screen shows; the
+            // revive follows a second later.
             Pass(Between(8, 30));
-            Line("call GameManager.Playerrevive true");
+            Line("call UiManager.BtnPlayerRevive");
             ++mix_.revives;
             ++mix_.foughtOut;
-            Wait(0.5);
+            Wait(1.5);
         } else {
             Pass(Between(1.5, 4));
         }
@@ -154,6 +198,11 @@ public:
         progress_.Won();
         Wait(7);  // the debug kill clears the registry 7 s after it; a new world is ready by then
         ExpectPlace();
+        // A hero that fell in the fight's last seconds lies on the failed screen: revive it before
+        // the next fight. (Fallen less than the failed screen's 3 s before the win, it gets no
+        // failed screen and comes into the next fight fallen.)
+        Line("call UiManager.BtnPlayerRevive");
+        Wait(1.5);
     }
 
     const Progress& progress() const { return progress_; }
@@ -180,6 +229,13 @@ std::vector<SoakChunk> MakeSoak(uint32_t seed, int levels, SoakMix* mixOut) {
     w.Line(fmt::format("# A soak of {} levels, seed {}.", levels, seed));
     w.Line("step 1");
     w.Line("expect state /progress/totalLevel == 1");
+    // A fresh save starts with the tutorial, which waits for the hero's first move.
+    w.Line("expect state /ui/tutorial == drag");
+    w.Line("call Input.Stick 0.00 1.00");
+    w.Wait(1);
+    w.Line("call Input.Stick 0 0");
+    w.Wait(0.5);
+    w.Line("expect state /ui/tutorial != drag");
     w.Line("state");
     chunks.push_back({w.Take(), 0});
     for (int won = 0; won < levels; ++won) {

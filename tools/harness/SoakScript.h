@@ -1,8 +1,10 @@
 #pragma once
 // A long game as a script for the program's driver: level after level of fights, won by the debug
 // kill or fought out by the hero's auto-aim while the stick walks it about, with retries, revives,
-// weapon changes, world changes and visits to the bonus and endless arenas in between. The same
-// seed gives the same script.
+// weapon changes, world changes and visits to the bonus and endless arenas in between. It plays as
+// the interface lets a player: the stick is pushed once for the tutorial, the arenas are fought to
+// their result cards and left through them, and revive is pressed where the failed screen would
+// be (refused when the hero still stands). The same seed gives the same script.
 //
 // The script comes in chunks: a prologue, then one chunk a level. Each chunk ends with a `state`
 // line, the only one it prints, so that whoever feeds the chunks knows when the program has played
@@ -21,6 +23,7 @@ struct SoakChunk {
     int level = 0;  // the levels won when the chunk is done (0 for the prologue)
 };
 
+// `revives` counts the revive button's presses; the game refuses those made while the hero stands.
 struct SoakMix {
     int retries = 0, revives = 0, worldChanges = 0, bonusVisits = 0, endlessVisits = 0, foughtOut = 0,
         weaponChanges = 0, stickMoves = 0;

@@ -253,8 +253,9 @@ private:
         if (alive) std::this_thread::sleep_for(std::chrono::microseconds(long(killDelay * 1e6)));
         ExitInfo how = child->Kill();
         ++t_.kills;
-        // Whatever it printed up to the kill still counts.
-        for (auto& line : child->DrainLines()) out.Take(line);
+        // Whatever whole lines it printed up to the kill still count; the kill may cut the last
+        // one short, which then says nothing.
+        for (auto& line : child->DrainLines(false)) out.Take(line);
         settle(false);
         if (running.empty())
             ++t_.killsBetween;

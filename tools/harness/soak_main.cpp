@@ -76,7 +76,7 @@ int Run(const Settings& s) {
     }
     const std::string errPath = dir + "/stderr";
     fmt::print(
-        "soak: {} levels, seed {} ({} retries, {} revives, {} fought out, {} world changes, {} bonus and {} "
+        "soak: {} levels, seed {} ({} retries, {} revive presses, {} fought out, {} world changes, {} bonus and {} "
         "endless visits, {} weapon changes, {} stick moves)\n",
         s.levels, s.seed, mix.retries, mix.revives, mix.foughtOut, mix.worldChanges, mix.bonusVisits, mix.endlessVisits,
         mix.weaponChanges, mix.stickMoves);

@@ -148,9 +148,12 @@ int main(int argc, char** argv) {
         // looks at it for a change of map.
         const uint64_t keepLevel =
             game::GameManager::OnLevelFinish.Add([] { game::keys::CurrentLevel.Set(kLevel); });
-        long kills = 0;
+        long kills = 0, blasts = 0;  // the Red kind blows up as it dies, the others fall as ragdolls
         const uint64_t countKills = game::Zombie::OnZombieKill.Add(
-            [&](game::BulletProvider, game::WeaponType, game::ZombieType, bool) { ++kills; });
+            [&](game::BulletProvider, game::WeaponType, game::ZombieType type, bool) {
+                ++kills;
+                blasts += type == game::ZombieType::Red;
+            });
         int ended = 0, won = 0;
         const uint64_t countEnds = game::FightManager::FightEnd.Add([&](bool w) {
             ++ended;
@@ -158,13 +161,13 @@ int main(int argc, char** argv) {
         });
 
         // One fight through to its end as warm-up (pools, ragdolls and pickups all used once).
-        auto playUntilEnd = [&](int maxFrames) {
-            const int e0 = ended;
-            fight->StartFight();
-            for (int i = 0; i < maxFrames && ended == e0; ++i) engine->Step(kFrame);
-            engine->StepFrames(150);  // the victory's moment
-        };
-        playUntilEnd(60 * 300);
+        int warmFrames = 0;
+        fight->StartFight();
+        while (warmFrames < 60 * 300 && ended == 0) {
+            engine->Step(kFrame);
+            ++warmFrames;
+        }
+        engine->StepFrames(150);  // the victory's moment
         if (ended == 0) {
             std::fprintf(stderr, "the warm-up fight did not end in five minutes of game time\n");
             return 1;
@@ -176,6 +179,7 @@ int main(int argc, char** argv) {
         seen.reserve(4096);
         now.reserve(4096);
         std::unordered_set<const game::CoinBonus*> flying, stillFlying;
+        const long blasts0 = blasts;
         const long kills0 = kills, flushes0 = store->flushes, commits0 = store->commits, rows0 = store->rows;
         const int ended0 = ended, won0 = won;
         game::DroneFollow* drone = so->drone.get();
@@ -207,10 +211,8 @@ int main(int argc, char** argv) {
                 if (!stillFlying.count(c)) ++t.collected;
             std::swap(flying, stillFlying);
             t.maxLive = std::max(t.maxLive, fight->LiveEnemies());
-            for (auto& h : fight->currentEnemiesWave)
-                if (h)
-                    if (auto* z = h->GetComponent<game::Zombie>())
-                        if (auto* r = z->Ragdoll(); r && r->activeInHierarchy()) ++t.ragdollFrames;
+            for (auto* z : scene.FindObjectsOfType<game::Zombie>())
+                if (auto* r = z->Ragdoll(); r && r->activeInHierarchy()) ++t.ragdollFrames;
 
             if (ended != e) {
                 // The victory's moment, untimed, then the next fight of the same level.
@@ -236,6 +238,7 @@ int main(int argc, char** argv) {
         std::printf("shooters: hero (shotgun), 6 guards (rifle), AI partner (%s), drone (%s); %zu guns\n",
                     std::string(game::ToString(so->AiWeapon)).c_str(),
                     drone ? std::string(game::ToString(drone->Weapon())).c_str() : "none", guns.size());
+        std::printf("warm-up fight: %s after %.1f s of game time\n", won ? "won" : "lost", warmFrames * kFrame);
         std::printf("frames timed: %d (%.0f s of game time), fights ended while timed: %d (%d won)\n", frames,
                     seconds, t.fightsEnded, t.fightsWon);
         bench::PrintFrameCost(t.ms, "  ");
@@ -243,9 +246,9 @@ int main(int argc, char** argv) {
                     "frame over the shots)\n",
                     double(t.allocations) / frames, double(t.operatorNew) / frames,
                     t.shots ? double(t.allocations) / double(t.shots) : 0.0);
-        std::printf("  shots %ld (%.1f a second), grenades %d, kills %ld (%.1f a second), most alive at once %d, "
+        std::printf("  shots %ld (%.1f a second), grenades %d, kills %ld (%.1f a second, %ld of them blasts), most alive at once %d, "
                     "ragdolls showing %.1f a frame\n",
-                    t.shots, t.shots / seconds, grenades, t.kills, t.kills / seconds, t.maxLive,
+                    t.shots, t.shots / seconds, grenades, t.kills, t.kills / seconds, blasts - blasts0, t.maxLive,
                     double(t.ragdollFrames) / frames);
         std::printf("  pickups collected %ld; coins +%d, gems +%d\n", t.collected,
                     game::ResourceManager::instance()->CurrentCoin() - coins0,

@@ -95,6 +95,8 @@ struct Totals {
     long ragdollFrames = 0;
     int fightsEnded = 0, fightsWon = 0;
     int maxLive = 0;
+    long liveFrames = 0;  // zombies alive, summed over the frames
+    std::vector<int> fightEnds;  // the timed frame each fight ended on
 };
 
 }  // namespace
@@ -211,10 +213,12 @@ int main(int argc, char** argv) {
                 if (!stillFlying.count(c)) ++t.collected;
             std::swap(flying, stillFlying);
             t.maxLive = std::max(t.maxLive, fight->LiveEnemies());
+            t.liveFrames += fight->LiveEnemies();
             for (auto* z : scene.FindObjectsOfType<game::Zombie>())
                 if (auto* r = z->Ragdoll(); r && r->activeInHierarchy()) ++t.ragdollFrames;
 
             if (ended != e) {
+                t.fightEnds.push_back(int(t.ms.size()));
                 // The victory's moment, untimed, then the next fight of the same level.
                 engine->StepFrames(150);
                 seen.clear();
@@ -241,14 +245,15 @@ int main(int argc, char** argv) {
         std::printf("warm-up fight: %s after %.1f s of game time\n", won ? "won" : "lost", warmFrames * kFrame);
         std::printf("frames timed: %d (%.0f s of game time), fights ended while timed: %d (%d won)\n", frames,
                     seconds, t.fightsEnded, t.fightsWon);
+        for (int f : t.fightEnds) std::printf("  a fight ended at timed frame %d\n", f);
         bench::PrintFrameCost(t.ms, "  ");
         std::printf("  heap allocations: %.2f a frame (operator new %.2f); %.3f per shot (everything in the "
                     "frame over the shots)\n",
                     double(t.allocations) / frames, double(t.operatorNew) / frames,
                     t.shots ? double(t.allocations) / double(t.shots) : 0.0);
-        std::printf("  shots %ld (%.1f a second), grenades %d, kills %ld (%.1f a second, %ld of them blasts), most alive at once %d, "
+        std::printf("  shots %ld (%.1f a second), grenades %d, kills %ld (%.1f a second, %ld of them blasts), alive %.1f on average, %d at most, "
                     "ragdolls showing %.1f a frame\n",
-                    t.shots, t.shots / seconds, grenades, t.kills, t.kills / seconds, blasts - blasts0, t.maxLive,
+                    t.shots, t.shots / seconds, grenades, t.kills, t.kills / seconds, blasts - blasts0, double(t.liveFrames) / frames, t.maxLive,
                     double(t.ragdollFrames) / frames);
         std::printf("  pickups collected %ld; coins +%d, gems +%d\n", t.collected,
                     game::ResourceManager::instance()->CurrentCoin() - coins0,

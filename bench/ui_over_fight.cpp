@@ -7,7 +7,11 @@
 // renderer's test: a shape's bounding sphere against the six planes of the view volume).
 //
 //   xvfb-run -s "-screen 0 1280x720x24" ./build/release/bench/bench_ui_over_fight [--frames=N] [--bare]
-//   (--bare: the interface hidden; run both and compare)
+//       [--deaths]
+//   (--bare: the interface hidden; run both and compare. --deaths: the heaviest fight as it is
+//   played, the zombies dying: the hero with the shotgun, six guards and the AI partner firing,
+//   the drone throwing grenades, ragdolls, blasts and pickups on the screen; the level is held at
+//   30 and a new fight starts a moment after each win)
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +20,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FightCrew.h"
 #include "GameBench.h"
+#include "flow/GameManager.h"
+#include "store/StoreDrone.h"
 #include "combat/HealthSys.h"
 #include "platform/backends/Window.h"
 #include "platform/log/Log.h"
@@ -26,18 +33,6 @@
 #include "ui/UiManager.h"
 
 namespace {
-
-constexpr int kToughness = 1000000000;
-
-void Toughen(game::FightManager& fight) {
-    for (auto& h : fight.currentEnemiesWave)
-        if (h)
-            if (auto* z = h->GetComponent<game::Zombie>())
-                if (game::HealthSys* hs = z->Health(); hs && hs->maxHealth != kToughness) {
-                    hs->maxHealth = kToughness;
-                    hs->SetHealth(kToughness);
-                }
-}
 
 double Percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
@@ -100,9 +95,15 @@ bool HasFlag(int argc, char** argv, const char* flag) {
 int main(int argc, char** argv) {
     const int frames = bench::ArgInt(argc, argv, "--frames", 600);
     const bool bare = HasFlag(argc, argv, "--bare");
+    const bool deaths = HasFlag(argc, argv, "--deaths");
     eng::Log::SetStderrEcho(false);
 
-    auto session = bench::NewGame({.seed = 7, .level = 30, .world = 5, .worldIndex = 5});
+    bench::GameStart start{.seed = 7, .level = 30, .world = 5, .worldIndex = 5};
+    if (deaths) {
+        start.weapon = int(game::WeaponType::ShotGun);
+        start.droneWeapon = int(game::DroneWeaponType::GrenadeLauncher);
+    }
+    auto session = bench::NewGame(start);
     if (!session) {
         std::fprintf(stderr, "the game data did not load\n");
         return 1;
@@ -117,7 +118,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::CannotBeHurt(*hero);
-    bench::StartAndLetOut(engine, *fight, [&] { Toughen(*fight); });
+    long kills = 0;
+    int ended = 0;
+    uint64_t keepLevel = 0, countKills = 0, countEnds = 0;
+    if (deaths) {
+        bench::AddCrew(engine, {so, fight, hero});
+        // The win moves the level on; it is put back before the game looks at it for a change of map.
+        keepLevel = game::GameManager::OnLevelFinish.Add([] { game::keys::CurrentLevel.Set(30); });
+        countKills = game::Zombie::OnZombieKill.Add(
+            [&](game::BulletProvider, game::WeaponType, game::ZombieType, bool) { ++kills; });
+        countEnds = game::FightManager::FightEnd.Add([&](bool) { ++ended; });
+        // Ten seconds in: the doors open, the first zombies fall.
+        fight->StartFight();
+        engine.StepFrames(600);
+    } else {
+        bench::StartAndLetOut(engine, *fight, [&] { bench::Toughen(*fight); });
+    }
 
     game::UiManager& ui = *game::UiManager::instance();
     eng::Object& hud = ui.gameObject();
@@ -137,13 +153,23 @@ int main(int argc, char** argv) {
     int seen = 0;
     const int warmup = 30;
     float money = 15000;
+    int endsSeen = 0, restartIn = -1;
+    const long kills0 = kills;
+    const int ended0 = ended;
     eng::WindowConfig cfg;
     cfg.width = 1280;
     cfg.height = 720;
     cfg.vsync = false;
     cfg.maxFrames = frames + warmup;
     cfg.onFrame = [&](const eng::FrameTiming& t) {
-        Toughen(*fight);
+        if (!deaths) {
+            bench::Toughen(*fight);
+        } else if (ended != endsSeen) {
+            endsSeen = ended;
+            restartIn = 150;  // the victory's moment
+        } else if (restartIn > 0 && --restartIn == 0) {
+            fight->StartFight();
+        }
         if (!bare) {
             // The counters change every frame; the money counter starts a new count each second.
             ui.SetCoins(seen);
@@ -171,6 +197,12 @@ int main(int argc, char** argv) {
     if (rc != 0 || total.empty()) {
         std::fprintf(stderr, "no frames were drawn (exit %d)\n", rc);
         return 1;
+    }
+    if (deaths) {
+        game::GameManager::OnLevelFinish.Remove(keepLevel);
+        game::Zombie::OnZombieKill.Remove(countKills);
+        game::FightManager::FightEnd.Remove(countEnds);
+        std::printf("zombies dying: %ld kills and %d fights ended while drawn\n", kills - kills0, ended - ended0);
     }
     std::printf("%s over map 5 level 30: %zu zombies out, %zu frames at 1280x720, %zu interface items\n",
                 bare ? "no interface" : "full interface", fight->currentEnemiesWave.size(), total.size(),

@@ -1,42 +1,87 @@
 // The interface's cost over the heaviest fight, drawn at 1280x720: map 5's last boss level with
 // every zombie out (kept alive, the hero unhurt), once with the full head-up interface (every panel
 // that can show together up, the counters and the money counter animating every frame) and once
-// with the interface hidden. A timed run that prints the frame's median and 90th percentile.
+// with the interface hidden. A timed run that prints the frame's median and 90th percentile, and
+// beside them the shapes of the scene handed to the renderer and those left after its culling
+// (the renderer keeps no count, so the bench describes each drawn frame again and applies the
+// renderer's test: a shape's bounding sphere against the six planes of the view volume).
 //
 //   xvfb-run -s "-screen 0 1280x720x24" ./build/release/bench/bench_ui_over_fight [--frames=N] [--bare]
-//   (--bare: the interface hidden; run both and compare)
+//       [--deaths]
+//   (--bare: the interface hidden; run both and compare. --deaths: the heaviest fight as it is
+//   played, the zombies dying: the hero with the shotgun, six guards and the AI partner firing,
+//   the drone throwing grenades, ragdolls, blasts and pickups on the screen; the level is held at
+//   30 and a new fight starts a moment after each win)
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FightCrew.h"
 #include "GameBench.h"
+#include "flow/GameManager.h"
+#include "store/StoreDrone.h"
 #include "combat/HealthSys.h"
 #include "platform/backends/Window.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/BonusMeter.h"
 #include "ui/UiManager.h"
 
 namespace {
 
-constexpr int kToughness = 1000000000;
-
-void Toughen(game::FightManager& fight) {
-    for (auto& h : fight.currentEnemiesWave)
-        if (h)
-            if (auto* z = h->GetComponent<game::Zombie>())
-                if (game::HealthSys* hs = z->Health(); hs && hs->maxHealth != kToughness) {
-                    hs->maxHealth = kToughness;
-                    hs->SetHealth(kToughness);
-                }
-}
-
 double Percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(double(v.size()) * q))] * 1000;
+}
+
+// The renderer's view-volume test (GlRenderer.cpp): the six planes taken from the view-projection
+// matrix's rows, and a shape's bounding sphere, through the corners of its unit shape's box scaled
+// by the model matrix (a capsule's straight part included), seen when not wholly behind any plane.
+struct ViewVolume {
+    float plane[6][4];
+    explicit ViewVolume(const eng::Mat4& vp) {
+        for (int i = 0; i < 3; ++i)
+            for (int sign = 0; sign < 2; ++sign) {
+                float* p = plane[i * 2 + sign];
+                float s = sign ? -1.0f : 1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + s * vp.at(i, c);
+                float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (len > 0)
+                    for (int c = 0; c < 4; ++c) p[c] /= len;
+            }
+    }
+    bool Sees(const eng::ShapeInstance& inst) const {
+        const eng::Mat4& m = inst.model;
+        float ax = m.at(0, 0) * m.at(0, 0) + m.at(1, 0) * m.at(1, 0) + m.at(2, 0) * m.at(2, 0);
+        float ay = m.at(0, 1) * m.at(0, 1) + m.at(1, 1) * m.at(1, 1) + m.at(2, 1) * m.at(2, 1);
+        float az = m.at(0, 2) * m.at(0, 2) + m.at(1, 2) * m.at(1, 2) + m.at(2, 2) * m.at(2, 2);
+        float hy = 0.5f + inst.capsuleStretch;
+        float r = std::sqrt(0.25f * ax + hy * hy * ay + 0.25f * az);
+        float x = m.at(0, 3), y = m.at(1, 3), z = m.at(2, 3);
+        for (const auto& p : plane)
+            if (p[0] * x + p[1] * y + p[2] * z + p[3] < -r) return false;
+        return true;
+    }
+};
+
+// Shapes of one frame: handed to the renderer, and kept by its culling.
+struct ShapeCounts {
+    size_t submitted = 0, drawn = 0;
+};
+ShapeCounts CountShapes(const eng::FrameDescription& f) {
+    ShapeCounts c;
+    c.submitted = f.InstanceCount();
+    if (!f.hasCamera) return c;
+    const ViewVolume view(f.projection * f.view);
+    for (auto& kind : f.opaque)
+        for (auto& inst : kind) c.drawn += view.Sees(inst);
+    for (auto& t : f.translucent) c.drawn += view.Sees(t.instance);
+    return c;
 }
 
 bool HasFlag(int argc, char** argv, const char* flag) {
@@ -50,9 +95,15 @@ bool HasFlag(int argc, char** argv, const char* flag) {
 int main(int argc, char** argv) {
     const int frames = bench::ArgInt(argc, argv, "--frames", 600);
     const bool bare = HasFlag(argc, argv, "--bare");
+    const bool deaths = HasFlag(argc, argv, "--deaths");
     eng::Log::SetStderrEcho(false);
 
-    auto session = bench::NewGame({.seed = 7, .level = 30, .world = 5, .worldIndex = 5});
+    bench::GameStart start{.seed = 7, .level = 30, .world = 5, .worldIndex = 5};
+    if (deaths) {
+        start.weapon = int(game::WeaponType::ShotGun);
+        start.droneWeapon = int(game::DroneWeaponType::GrenadeLauncher);
+    }
+    auto session = bench::NewGame(start);
     if (!session) {
         std::fprintf(stderr, "the game data did not load\n");
         return 1;
@@ -67,7 +118,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::CannotBeHurt(*hero);
-    bench::StartAndLetOut(engine, *fight, [&] { Toughen(*fight); });
+    long kills = 0;
+    int ended = 0;
+    uint64_t keepLevel = 0, countKills = 0, countEnds = 0;
+    if (deaths) {
+        bench::AddCrew(engine, {so, fight, hero});
+        // The win moves the level on; it is put back before the game looks at it for a change of map.
+        keepLevel = game::GameManager::OnLevelFinish.Add([] { game::keys::CurrentLevel.Set(30); });
+        countKills = game::Zombie::OnZombieKill.Add(
+            [&](game::BulletProvider, game::WeaponType, game::ZombieType, bool) { ++kills; });
+        countEnds = game::FightManager::FightEnd.Add([&](bool) { ++ended; });
+        // Ten seconds in: the doors open, the first zombies fall.
+        fight->StartFight();
+        engine.StepFrames(600);
+    } else {
+        bench::StartAndLetOut(engine, *fight, [&] { bench::Toughen(*fight); });
+    }
 
     game::UiManager& ui = *game::UiManager::instance();
     eng::Object& hud = ui.gameObject();
@@ -81,17 +147,29 @@ int main(int argc, char** argv) {
         ui.NotiFyCollectMoney();
     }
 
-    std::vector<double> total, update, scene, drawUi;
+    std::vector<double> total, update, scene, drawUi, submitted, drawn;
+    eng::FrameDescription described;
+    eng::RenderWorld& world = eng::RenderWorld::Of(engine);
     int seen = 0;
     const int warmup = 30;
     float money = 15000;
+    int endsSeen = 0, restartIn = -1;
+    const long kills0 = kills;
+    const int ended0 = ended;
     eng::WindowConfig cfg;
     cfg.width = 1280;
     cfg.height = 720;
     cfg.vsync = false;
     cfg.maxFrames = frames + warmup;
     cfg.onFrame = [&](const eng::FrameTiming& t) {
-        Toughen(*fight);
+        if (!deaths) {
+            bench::Toughen(*fight);
+        } else if (ended != endsSeen) {
+            endsSeen = ended;
+            restartIn = 150;  // the victory's moment
+        } else if (restartIn > 0 && --restartIn == 0) {
+            fight->StartFight();
+        }
         if (!bare) {
             // The counters change every frame; the money counter starts a new count each second.
             ui.SetCoins(seen);
@@ -109,11 +187,22 @@ int main(int argc, char** argv) {
         update.push_back(t.update);
         scene.push_back(t.scene);
         drawUi.push_back(t.ui);
+        // The frame just drawn, described again (the scene has not moved since) and culled.
+        world.Describe(described);
+        ShapeCounts c = CountShapes(described);
+        submitted.push_back(double(c.submitted));
+        drawn.push_back(double(c.drawn));
     };
     int rc = eng::RunWindowed(engine, cfg);
     if (rc != 0 || total.empty()) {
         std::fprintf(stderr, "no frames were drawn (exit %d)\n", rc);
         return 1;
+    }
+    if (deaths) {
+        game::GameManager::OnLevelFinish.Remove(keepLevel);
+        game::Zombie::OnZombieKill.Remove(countKills);
+        game::FightManager::FightEnd.Remove(countEnds);
+        std::printf("zombies dying: %ld kills and %d fights ended while drawn\n", kills - kills0, ended - ended0);
     }
     std::printf("%s over map 5 level 30: %zu zombies out, %zu frames at 1280x720, %zu interface items\n",
                 bare ? "no interface" : "full interface", fight->currentEnemiesWave.size(), total.size(),
@@ -126,5 +215,14 @@ int main(int argc, char** argv) {
     row("update", update);
     row("scene", scene);
     row("ui", drawUi);
+    auto count = [](const char* name, const std::vector<double>& v) {
+        double sum = 0;
+        for (double x : v) sum += x;
+        std::printf("%-8s %6.0f a frame on average, %.0f to %.0f\n", name, sum / double(v.size()),
+                    *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+    };
+    std::printf("scene shapes (%zu shape renderers in the world):\n", world.ShapeCount());
+    count("handed", submitted);
+    count("drawn", drawn);
     return 0;
 }

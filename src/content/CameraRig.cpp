@@ -39,7 +39,8 @@ public:
         eng::Object* hero = game::StaticObjs::instance()->player.get();
         if (!hero) return;
         game::FightManager* fm = game::FightManager::Current();
-        std::vector<Vec3> points;
+        std::vector<Vec3>& points = points_;  // kept between frames: framing allocates nothing
+        points.clear();
         if (fm && fm->isFight) Gather(*fm, *hero, points);
         if (points.empty() || !focus) {
             if (f->target.get() != hero) {
@@ -114,18 +115,30 @@ public:
     }
 
 private:
+    std::vector<Vec3> points_;
+    // The doors of the place last framed, looked up again only when the place changes.
+    eng::Handle<eng::Object> doorsOf_;
+    std::vector<eng::Handle<game::ZombieDoor>> doors_;
     float designedStart_ = 0, designedEnd_ = 0;
     float appliedStart_ = -1, appliedEnd_ = -1;
     float Blend() const { return 1.0f - std::exp(-settle * std::max(eng::Time::deltaTime(), 0.0f)); }
 
-    void Gather(game::FightManager& fm, eng::Object& hero, std::vector<Vec3>& points) const {
+    void Gather(game::FightManager& fm, eng::Object& hero, std::vector<Vec3>& points) {
         points.push_back(hero.transform().position());
         eng::Transform* place = fm.transform().parent();
         if (!place) return;
         Vec3 lo = hero.transform().position(), hi = lo;
         // An arena has no doors: the zombies around the hero, out to the arena's edge, are framed.
         float reach = arenaReach;
-        for (game::ZombieDoor* d : place->gameObject().GetComponentsInChildren<game::ZombieDoor>()) {
+        if (doorsOf_.get() != &place->gameObject()) {
+            doorsOf_ = &place->gameObject();
+            doors_.clear();
+            for (game::ZombieDoor* d : place->gameObject().GetComponentsInChildren<game::ZombieDoor>())
+                doors_.push_back(d);
+        }
+        for (const eng::Handle<game::ZombieDoor>& door : doors_) {
+            game::ZombieDoor* d = door.get();
+            if (!d) continue;
             reach = zombieReach;
             const Vec3 p = d->transform().position();
             // The ground around the door and the top of its frame.

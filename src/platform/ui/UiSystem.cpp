@@ -127,8 +127,7 @@ void UiSystem::Visit(Object& o, RectTransform*, const Ctx& in, int layer) {
             case PartKind::Canvas: {
                 auto* c = static_cast<Canvas*>(p);
                 if (c->overrideSorting && !c->isRootCanvas()) {
-                    layers_.push_back({c->sortingOrder, int(layers_.size()), {}});
-                    layer = int(layers_.size()) - 1;
+                    layer = NewLayer(c->sortingOrder);
                     ctx.order = c->sortingOrder;
                 }
                 break;
@@ -245,8 +244,17 @@ void UiSystem::EmitJoystick() {
     circle(d.origin + off, d.radius * 0.42f, knob, &kCircle);
 }
 
+int UiSystem::NewLayer(int order) {
+    if (layersUsed_ == layers_.size()) layers_.emplace_back();
+    Layer& l = layers_[layersUsed_];
+    l.order = order;
+    l.seq = int(layersUsed_);
+    l.items.clear();
+    return int(layersUsed_++);
+}
+
 void UiSystem::Build() {
-    layers_.clear();
+    layersUsed_ = 0;
     items_.clear();
     float W = screenWidth(), H = screenHeight();
 
@@ -271,17 +279,17 @@ void UiSystem::Build() {
         float cw = W / s, ch = H / s;
         ctx.rect = {-cw / 2, -ch / 2, cw, ch};
         ctx.order = c->sortingOrder;
-        layers_.push_back({c->sortingOrder, int(layers_.size()), {}});
-        Visit(c->gameObject(), c->GetComponent<RectTransform>(), ctx, int(layers_.size()) - 1);
+        Visit(c->gameObject(), c->GetComponent<RectTransform>(), ctx, NewLayer(c->sortingOrder));
     }
 
-    std::sort(layers_.begin(), layers_.end(), [](const Layer& a, const Layer& b) {
+    const auto used = layers_.begin() + std::ptrdiff_t(layersUsed_);
+    std::sort(layers_.begin(), used, [](const Layer& a, const Layer& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     size_t n = 0;
-    for (auto& l : layers_) n += l.items.size();
+    for (auto l = layers_.begin(); l != used; ++l) n += l->items.size();
     items_.reserve(n + 3);
-    for (auto& l : layers_) items_.insert(items_.end(), l.items.begin(), l.items.end());
+    for (auto l = layers_.begin(); l != used; ++l) items_.insert(items_.end(), l->items.begin(), l->items.end());
     EmitJoystick();
 
     // Pointer speed for flings, from the movement of the last frames.

@@ -95,6 +95,9 @@ private:
         int seq;
         std::vector<DrawItem> items;
     };
+    // The next layer of this frame's build; layers are kept from frame to frame with their item
+    // lists' room, so a steady interface builds without the heap.
+    int NewLayer(int order);
     void Visit(Object& obj, RectTransform* rt, const Ctx& ctx, int layer);
     void Emit(const Ctx& ctx, int layer, DrawItem item);
     void EmitJoystick();
@@ -107,6 +110,7 @@ private:
     std::vector<VirtualJoystick*> joysticks_;
     bool joystickSeen_ = false;
     std::vector<Layer> layers_;
+    size_t layersUsed_ = 0;
     std::vector<std::pair<Canvas*, int>> roots_;  // the root canvases of a build, by drawing order
     std::vector<DrawItem> items_;
 

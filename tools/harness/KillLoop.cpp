@@ -94,8 +94,9 @@ Currency::Term UpgradeTerm(const char* name, const char* key, const std::vector<
 
 int64_t PaidInSave(const SaveView& save, const Area& a) {
     if (save.Int("Built" + a.name, 0) == 1) return a.cost;
-    int32_t left = save.Int("BuiltCost" + a.name, -1);
-    return left < 0 ? 0 : a.cost - left;
+    // No cost left saved (or the game's "unset", -1): not a coin paid yet.
+    const int32_t left = save.Int("BuiltCost" + a.name, -1);
+    return left == -1 ? 0 : a.cost - left;
 }
 
 int64_t PaidInState(const nlohmann::json& state, const Area& a) {

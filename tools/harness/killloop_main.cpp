@@ -106,6 +106,7 @@ struct Totals {
     // Purchases seen in acknowledged state lines: areas built, coins paid into areas, upgrade and
     // guard levels bought.
     long areasBuilt = 0, coinsIntoAreas = 0, upgrades = 0, guards = 0;
+    long killsMidPayment = 0;  // the save held coins paid into an area past the last acknowledgement
     long crashes = 0;  // children that ended before their kill
     long failures = 0;
 };
@@ -179,11 +180,11 @@ public:
         fmt::print(
             "killloop: {} kills in {:.1f} s ({:.1f} a second): {} at start-up, {} in writes, {} in fights, {} "
             "in purchases, {} in grants, {} between steps; {} steps acknowledged ({} fights); bought and "
-            "acknowledged: {} areas built ({} coins paid into areas), {} upgrade levels, {} guard levels; children "
-            "that died before their kill: {}; failures: {}\n",
+            "acknowledged: {} areas built ({} coins paid into areas), {} upgrade levels, {} guard levels; kills "
+            "that found a payment into an area past its acknowledgement: {}; children that died before their kill: {}; failures: {}\n",
             t_.kills, wall, t_.kills / std::max(wall, 1e-9), t_.killsIn[0], t_.killsIn[1], t_.killsIn[2],
             t_.killsIn[3], t_.killsIn[4], t_.killsBetween, t_.acknowledged, t_.fights, t_.areasBuilt,
-            t_.coinsIntoAreas, t_.upgrades, t_.guards, t_.crashes,
+            t_.coinsIntoAreas, t_.upgrades, t_.guards, t_.killsMidPayment, t_.crashes,
             t_.failures + t_.crashes ? std::to_string(t_.failures + t_.crashes) : "none");
         fmt::print(
             "killloop: median time from a step's lines to its acknowledgement (last 64): start {:.1f} ms, "
@@ -311,6 +312,11 @@ private:
         for (auto& [bak, problem] : CheckBackups(save_))
             if (!problem.empty()) problems.push_back("backup " + bak + " is damaged: " + problem);
         if (!problems.empty()) return Fail(round, problems, running, errPath);
+        if (bought_) {
+            long paid = 0;
+            for (auto& a : areas_) paid += long(PaidInSave(disk, a));
+            if (paid > bought_->coinsIntoAreas) ++t_.killsMidPayment;
+        }
         judge_.Adopt(disk);
         if (s_.verbose)
             fmt::print("killloop: round {} killed in {} (after {:.2f} ms), {}\n", round,

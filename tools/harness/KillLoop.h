@@ -1,7 +1,8 @@
 #pragma once
 // The kill loop's workload and its judge. The workload is a stream of steps, each a few script
-// lines for the real program: writes of the harness's own keys ("kl.*"), or a fight that earns
-// coins. Every step ends by writing its number to kl.seq and printing it back; the driver only
+// lines for the real program: writes of the harness's own keys ("kl.*"), a fight that earns
+// coins, a purchase (the hero on an area's spot paying coin by coin, or buying an upgrade or a
+// guard level), or a grant of coins written to the balance. Every step ends by writing its number to kl.seq and printing it back; the driver only
 // prints that once the write and everything flushed before it is on disk, so a printed number is
 // an acknowledgement. After a kill the judge compares the save with what was acknowledged.
 //

@@ -206,7 +206,7 @@ Shown Shown::In(const nlohmann::json& state) {
 Step Workload::Next(const Rows& harnessKeys, const Shown& shown) {
     // One fight in twelve steps: a fight costs some 700 frames, a step of writes a handful. A
     // purchase in four, and coins granted when the balance runs low, so that purchases go on.
-    if (shown.level >= 6 || (shown.coins < 300 && rng_() % 2 == 0)) return Grant(shown);
+    if (shown.settled && (shown.level >= 6 || (shown.coins < 300 && rng_() % 2 == 0))) return Grant(shown);
     const uint32_t r = rng_() % 12;
     if (r == 0) return Fight();
     if (r <= 3) return Buy(shown);

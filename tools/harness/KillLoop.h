@@ -91,6 +91,9 @@ struct Shown {
     int64_t levelTotal = 1;
     int64_t level = 1;                // within the world
     std::vector<std::string> areas;  // the areas whose build spots are on the map
+    // No step that earns runs before the new one: the balance is still `coins`. A grant writes the
+    // balance outright, so it is made only then.
+    bool settled = true;
     static Shown In(const nlohmann::json& state);
 };
 

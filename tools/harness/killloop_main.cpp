@@ -279,7 +279,9 @@ private:
                 runOne(workload_.Next(judge_.harnessKeys(), shown_));
             if (alive && problems.empty()) {
                 send(workload_.Next(judge_.harnessKeys(), shown_));
-                send(workload_.Next(judge_.harnessKeys(), shown_));
+                Shown after = shown_;
+                after.settled = !running.back().earns;
+                send(workload_.Next(judge_.harnessKeys(), after));
                 killDelay = durations_.KillMoment(running[0].kind, rng_) + durations_.KillMoment(running[1].kind, rng_);
             }
         }

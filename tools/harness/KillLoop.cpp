@@ -52,7 +52,68 @@ std::optional<int64_t> NumberAt(const nlohmann::json& state, const std::string& 
     return state.at(p).get<int64_t>();
 }
 
+// A level saved as a float ("CurrentLevelDamage"), or an integer; `def` when absent.
+double LevelIn(const SaveView& save, const std::string& key, double def = 1) {
+    auto v = save.Get(key);
+    if (!v) return def;
+    if (auto* f = std::get_if<float>(&*v)) return *f;
+    if (auto* i = std::get_if<int32_t>(&*v)) return *i;
+    return def;
+}
+
+// The game's upgrade prices by the level they buy from (level 1 first); the last entry is the
+// price of any level off the table.
+const std::vector<int64_t> kDamagePrices{10,  40,  65,   90,   125,  155,  195,  225,  255,  285,  315,  425,  515,
+                                         725, 870, 1070, 1270, 1350, 1500, 1735, 1890, 2100, 2700, 5500, 9977, 55};
+const std::vector<int64_t> kFireRatePrices{30, 70, 107, 187, 222, 400, 600, 900, 1200, 2500, 65};
+const std::vector<int64_t> kHealthPrices{85, 175, 255, 325, 425, 925, 545};
+constexpr int64_t kGuardPriceStep = 65;  // a guard's level L costs this * world * L
+
+// What the levels from 1 up to `level` cost.
+int64_t SpentOnLevels(const std::vector<int64_t>& prices, double level) {
+    int64_t spent = 0;
+    for (int l = 1; l < int(level); ++l) spent += prices[std::min<size_t>(size_t(l - 1), prices.size() - 1)];
+    return spent;
+}
+int64_t SpentOnGuard(int64_t world, int64_t level) {
+    int64_t spent = 0;
+    for (int64_t l = 1; l < level; ++l) spent += kGuardPriceStep * world * l;
+    return spent;
+}
+
+Currency::Term UpgradeTerm(const char* name, const char* key, const std::vector<int64_t>* prices) {
+    const std::string path = std::string("/upgrades/") + name + "/level";
+    return {name, [key, prices](const SaveView& s) { return SpentOnLevels(*prices, LevelIn(s, key)); },
+            [path, prices](const nlohmann::json& j) {
+                nlohmann::json::json_pointer p(path);
+                return j.contains(p) && j.at(p).is_number() ? SpentOnLevels(*prices, j.at(p).get<double>()) : 0;
+            }};
+}
+
 }  // namespace
+
+int64_t PaidInSave(const SaveView& save, const Area& a) {
+    if (save.Int("Built" + a.name, 0) == 1) return a.cost;
+    // No cost left saved (or the game's "unset", -1): not a coin paid yet.
+    const int32_t left = save.Int("BuiltCost" + a.name, -1);
+    return left == -1 ? 0 : a.cost - left;
+}
+
+int64_t PaidInState(const nlohmann::json& state, const Area& a) {
+    nlohmann::json::json_pointer p("/areas/" + a.name);
+    if (!state.contains(p)) return 0;
+    auto& area = state.at(p);
+    if (area.value("built", false)) return a.cost;
+    return a.cost - area.value("left", a.cost);
+}
+
+Areas AreasInState(const nlohmann::json& state) {
+    Areas out;
+    if (auto it = state.find("areas"); it != state.end() && it->is_object())
+        for (auto& [name, a] : it->items())
+            if (a.is_object() && a.contains("designCost")) out.push_back({name, a["designCost"].get<int64_t>()});
+    return out;
+}
 
 const char* KindName(Step::Kind k) {
     switch (k) {
@@ -62,6 +123,10 @@ const char* KindName(Step::Kind k) {
             return "writes";
         case Step::Kind::Fight:
             return "fight";
+        case Step::Kind::Buy:
+            return "purchase";
+        case Step::Kind::Grant:
+            return "a grant of coins";
     }
     return "?";
 }
@@ -79,8 +144,28 @@ std::optional<int64_t> Currency::WealthInState(const nlohmann::json& state) cons
     return w;
 }
 
-std::vector<Currency> GameCurrencies() {
-    return {{"coins", "CurrentCoin", "/balances/coins", {}},
+std::vector<Currency> GameCurrencies(const Areas& areas) {
+    Currency coins{"coins", "CurrentCoin", "/balances/coins", {}};
+    for (const Area& a : areas)
+        coins.bought.push_back({a.name, [a](const SaveView& s) { return PaidInSave(s, a); },
+                                [a](const nlohmann::json& j) { return PaidInState(j, a); }});
+    coins.bought.push_back(UpgradeTerm("damage", "CurrentLevelDamage", &kDamagePrices));
+    coins.bought.push_back(UpgradeTerm("fireRate", "CurrentLevelFireRate", &kFireRatePrices));
+    coins.bought.push_back(UpgradeTerm("health", "CurrentLevelHealth", &kHealthPrices));
+    coins.bought.push_back({"guards",
+                            [](const SaveView& s) {
+                                int64_t spent = 0, world = s.Int("CurrentWorld", 1);
+                                for (auto& [k, v] : s.rows)
+                                    if (k.rfind("CurrentLevelGuard", 0) == 0) spent += SpentOnGuard(world, s.Int(k, 1));
+                                return spent;
+                            },
+                            [](const nlohmann::json& j) {
+                                int64_t spent = 0, world = j.value("/progress/world"_json_pointer, 1);
+                                if (auto it = j.find("guards"); it != j.end() && it->is_array())
+                                    for (auto& g : *it) spent += SpentOnGuard(world, g.value("level", 1));
+                                return spent;
+                            }});
+    return {coins,
             {"gems", "CurrentGem", "/balances/gems", {}},
             {"blue coins", "CurrentBlueCoin", "/balances/blueCoins", {}}};
 }
@@ -105,9 +190,73 @@ Step Workload::Hello(const Rows& harnessKeys) {
     return s;
 }
 
-Step Workload::Next(const Rows& harnessKeys) {
-    // One fight in twelve steps: a fight costs some 700 frames, a step of writes a handful.
-    return rng_() % 12 == 0 ? Fight() : Writes(harnessKeys);
+Shown Shown::In(const nlohmann::json& state) {
+    Shown s;
+    if (!state.is_object()) return s;
+    s.coins = state.value("/balances/coins"_json_pointer, s.coins);
+    s.levelTotal = state.value("/progress/totalLevel"_json_pointer, s.levelTotal);
+    s.level = state.value("/progress/level"_json_pointer, s.level);
+    if (auto it = state.find("spots"); it != state.end() && it->is_array())
+        for (auto& spot : *it)
+            if (spot.value("kind", "") == "build" && spot.value("shown", false) && spot.contains("area"))
+                s.areas.push_back(spot["area"].get<std::string>());
+    return s;
+}
+
+Step Workload::Next(const Rows& harnessKeys, const Shown& shown) {
+    // One fight in twelve steps: a fight costs some 700 frames, a step of writes a handful. A
+    // purchase in four, and coins granted when the balance runs low, so that purchases go on.
+    if (shown.settled && (shown.level >= 6 || (shown.coins < 300 && rng_() % 2 == 0))) return Grant(shown);
+    const uint32_t r = rng_() % 12;
+    if (r == 0) return Fight();
+    if (r <= 3) return Buy(shown);
+    return Writes(harnessKeys);
+}
+
+Step Workload::Buy(const Shown& shown) {
+    Step s;
+    s.kind = Step::Kind::Buy;
+    s.seq = ++seq_;
+    // The hero walks onto a spot and stays for a while: an area takes its coins one by one as the
+    // frames pass, a station or a guard post is bought from with a call (the health station's
+    // first column is the health upgrade). A built area or a level at its maximum takes nothing;
+    // walking there still moves the hero off the last spot.
+    switch (rng_() % (shown.areas.empty() ? 4 : 6)) {
+        case 0:
+            s.script = "walk GunUpgrade\ncall UpgradeGun.UpgradeDamage\n";
+            break;
+        case 1:
+            s.script = "walk GunUpgrade\ncall UpgradeGun.UpgradeFireRate\n";
+            break;
+        case 2:
+            s.script = "walk HealthUpgrade\ncall UpgradeGun.UpgradeDamage\n";
+            break;
+        case 3:
+            s.script = "walk GuardPost_1\ncall Guard.UpgradeGuard GuardPost_1\n";
+            break;
+        default:
+            s.script = fmt::format("walk Operation_{}\n", shown.areas[rng_() % shown.areas.size()]);
+            break;
+    }
+    s.script += fmt::format("wait {:.2f}\n", 0.1 + 0.1 * (rng_() % 15));
+    s.writes.push_back({kSeqKey, s.seq});
+    s.script += Acknowledgement(s.seq);
+    return s;
+}
+
+Step Workload::Grant(const Shown& shown) {
+    Step s;
+    s.kind = Step::Kind::Grant;
+    s.earns = true;
+    s.seq = ++seq_;
+    // On the first level areas take no coins: a fresh game is moved past it.
+    if (shown.levelTotal < 2) s.script = "kv set CurrentLevelTotal i 2\n";
+    // The first world changes to the next after its tenth level.
+    if (shown.level >= 6) s.script += "kv set CurrentLevel i 2\n";
+    s.script += fmt::format("kv set CurrentCoin i {}\n", shown.coins + 500 + rng_() % 1000);
+    s.writes.push_back({kSeqKey, s.seq});
+    s.script += Acknowledgement(s.seq);
+    return s;
 }
 
 Step Workload::Writes(const Rows& harnessKeys) {
@@ -157,6 +306,8 @@ void Judge::Adopt(const SaveView& save) {
     wealth_.clear();
     for (auto& c : currencies_) wealth_.push_back(c.WealthInSave(save));
     levelTotal_ = save.Int(kLevelTotalKey, 1);
+    paid_.clear();
+    for (auto& a : areas_) paid_.push_back(PaidInSave(save, a));
 }
 
 std::vector<std::string> Judge::CheckOpened(const nlohmann::json& state,
@@ -212,6 +363,12 @@ std::vector<std::string> Judge::Acknowledge(const Step& step, const nlohmann::js
             problems.push_back(fmt::format("the level total went back from {} to {}", levelTotal_, *total));
         levelTotal_ = *total;
     }
+    for (size_t i = 0; i < areas_.size(); ++i) {
+        int64_t paid = PaidInState(state, areas_[i]);
+        if (paid < paid_[i])
+            problems.push_back(fmt::format("{} went from {} paid to {}", areas_[i].name, paid_[i], paid));
+        paid_[i] = paid;
+    }
     return problems;
 }
 
@@ -247,6 +404,16 @@ std::vector<std::string> Judge::Check(const SaveView& save, const std::vector<St
         else if (!earning && w != wealth_[i])
             problems.push_back(
                 fmt::format("{}: {} on disk, {} acknowledged, and no fight ran", currencies_[i].name, w, wealth_[i]));
+    }
+    for (size_t i = 0; i < areas_.size(); ++i) {
+        const Area& a = areas_[i];
+        const int32_t left = save.Int("BuiltCost" + a.name, -1);
+        const bool built = save.Int("Built" + a.name, 0) == 1;
+        if (left != -1 && (left < 0 || left > a.cost || (built && left != 0)))
+            problems.push_back(fmt::format("{}: {} coins left to pay{}, its cost is {}", a.name, left,
+                                           built ? " and built" : "", a.cost));
+        else if (int64_t paid = PaidInSave(save, a); paid < paid_[i])
+            problems.push_back(fmt::format("{}: {} paid on disk, {} acknowledged", a.name, paid, paid_[i]));
     }
     int64_t total = save.Int(kLevelTotalKey, 1);
     if (total < levelTotal_)

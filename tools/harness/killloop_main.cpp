@@ -35,6 +35,27 @@ struct Settings {
     std::string dir;
     double stepTimeout = 120;
     bool verbose = false;
+    nlohmann::json firstState;  // the state of a fresh game: the areas and their designed costs
+};
+
+// What the program counts as bought in a state line.
+struct Bought {
+    long areasBuilt = 0, coinsIntoAreas = 0, upgrades = 0, guards = 0;
+    static Bought In(const nlohmann::json& state, const Areas& areas) {
+        Bought b;
+        for (auto& a : areas) {
+            b.coinsIntoAreas += PaidInState(state, a);
+            nlohmann::json::json_pointer p("/areas/" + a.name + "/built");
+            if (state.contains(p) && state.at(p).is_boolean() && state.at(p).get<bool>()) ++b.areasBuilt;
+        }
+        for (const char* t : {"damage", "fireRate", "health"}) {
+            nlohmann::json::json_pointer p(std::string("/upgrades/") + t + "/level");
+            if (state.contains(p) && state.at(p).is_number()) b.upgrades += long(state.at(p).get<double>()) - 1;
+        }
+        if (auto it = state.find("guards"); it != state.end() && it->is_array())
+            for (auto& g : *it) b.guards += g.value("level", 1) - 1;
+        return b;
+    }
 };
 
 // How long steps take, from sending their lines to their acknowledgement, per kind: the last 64 of
@@ -57,7 +78,7 @@ public:
             v[next_[int(k)]++ % kKept] = seconds;
     }
     double KillMoment(Step::Kind k, std::mt19937& rng) const {
-        static constexpr double kGuess[] = {0.1, 0.005, 0.1};
+        static constexpr double kGuess[] = {0.1, 0.005, 0.1, 0.5, 0.005};
         auto& v = samples_[int(k)];
         double whole = scale_ * (v.empty() ? kGuess[int(k)] : v[rng() % v.size()]);
         return std::uniform_real_distribution<double>(0, whole)(rng);
@@ -71,17 +92,21 @@ public:
 
 private:
     static constexpr size_t kKept = 64;
-    std::vector<double> samples_[3];
-    size_t next_[3] = {};
+    std::vector<double> samples_[Step::kKinds];
+    size_t next_[Step::kKinds] = {};
     double scale_ = 1;
 };
 
 struct Totals {
     long kills = 0;
-    long killsIn[3] = {};   // by the kind of step that was running
+    long killsIn[Step::kKinds] = {};  // by the kind of step that was running
     long killsBetween = 0;  // the running step had just been acknowledged
     long acknowledged = 0;
     long fights = 0;
+    // Purchases seen in acknowledged state lines: areas built, coins paid into areas, upgrade and
+    // guard levels bought.
+    long areasBuilt = 0, coinsIntoAreas = 0, upgrades = 0, guards = 0;
+    long killsMidPayment = 0;  // the save held coins paid into an area past the last acknowledgement
     long crashes = 0;  // children that ended before their kill
     long failures = 0;
 };
@@ -125,7 +150,12 @@ struct Output {
 class Loop {
 public:
     explicit Loop(const Settings& s)
-        : s_(s), rng_(s.seed), workload_(uint32_t(rng_())), judge_(GameCurrencies()), save_(s.dir + "/save.db") {}
+        : s_(s),
+          rng_(s.seed),
+          workload_(uint32_t(rng_())),
+          areas_(AreasInState(s.firstState)),
+          judge_(GameCurrencies(areas_), areas_),
+          save_(s.dir + "/save.db") {}
 
     int Run() {
         judge_.Adopt(ReadSave(save_));  // no save yet: nothing acknowledged
@@ -149,16 +179,19 @@ public:
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
         fmt::print(
             "killloop: {} kills in {:.1f} s ({:.1f} a second): {} at start-up, {} in writes, {} in fights, {} "
-            "between steps; {} steps acknowledged ({} fights); children that died before their kill: {}; "
-            "failures: {}\n",
+            "in purchases, {} in grants, {} between steps; {} steps acknowledged ({} fights); bought and "
+            "acknowledged: {} areas built ({} coins paid into areas), {} upgrade levels, {} guard levels; kills "
+            "that found a payment into an area past its acknowledgement: {}; children that died before their kill: {}; failures: {}\n",
             t_.kills, wall, t_.kills / std::max(wall, 1e-9), t_.killsIn[0], t_.killsIn[1], t_.killsIn[2],
-            t_.killsBetween, t_.acknowledged, t_.fights, t_.crashes,
+            t_.killsIn[3], t_.killsIn[4], t_.killsBetween, t_.acknowledged, t_.fights, t_.areasBuilt,
+            t_.coinsIntoAreas, t_.upgrades, t_.guards, t_.killsMidPayment, t_.crashes,
             t_.failures + t_.crashes ? std::to_string(t_.failures + t_.crashes) : "none");
         fmt::print(
             "killloop: median time from a step's lines to its acknowledgement (last 64): start {:.1f} ms, "
-            "writes {:.2f} ms, fight {:.1f} ms; kill moments scaled by {:.2f}\n",
+            "writes {:.2f} ms, fight {:.1f} ms, purchase {:.1f} ms; kill moments scaled by {:.2f}\n",
             durations_.Median(Step::Kind::Hello) * 1e3, durations_.Median(Step::Kind::Writes) * 1e3,
-            durations_.Median(Step::Kind::Fight) * 1e3, durations_.scale());
+            durations_.Median(Step::Kind::Fight) * 1e3, durations_.Median(Step::Kind::Buy) * 1e3,
+            durations_.scale());
         if (t_.failures + t_.crashes)
             fmt::print("killloop: FAILED; the save and the children's output are in {}\n", s_.dir);
         return t_.failures + t_.crashes ? 1 : 0;
@@ -205,6 +238,8 @@ private:
                 if (s.kind == Step::Kind::Hello)
                     for (auto& p : judge_.CheckOpened(ack.state, ack.printed)) problems.push_back(p);
                 for (auto& p : judge_.Acknowledge(s, ack.state)) problems.push_back(p);
+                if (ack.state.is_object()) shown_ = Shown::In(ack.state);
+                CountPurchases(Bought::In(ack.state, areas_));
                 ++t_.acknowledged;
                 if (s.kind == Step::Kind::Fight) ++t_.fights;
                 if (measure) durations_.Measure(s.kind, std::chrono::duration<double>(Clock::now() - started).count());
@@ -241,10 +276,12 @@ private:
         } else {
             runOne(workload_.Hello(judge_.harnessKeys()));
             for (int i = int(rng_() % 10); i > 0 && alive && problems.empty(); --i)
-                runOne(workload_.Next(judge_.harnessKeys()));
+                runOne(workload_.Next(judge_.harnessKeys(), shown_));
             if (alive && problems.empty()) {
-                send(workload_.Next(judge_.harnessKeys()));
-                send(workload_.Next(judge_.harnessKeys()));
+                send(workload_.Next(judge_.harnessKeys(), shown_));
+                Shown after = shown_;
+                after.settled = !running.back().earns;
+                send(workload_.Next(judge_.harnessKeys(), after));
                 killDelay = durations_.KillMoment(running[0].kind, rng_) + durations_.KillMoment(running[1].kind, rng_);
             }
         }
@@ -278,11 +315,27 @@ private:
         for (auto& [bak, problem] : CheckBackups(save_))
             if (!problem.empty()) problems.push_back("backup " + bak + " is damaged: " + problem);
         if (!problems.empty()) return Fail(round, problems, running, errPath);
+        if (bought_) {
+            long paid = 0;
+            for (auto& a : areas_) paid += long(PaidInSave(disk, a));
+            if (paid > bought_->coinsIntoAreas) ++t_.killsMidPayment;
+        }
         judge_.Adopt(disk);
         if (s_.verbose)
             fmt::print("killloop: round {} killed in {} (after {:.2f} ms), {}\n", round,
                        running.empty() ? "-" : KindName(running.front().kind), killDelay * 1e3, how.Describe());
         return true;
+    }
+
+    // Adds what was bought since the last acknowledged state line; a new world's reset counts nothing.
+    void CountPurchases(const Bought& now) {
+        if (bought_) {
+            t_.areasBuilt += std::max(0L, now.areasBuilt - bought_->areasBuilt);
+            t_.coinsIntoAreas += std::max(0L, now.coinsIntoAreas - bought_->coinsIntoAreas);
+            t_.upgrades += std::max(0L, now.upgrades - bought_->upgrades);
+            t_.guards += std::max(0L, now.guards - bought_->guards);
+        }
+        bought_ = now;
     }
 
     bool Fail(long round, const std::string& what) { return Fail(round, std::vector<std::string>{what}, {}, ""); }
@@ -300,7 +353,10 @@ private:
     Settings s_;
     std::mt19937 rng_;
     Workload workload_;
+    Areas areas_;
     Judge judge_;
+    Shown shown_;  // from the last acknowledged state line
+    std::optional<Bought> bought_;
     std::string save_;
     Durations durations_;
     Totals t_;
@@ -350,6 +406,25 @@ int main(int argc, char** argv) {
                : s.kills > 0                ? fmt::format("{} kills", s.kills)
                                             : fmt::format("{} minutes", s.minutes));
     std::fflush(stdout);
+    // The areas and their costs, from the state of a fresh game on a save of its own.
+    {
+        const std::string probeDir = s.dir + "/probe";
+        fs::create_directories(probeDir);
+        ChildProcess probe({s.program, "--headless", "--save", probeDir + "/save.db", "--script", "-"},
+                           probeDir + "/stderr");
+        probe.Send("state\nquit\n");
+        while (auto line = probe.ReadLine(std::chrono::seconds(60)))
+            if (!line->empty() && (*line)[0] == '{') {
+                s.firstState = nlohmann::json::parse(*line, nullptr, false);
+                break;
+            }
+        probe.Kill();
+        fs::remove_all(probeDir);
+    }
+    if (AreasInState(s.firstState).empty()) {
+        std::cerr << "killloop: the program's state line names no areas\n";
+        return 2;
+    }
     int status = Loop(s).Run();
     if (status == 0 && madeDir) fs::remove_all(s.dir);
     return status;

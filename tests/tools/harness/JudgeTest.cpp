@@ -164,5 +164,90 @@ TEST_F(JudgeTest, WhatTheProgramOpenedMustBeTheSave) {
     EXPECT_EQ(problems[1], "the program opened level total 4, the save holds 3");
 }
 
+// The game's coins with two areas of the map, Room_1 (cost 25) and Room_2 (cost 120), judged on
+// the save's own keys: the cost left of an area, the upgrade levels and the guard levels.
+TEST(JudgeGameCoinsTest, CoinsPaidIntoAreasAndLevelsBoughtKeepTheWealth) {
+    const Areas areas{{"Room_1", 25}, {"Room_2", 120}};
+    // 200 coins, Room_1 built, Room_2 with 40 of its 120 paid, damage at level 3 (10 + 40), the
+    // guard at level 2 (65): wealth 200 + 25 + 40 + 50 + 65 = 380.
+    const Rows acknowledged{{"CurrentCoin", 200},        {"BuiltRoom_1", 1},
+                            {"BuiltCostRoom_1", 0},      {"BuiltCostRoom_2", 80},
+                            {"CurrentLevelDamage", 3.0f}, {"CurrentLevelGuardGuardPost_1", 2}};
+    Judge judge(GameCurrencies(areas), areas);
+    judge.Adopt(Save(acknowledged));
+    auto with = [&](std::initializer_list<std::pair<const std::string, Value>> changes,
+                    std::initializer_list<std::string> removed = {}) {
+        Rows r = acknowledged;
+        for (auto& [k, v] : changes) r[k] = v;
+        for (auto& k : removed) r.erase(k);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        Rows disk;
+        const char* problem;  // a part of the first problem; empty: none
+    };
+    const Case cases[] = {
+        {"as acknowledged", acknowledged, ""},
+        {"coins moved into an area in one group", with({{"CurrentCoin", 170}, {"BuiltCostRoom_2", 50}}), ""},
+        {"an area finished", with({{"CurrentCoin", 120}, {"BuiltCostRoom_2", 0}, {"BuiltRoom_2", 1}}), ""},
+        {"a fire-rate level bought", with({{"CurrentCoin", 170}, {"CurrentLevelFireRate", 2.0f}}), ""},
+        {"a damage level bought", with({{"CurrentCoin", 135}, {"CurrentLevelDamage", 4.0f}}), ""},
+        {"a guard level bought", with({{"CurrentCoin", 70}, {"CurrentLevelGuardGuardPost_1", 3}}), ""},
+        {"coins lost mid-payment", with({{"CurrentCoin", 190}}), "coins: 370 on disk, 380"},
+        {"coins taken, the area's cost left not lowered", with({{"CurrentCoin", 170}, {"BuiltCostRoom_2", 80}}),
+         "coins: 350 on disk"},
+        {"a level without its price paid", with({{"CurrentLevelFireRate", 2.0f}}), "no fight ran"},
+        {"a cost left above the design", with({{"CurrentCoin", 295}, {"BuiltCostRoom_1", 95}}, {"BuiltRoom_1"}),
+         "Room_1: 95 coins left to pay, its cost is 25"},
+        {"a cost left below nothing", with({{"CurrentCoin", 118}, {"BuiltCostRoom_2", -2}}),
+         "Room_2: -2 coins left to pay"},
+        {"built with coins left", with({{"BuiltRoom_2", 1}, {"CurrentCoin", 120}}), "Room_2: 80 coins left to pay and built"},
+        {"payment undone, coins back", with({{"CurrentCoin", 230}, {"BuiltCostRoom_2", 110}}),
+         "Room_2: 10 paid on disk, 40 acknowledged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto problems = judge.Check(Save(c.disk), {});
+        if (!*c.problem) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            ASSERT_FALSE(problems.empty());
+            EXPECT_NE(problems.front().find(c.problem), std::string::npos) << problems.front();
+        }
+    }
+}
+
+// The state line's view of the same purchases must add up as the save's does.
+TEST(JudgeGameCoinsTest, StateLineCountsTheSamePurchases) {
+    const Areas areas{{"Room_1", 25}, {"Room_2", 120}};
+    Judge judge(GameCurrencies(areas), areas);
+    judge.Adopt(Save({{"CurrentCoin", 110}, {"BuiltCostRoom_2", 80}, {"CurrentLevelDamage", 3.0f}}));
+    Step step;
+    step.seq = 1;
+    step.kind = Step::Kind::Buy;
+    nlohmann::json state{
+        {"balances", {{"coins", 70}, {"gems", 0}, {"blueCoins", 0}}},
+        {"progress", {{"totalLevel", 1}, {"world", 1}}},
+        {"areas",
+         {{"Room_1", {{"built", false}, {"designCost", 25}, {"left", 25}}},
+          {"Room_2", {{"built", false}, {"designCost", 120}, {"left", 40}}}}},
+        {"upgrades", {{"damage", {{"level", 3.0}}}}},
+        {"guards", nlohmann::json::array()}};
+    EXPECT_TRUE(judge.Acknowledge(step, state).empty());
+    EXPECT_EQ(AreasInState(state).size(), 2u);
+
+    state["guards"].push_back({{"post", "GuardPost_1"}, {"level", 2}});
+    state["areas"]["Room_2"]["left"] = 35;
+    state["balances"]["coins"] = 0;
+    EXPECT_TRUE(judge.Acknowledge(step, state).empty()) << "a guard level for 65 and 5 coins more paid";
+
+    state["areas"]["Room_2"]["left"] = 60;
+    state["balances"]["coins"] = 25;
+    auto problems = judge.Acknowledge(step, state);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.back(), "Room_2 went from 85 paid to 60");
+}
+
 }  // namespace
 }  // namespace harness

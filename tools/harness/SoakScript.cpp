@@ -74,6 +74,19 @@ public:
             Wait(seconds);
     }
 
+    // What may cover the map: the offers it shows between fights (the chest of the day, gems for an
+    // advert) and the pop-ups the hero's stick moves walk it onto (the VIP and Premium packs, the
+    // skin store). The debug kill waits while something covers the map, so they are closed, as a
+    // player would, before a fight starts and before the kill. Each close does nothing when its
+    // panel is not shown.
+    void CloseOffers() {
+        Line("call UiManager.BtnTodayOfferClose");
+        Line("call UiManager.BtnAdGemNoThanks");
+        Line("call PacksManager.CloseVIPPanel");
+        Line("call PacksManager.ClosePremiumPackPanel");
+        Line("call StoreSkin.BtnCloseStore");
+    }
+
     void ChangeWeapon() {
         Line(fmt::format("call WeaponsManager.SetCurrentWeapon {}", kWeapons[rng_() % std::size(kWeapons)]));
         ++mix_.weaponChanges;
@@ -84,6 +97,7 @@ public:
     // start, and the six of a world's first level fall within some 5 s. The revive press acts only
     // if the hero came into the fight fallen (see Win).
     void Retry() {
+        CloseOffers();
         Line("call FightManager.StartFight");
         Pass(Between(1, 2.5));
         if (Chance(30)) {
@@ -180,6 +194,7 @@ public:
     // A level won: by the debug kill after a short fight, or fought out by the hero for a while
     // (it may win by itself, or fall and be revived) before the debug kill ends what is left.
     void Win() {
+        CloseOffers();
         Line("call FightManager.StartFight");
         if (Chance(25)) {
             // The revive button acts only if the hero has fallen and the failed screen shows; the
@@ -192,6 +207,7 @@ public:
         } else {
             Pass(Between(1.5, 4));
         }
+        CloseOffers();
         Line("call GameManager.DebugKillThemAll");
         Wait(1.2);
         Line("expect state /fight/running == false");

@@ -26,21 +26,6 @@ bool StoreWeapons::IsGolden(WeaponType t) const {
     return w && w->isGolden();
 }
 
-bool StoreWeapons::UnlockableFromPlace(WeaponType t) {
-    switch (t) {
-        case WeaponType::ShotGun:
-        case WeaponType::Uzi:
-        case WeaponType::Pistol:
-        case WeaponType::RocketLauncher:
-        case WeaponType::Katana:
-        case WeaponType::Quad:
-        case WeaponType::Hammer:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool StoreWeapons::UnlockWeapon(WeaponType t) {
     if (!UnlockableFromPlace(t)) return false;
     WeaponInfo* w = GetWeaponInfo(t);

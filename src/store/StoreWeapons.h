@@ -32,7 +32,20 @@ public:
     bool IsUnlockWeapon(WeaponType t) const;
     bool IsGolden(WeaponType t) const;
     // Whether a weapon place may unlock this kind at all.
-    static bool UnlockableFromPlace(WeaponType t);
+    static constexpr bool UnlockableFromPlace(WeaponType t) {
+        switch (t) {
+            case WeaponType::ShotGun:
+            case WeaponType::Uzi:
+            case WeaponType::Pistol:
+            case WeaponType::RocketLauncher:
+            case WeaponType::Katana:
+            case WeaponType::Quad:
+            case WeaponType::Hammer:
+                return true;
+            default:
+                return false;
+        }
+    }
     // Unlocks from a weapon place: a VIP weapon for an advert, any other for its gem price. Refused,
     // before anything is charged, for a kind a place may not unlock, an entry that is missing, not
     // shown in the store or already unlocked; false when the advert or the gems are missing.

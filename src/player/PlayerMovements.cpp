@@ -419,9 +419,12 @@ void PlayerMovements::OnDisable() {
     lookAt = {};
 }
 
-void PlayerMovements::OnFightEnd(bool) {
+void PlayerMovements::OnFightEnd(bool isWin) {
     if (isAi || isStore) return;
     if (HealthSys* h = GetComponent<HealthSys>()) h->FullHealth();
+    // A fight the guards won while the hero lay fallen (its failed screen not yet up): the hero gets
+    // up with the win instead of starting the next fight dead.
+    if (isWin && isDead && IsLevelHero()) Revive();
 }
 
 void PlayerMovements::OnSpeedUpgrade() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HeroFixture.h"
+#include "core/FightControl.h"
 #include "core/SavedKeys.h"
 #include "platform/loop/Time.h"
 #include "platform/tween/Tween.h"
@@ -182,6 +183,19 @@ TEST_F(HeroTest, TheDeadBodyIgnoresTheStickUntilRevived) {
     EXPECT_NEAR(Body().velocity().z, 14.02f, 1e-3f);
     Frames(10);
     EXPECT_EQ(hero.animator->CurrentStateName(), "Move");
+}
+
+TEST_F(HeroTest, AFightWonWhileTheHeroLiesFallenStandsItUpAndALostOneDoesNot) {
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        Movement().Dead();
+        Frames(1);
+        game::FightControl::FightEnd.Raise(won);
+        Frames(1);
+        EXPECT_EQ(Movement().isDead, !won);
+        EXPECT_EQ(Movement().isMove, won);
+        if (!won) gm->Playerrevive(false);
+    }
 }
 
 TEST_F(HeroTest, AStoreCopyNeverMovesNorTurns) {

@@ -98,19 +98,7 @@ int& EndlessLevel::LevelRef(PowerUpType type) {
     return CurrDamage;
 }
 
-int EndlessLevel::Level(PowerUpType type) const {
-    switch (type) {
-        case PowerUpType::Health:
-            return currHealth;
-        case PowerUpType::Speed:
-            return currSpeed;
-        case PowerUpType::FireRate:
-            return currFireRate;
-        case PowerUpType::Damage:
-            break;
-    }
-    return CurrDamage;
-}
+int EndlessLevel::Level(PowerUpType type) const { return const_cast<EndlessLevel*>(this)->LevelRef(type); }
 
 int EndlessLevel::Cap(PowerUpType type) const {
     switch (type) {

@@ -29,13 +29,13 @@ public:
     void SetCurrentGem(int v) const { keys::CurrentGem.Set(v); }
     int CurrentBlueCoin() const { return keys::CurrentBlueCoin.Get(); }
     void SetCurrentBlueCoin(int v) const { keys::CurrentBlueCoin.Set(v); }
-    int GetCurrentCoin() const { return CurrentCoin(); }
+    int GetCurrentCoin() const override { return CurrentCoin(); }
     int GetCurrentGem() const override { return CurrentGem(); }
-    int GetCurrentBlueCoin() const { return CurrentBlueCoin(); }
+    int GetCurrentBlueCoin() const override { return CurrentBlueCoin(); }
 
     bool CanBuyWithCoin(int cost) const { return CurrentCoin() >= cost; }
     // Too few coins: a failure pulse, nothing changes, false.
-    bool BuyWithCoin(int cost);
+    bool BuyWithCoin(int cost) override;
     void AddCoin(int w) override;
     // Counts coins into this fight's total without touching the balance.
     void AddCurrentLevelCoins(int c);
@@ -47,7 +47,7 @@ public:
     void AddGem(int s) override;
 
     bool CanBuyWithBlueCoin(int cost) const { return CurrentBlueCoin() >= cost; }
-    bool BuyWithBlueCoin(int cost);
+    bool BuyWithBlueCoin(int cost) override;
     void AddBlueCoin(int s);
 
     void ClearResources();

@@ -12,8 +12,6 @@
 #include "base/UnlockArea.h"
 #include "base/UpgradeGun.h"
 #include "base/WeaponPlace.h"
-#include "store/StoreWeapons.h"
-#include "store/WeaponInfo.h"
 #include "combat/ZombieDoor.h"
 #include "content/GameScene.h"
 #include "core/Layers.h"
@@ -455,27 +453,6 @@ void PiggyPanel(eng::Scene& scene, eng::Transform& canvas, eng::Object& managers
     panel.gameObject().SetActive(false);
 }
 
-// The weapon store's entries: the designer's prices and defaults of each hand weapon.
-struct EntryData {
-    game::WeaponType type;
-    int unlockCost, damage, fireRate;
-    bool visible, unlocked, vip;
-};
-constexpr EntryData kEntries[] = {
-    {game::WeaponType::Rifle, 0, 10, 12, true, true, false},
-    {game::WeaponType::ShotGun, 60, 18, 6, true, false, false},
-    {game::WeaponType::Uzi, 90, 8, 20, true, false, false},
-    {game::WeaponType::Pistol, 40, 12, 10, true, false, false},
-    {game::WeaponType::RocketLauncher, 150, 30, 4, true, false, false},
-    {game::WeaponType::Katana, 120, 25, 8, true, false, false},
-    {game::WeaponType::Quad, 200, 22, 14, true, false, false},
-    {game::WeaponType::Laser, 250, 16, 24, false, false, true},
-    {game::WeaponType::Flame, 250, 14, 26, false, false, true},
-    {game::WeaponType::LightSaber, 300, 35, 10, false, false, true},
-    {game::WeaponType::Hammer, 180, 32, 6, true, false, false},
-    {game::WeaponType::Banana, 120, 12, 12, false, false, false},
-};
-
 // A weapon place: its pedestal with the weapon on show, its spot, and the offer panel with the
 // weapon's facts and the unlock and trial buttons.
 void WeaponPlaces(eng::Scene& scene, eng::Transform* base, const PlaceData& p, eng::Transform* canvas) {
@@ -554,21 +531,6 @@ eng::Object& BuildBaseUi(eng::Scene& scene, eng::Transform* parent, eng::Object&
             &uikit::Label(scene, count.transform(), "Count", {1, 0.5f}, {50, 40}, {-30, 0}, "0", 30);
         reward->countPanel = &count.gameObject();
         count.gameObject().SetActive(false);
-    }
-    if (auto* store = managers.GetComponent<game::StoreWeapons>()) {
-        eng::Object& entries = scene.CreateObject("WeaponEntries", &managers.transform());
-        for (const EntryData& e : kEntries) {
-            eng::Object& o = scene.CreateObject("Entry_" + std::string(game::ToString(e.type)), &entries.transform());
-            store->entries.push_back(&o.AddComponentWith<game::WeaponInfo>([&](game::WeaponInfo& w) {
-                w.type = e.type;
-                w.UnlockCost = e.unlockCost;
-                w.damageDefault = e.damage;
-                w.fireRateDefault = e.fireRate;
-                w.visibleDefault = e.visible;
-                w.unlockRateDefault = e.unlocked;
-                w.isVip = e.vip;
-            }));
-        }
     }
     return canvas;
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/DataPath.h"
+#include "content/WeaponData.h"
 #include "core/WeaponType.h"
 #include "platform/log/Log.h"
 #include "store/StoreWeapons.h"
@@ -447,6 +448,7 @@ bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error)
         LoadDataFile(dataDir, "arenas/endless.json", [&](const json& doc) {
             ParsePlace(doc, "arenas/endless.json", PlaceKind::EndlessArena, 0, data.endless);
         });
+        LoadDataFile(dataDir, "weapons.json", [&](const json& doc) { ParseWeapons(doc, "weapons.json", data.weapons); });
         out = std::move(data);
     });
 }

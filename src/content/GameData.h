@@ -15,6 +15,7 @@
 #include "core/ZombieKinds.h"
 #include "core/ZombieType.h"
 #include "platform/math/Math.h"
+#include "store/WeaponInfo.h"
 
 namespace content {
 
@@ -112,6 +113,7 @@ struct GameData {
     std::array<PlaceData, 5> maps;
     PlaceData bonus;
     PlaceData endless;
+    std::vector<game::WeaponDesign> weapons;  // weapons.json, the weapon store's entries
     const game::ZombieKind& Zombie(game::ZombieType t) const { return zombies[t]; }
 };
 

@@ -268,7 +268,7 @@ void Managers(eng::Engine& engine, eng::Object& managers, const GameData& data) 
 
     // Each subsystem adds its managers, binds its operations and sets its sections of the state.
     game::InstallUi(engine, managers);
-    game::InstallStore(engine, managers);
+    game::InstallStore(engine, managers, data.weapons);
     game::InstallBase(engine, managers);
     game::InstallCombat(engine, managers);
     game::InstallPlayer(engine, managers);

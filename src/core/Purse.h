@@ -13,6 +13,12 @@ public:
     virtual bool BuyWithGem(int cost) = 0;
     virtual void AddGem(int gems) = 0;
     virtual void AddCoin(int coins) = 0;
+    // The weapon store's upgrades: too few coins (with the failure pulse) or blue coins: false and
+    // nothing changes.
+    virtual int GetCurrentCoin() const = 0;
+    virtual int GetCurrentBlueCoin() const = 0;
+    virtual bool BuyWithCoin(int cost) = 0;
+    virtual bool BuyWithBlueCoin(int cost) = 0;
 
     // The enabled purse, or nullptr.
     static Purse* Current() { return current_; }

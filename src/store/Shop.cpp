@@ -7,6 +7,7 @@
 #include "core/Purse.h"
 #include "store/PacksManager.h"
 #include "store/StoreSkin.h"
+#include "store/StoreWeapons.h"
 #include "ui/SoundManager.h"
 
 namespace game {
@@ -30,11 +31,14 @@ Purse* GrantPurse(std::string_view where) {
 
 bool Shop::Shown() const { return Packs().shopShown; }
 
-bool Shop::IsWeaponOwned(WeaponType w) { return keys::WeaponInfoUnlock(ToString(w), false).Get(); }
+bool Shop::IsWeaponOwned(WeaponType w) { return StoreWeapons::Exists() && StoreWeapons::instance()->IsUnlockWeapon(w); }
 
 void Shop::GrantWeapon(WeaponType w) {
-    keys::WeaponInfoVisible(ToString(w), false).Set(true);
-    keys::WeaponInfoUnlock(ToString(w), false).Set(true);
+    if (!StoreWeapons::Exists()) {
+        Broken("Shop.GrantWeapon", "no weapon store to grant " + std::string(ToString(w)) + " in");
+        return;
+    }
+    StoreWeapons::instance()->ShopGrant(w);
 }
 
 // ---- buttons ----

@@ -1,5 +1,8 @@
 #include "store/StoreInstall.h"
 
+#include <optional>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
@@ -11,6 +14,10 @@
 #include "store/StoreScreens.h"
 #include "store/StoreSkin.h"
 #include "store/StoreWeapons.h"
+#include "store/BtnStoreSkinWeapons.h"
+#include "store/WeaponInfo.h"
+#include "store/WeaponStoreScreen.h"
+#include "core/SavedKeys.h"
 
 namespace game {
 
@@ -94,6 +101,118 @@ void BindDroneStore(eng::Bindings& b) {
         "int drone weapon (0-4), int power");
 }
 
+StoreWeapons& Weapons() {
+    if (!StoreWeapons::Exists()) throw eng::BindingError("the weapon store is not built");
+    return *StoreWeapons::instance();
+}
+
+// A weapon named or numbered as WeaponType; DroneWeapons and unknown names are refused.
+WeaponInfo& WeaponArg(const std::string& arg) {
+    int v = -1;
+    if (!eng::Bindings::ParseInt(arg, v))
+        for (int t = 0; t < kWeaponTypeCount; ++t)
+            if (ToString(WeaponType(t)) == arg) v = t;
+    if (v < 0 || v >= kWeaponTypeCount || WeaponType(v) == WeaponType::DroneWeapons)
+        throw eng::BindingError("'" + arg + "' is not a hand weapon (a WeaponType name or 0-12 but 10)");
+    WeaponInfo* w = Weapons().GetWeaponInfo(WeaponType(v));
+    if (!w) throw eng::BindingError("the weapon store has no entry for " + std::string(ToString(WeaponType(v))));
+    return *w;
+}
+
+std::optional<std::string> Outcome(const std::string& why) {
+    if (why.empty()) return std::nullopt;
+    return "did nothing: " + why;
+}
+
+// The open popup's button, as a press on it: refused while no popup is open.
+void BindPopupButton(eng::Bindings& b, const std::string& name, std::string (BtnStoreSkinWeapons::*fn)()) {
+    b.Register("BtnStoreSkinWeapons." + name, [fn](eng::Bindings::Args args) -> std::optional<std::string> {
+        if (!args.empty()) throw eng::BindingError("takes no arguments");
+        StoreWeapons& s = Weapons();
+        if (!s.storeShown) return Outcome("the weapon store is not shown");
+        WeaponInfo* w = s.lastBtn.get();
+        BtnStoreSkinWeapons* btn = w ? w->gameObject().GetComponent<BtnStoreSkinWeapons>() : nullptr;
+        if (!btn) return Outcome("no weapon's popup is open");
+        return Outcome((btn->*fn)());
+    });
+}
+
+void BindWeaponStore(eng::Bindings& b) {
+    auto plain = [&b](const std::string& name, std::string (StoreWeapons::*fn)()) {
+        b.Register("StoreWeapons." + name, [fn](eng::Bindings::Args args) -> std::optional<std::string> {
+            if (!args.empty()) throw eng::BindingError("takes no arguments");
+            return Outcome((Weapons().*fn)());
+        });
+    };
+    plain("BtnOpenStore", &StoreWeapons::BtnOpenStore);
+    plain("BtnCloseStore", &StoreWeapons::BtnCloseStore);
+    plain("BtnOpenSkinStore", &StoreWeapons::BtnOpenSkinStore);
+    plain("BtnOpenDroneStore", &StoreWeapons::BtnOpenDroneStore);
+    b.Register(
+        "StoreWeapons.OnBtnClick",
+        [](eng::Bindings::Args args) -> std::optional<std::string> {
+            if (args.size() != 1) throw eng::BindingError("takes 1 argument, got " + std::to_string(args.size()));
+            return Outcome(Weapons().OnBtnClick(WeaponArg(args[0])));
+        },
+        "weapon (a WeaponType name or number)");
+    BindPopupButton(b, "BtnUnlock", &BtnStoreSkinWeapons::BtnUnlock);
+    BindPopupButton(b, "BtnUpgrade", &BtnStoreSkinWeapons::BtnUpgrade);
+    BindPopupButton(b, "BtnGolden", &BtnStoreSkinWeapons::BtnGolden);
+    BindPopupButton(b, "BtnEquip", &BtnStoreSkinWeapons::BtnEquip);
+}
+
+json WeaponStoreState() {
+    StoreWeapons& s = Weapons();
+    json weapons = json::object();
+    for (const auto& e : s.entries) {
+        const WeaponInfo* w = e.get();
+        if (!w) continue;
+        const BtnStoreSkinWeapons* btn = w->gameObject().GetComponent<BtnStoreSkinWeapons>();
+        weapons[std::string(w->Name())] = json{{"visible", w->isVisible()},
+                                               {"unlocked", w->isUnlock()},
+                                               {"level", w->CurrentLevel()},
+                                               {"golden", w->isGolden()},
+                                               {"equipped", w->type == s.EquippedWeapon()},
+                                               {"damage", w->Damage()},
+                                               {"fireRate", w->FireRate()},
+                                               {"upgradeCost", w->GetUpgradeCost()},
+                                               {"shakes", btn ? btn->shakes : 0}};
+    }
+    json popup = nullptr;
+    if (const WeaponInfo* w = s.lastBtn.get()) {
+        const BtnStoreSkinWeapons* btn = w->gameObject().GetComponent<BtnStoreSkinWeapons>();
+        auto shown = [](const eng::Handle<eng::Object>& o) { return o && o->activeInHierarchy(); };
+        json buttons = json::array();
+        if (btn && btn->isOpenPanel) {
+            if (shown(btn->btnUnlock)) buttons.push_back("unlock");
+            if (shown(btn->btnUpgrade)) buttons.push_back("upgrade");
+            if (shown(btn->btnGolden)) buttons.push_back("golden");
+            if (shown(btn->btnEquip)) buttons.push_back("equip");
+        }
+        popup = json{{"weapon", w->Name()},
+                     {"open", btn && btn->isOpenPanel},
+                     {"buttons", buttons},
+                     {"upgradePriceShort", btn && btn->upgradePriceShort}};
+    }
+    json info = nullptr;
+    if (const InfoBoxWeapons* box = s.infoBox.get())
+        info = json{{"name", box->weaponName},
+                    {"kills", box->totalKills},
+                    {"damage", box->damage},
+                    {"fireRate", box->fireRate},
+                    {"upgradeMarks", box->isUpgradeAvailableDamage}};
+    int hint = -1;
+    for (size_t i = 0; i < s.tut.size(); ++i)
+        if (s.tut[i] && s.tut[i]->activeSelf()) hint = int(i);
+    return json{{"shown", s.storeShown},
+                {"equipped", ToString(s.EquippedWeapon())},
+                {"popup", popup},
+                {"info", info},
+                {"scroll", s.scrollPosition},
+                {"tutorial", json{{"step", s.tutTotStep}, {"hint", hint}, {"finished", s.IsWeaponTutorialFinish()}}},
+                {"weapons", weapons}};
+}
+
 PacksManager& Packs() {
     if (!PacksManager::Exists()) throw eng::BindingError("the packs are not built");
     return *PacksManager::instance();
@@ -168,18 +287,23 @@ void BindShop(eng::Bindings& b) {
 
 }  // namespace
 
-void InstallStore(eng::Engine& engine, eng::Object& managers) {
+void InstallStore(eng::Engine& engine, eng::Object& managers, const std::vector<WeaponDesign>& weapons) {
     managers.AddComponent<Shop>();
     managers.AddComponent<PacksManager>();
     managers.AddComponent<StoreDrone>();
     BindSkinStore(engine.bindings());
     BindDroneStore(engine.bindings());
     BindShop(engine.bindings());
+    BindWeaponStore(engine.bindings());
     BuildStoreScreens(managers.scene());
     engine.stateReport().Set("stores", [] {
-        return json{{"skins", SkinState()}, {"drone", DroneState()}, {"shop", ShopState()}};
+        return json{{"skins", SkinState()},
+                    {"drone", DroneState()},
+                    {"shop", ShopState()},
+                    {"weapons", WeaponStoreState()}};
     });
-    managers.AddComponent<StoreWeapons>();
+    StoreWeapons& store = managers.AddComponent<StoreWeapons>();
+    BuildWeaponStoreScreen(managers.scene(), store, weapons);
 }
 
 }  // namespace game

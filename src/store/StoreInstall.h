@@ -1,7 +1,12 @@
 #pragma once
-// The stores install themselves: the shop and the offer packs, the drone store, the bound
-// operations of every store's buttons and the `stores` section of the state. The skin store is made
+// The stores install themselves: the shop and the offer packs, the drone store, the weapon store
+// with its entries (one per design) and its screen, the bound operations of every store's buttons
+// and the `stores` section of the state. The skin store is made
 // by the scene builder beside GameManager, whose start-up leaves the tank through it.
+
+#include <vector>
+
+#include "store/WeaponInfo.h"
 
 namespace eng {
 class Engine;
@@ -10,6 +15,6 @@ class Object;
 
 namespace game {
 
-void InstallStore(eng::Engine& engine, eng::Object& managers);
+void InstallStore(eng::Engine& engine, eng::Object& managers, const std::vector<WeaponDesign>& weapons);
 
 }  // namespace game

@@ -292,7 +292,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& right = b.Widget("MapButtons", root, {1, 0.5f}, {170, 420}, {-16, 20});
     Transform* rt = &right.transform();
     Object& btnShop = b.Button("btnShop", rt, "PacksManager.BtnOpenShop", {1, 1}, {160, 64}, {0, 0}, kNeutral, "Shop", "cart", 24);
-    Object& btnStore = b.Button("btnStore", rt, "StoreSkin.BtnOpenStore", {1, 1}, {160, 64}, {0, -76}, kNeutral,
+    Object& btnStore = b.Button("btnStore", rt, "StoreWeapons.BtnOpenStore", {1, 1}, {160, 64}, {0, -76}, kNeutral,
                                 "Store", "star", 24);
     Object& btnTasks = b.Button("BtnTasks", rt, "", {1, 1}, {160, 64}, {0, -152}, kNeutral, "Tasks", "check", 24);
     Object& btnAi = b.Button("btnAiPlayer", rt, "UiManager.BtnOnAiPlayer", {1, 1}, {160, 64}, {0, -228}, kGood,

@@ -11,6 +11,7 @@
 #include "base/UpgradeGun.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Shape.h"
+#include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "player/DroneFollow.h"
 #include "player/Explosion.h"
@@ -328,6 +329,8 @@ TEST_F(WeaponTest, QuadMissileWithNoTargetStaysAndGoesBackAtTheEndOfItsLifetime)
 }
 
 TEST_F(WeaponTest, QuadMissileThatReachesItsZombieBlowsUpThere) {
+    // The round's launch times and flights are drawn: from a seed of its own, whatever ran before.
+    eng::Random::InitState(7);
     game::Zombie& z = Spawn({1, 0, 9});
     weapons->SetCurrentWeapon(WeaponType::Quad);
     game::StoreWeapons::instance()->SelectedWeapon();
@@ -366,7 +369,9 @@ TEST_F(WeaponTest, DronesGrenadeLauncherThrowsEvery3sAndEachGrenadeBlowsUp1_5sLa
 }
 
 TEST_F(WeaponTest, FlameParticlesBurnAndTheFreezeBreezeSlows) {
-    Frames(int(0.3 / kFrame));
+    // Past the weapon store's first announcement (0.1 s after it starts) and the weapon reset it
+    // brings 0.25 s later, which hides the flame.
+    Frames(int(0.6 / kFrame));
     game::Zombie& z = Spawn({0.3f, 0, 6});
     eng::Object* flame = so->flame.get();
     eng::Object* breeze = so->droneFreezeBreezeObj.get();

@@ -1,12 +1,14 @@
 #pragma once
 // The managers the stores work with: the interface, sound, currencies, the registry, the skin store,
-// the drone store, the shop and the packs. Saved values a test starts from are written in
+// the drone store, the shop, the packs and the weapon store with its screen and the shipped entries. Saved values a test starts from are written in
 // BeforeBuild, before the managers wake.
 
 #include <string>
 #include <vector>
 
 #include "base/ResourceManager.h"
+#include "content/DataPath.h"
+#include "content/WeaponData.h"
 #include "core/Invariant.h"
 #include "core/StaticObjs.h"
 #include "platform/ui/Services.h"
@@ -14,6 +16,8 @@
 #include "store/Shop.h"
 #include "store/StoreDrone.h"
 #include "store/StoreSkin.h"
+#include "store/StoreWeapons.h"
+#include "store/WeaponStoreScreen.h"
 #include "support/EngineFixture.h"
 #include "ui/SoundManager.h"
 #include "ui/UiManager.h"
@@ -37,6 +41,10 @@ protected:
         drone = &managers->AddComponent<game::StoreDrone>();
         shop = &managers->AddComponent<game::Shop>();
         packs = &managers->AddComponent<game::PacksManager>();
+        weapons = &managers->AddComponent<game::StoreWeapons>();
+        std::string error;
+        if (!content::LoadWeaponDesigns(content::DataDir(), designs, error)) ADD_FAILURE() << error;
+        game::BuildWeaponStoreScreen(scene, *weapons, designs);
         previousHandler = game::SetInvariantHandler(&RecordBroken);
         broken.clear();
     }
@@ -55,6 +63,8 @@ protected:
     game::StoreDrone* drone = nullptr;
     game::Shop* shop = nullptr;
     game::PacksManager* packs = nullptr;
+    game::StoreWeapons* weapons = nullptr;
+    std::vector<game::WeaponDesign> designs;
 
     static inline std::vector<std::string> broken;
     static void RecordBroken(std::string_view line) { broken.emplace_back(line); }

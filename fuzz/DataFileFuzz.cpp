@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameData.h"
+#include "content/WeaponData.h"
 #include "missions/MissionTables.h"
 
 namespace {
@@ -49,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         content::ParseZombies(doc, "zombies.json", zombies);
     } catch (const content::DataError& e) {
         CheckMessage(e, "zombies.json");
+    }
+    try {
+        std::vector<game::WeaponDesign> weapons;
+        content::ParseWeapons(doc, "weapons.json", weapons);
+    } catch (const content::DataError& e) {
+        CheckMessage(e, "weapons.json");
     }
     struct Place {
         const char* file;

@@ -300,6 +300,7 @@ void BtnStoreSkinWeapons::ShakeErrorInVisible() {
                            .SetLoops(kShakeLoops, eng::tween::LoopType::Yoyo)
                            .SetEase(eng::tween::Ease::InOutSine)
                            .OnComplete([this] {
+                               if (!gameObject().activeInHierarchy()) return;  // OnEnable frees it
                                twShakeClearing_ = true;
                                ExtensionMethods::Wait(
                                    *this,
@@ -318,6 +319,7 @@ void BtnStoreSkinWeapons::ScaleBtn() {
                      .SetLoops(1)
                      .SetEase(eng::tween::Ease::OutBack)
                      .OnComplete([this] {
+                         if (!gameObject().activeInHierarchy()) return;  // OnEnable frees it
                          twScaleClearing_ = true;
                          ExtensionMethods::Wait(
                              *this,

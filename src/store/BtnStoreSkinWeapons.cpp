@@ -135,16 +135,25 @@ void BtnStoreSkinWeapons::OpenEquipPanel(bool isEquip) {
     popupEquipped = isEquip;
     Show(panelEquip, true);
 
-    SetText(txtBtnGoldenCost, std::to_string(w->GoldenCost));
-    const int upgradeCost = w->GetUpgradeCost();
     const Purse* purse = Purse::Current();
+    const eng::Color red = StaticObjs::instance()->colRedUi_1;
+    const int gems = purse ? purse->GetCurrentGem() : 0;
+    // The gem prices read red too when the gems would not pay them.
+    auto gemPrice = [&](const Handle<eng::ui::Text>& h, int price) {
+        if (eng::ui::Text* t = h.get()) {
+            t->SetText(std::to_string(price));
+            t->SetColor(gems < price ? red : eng::Color::White());
+        }
+    };
+    gemPrice(txtBtnGoldenCost, w->GoldenCost);
+    gemPrice(txtBtnUnlockCost, w->UnlockCost);
+    const int upgradeCost = w->GetUpgradeCost();
     // The coin balance decides the colour, whichever currency pays.
     upgradePriceShort = !purse || purse->GetCurrentCoin() < upgradeCost;
     if (eng::ui::Text* t = txtBtnUpgradeCost.get()) {
         t->SetText(std::to_string(upgradeCost));
-        t->SetColor(upgradePriceShort ? StaticObjs::instance()->colRedUi_1 : eng::Color::White());
+        t->SetColor(upgradePriceShort ? red : eng::Color::White());
     }
-    SetText(txtBtnUnlockCost, std::to_string(w->UnlockCost));
 
     for (const Handle<Object>& bg : panelBgs) Show(bg, false);
     ScaleBtn();

@@ -23,7 +23,7 @@ using eng::Vec2;
 namespace ui = eng::ui;
 
 constexpr int kScreenOrder = 40;  // the stores' screens, above the head-up interface
-const Color kBackdrop(0.07f, 0.08f, 0.11f, 0.96f);
+const Color kBackdrop = Color::Rgb8(18, 20, 28);
 const Color kCard = Color::Rgb8(52, 60, 78);
 const Color kCardDim = Color::Rgb8(30, 33, 42);
 const Color kGreen = Color::Rgb8(70, 170, 80);
@@ -41,8 +41,8 @@ const Color kClose = Color::Rgb8(190, 60, 60);
 constexpr float kWindowW = 760, kWindowH = 540;
 constexpr float kBtnW = 230, kBtnH = 160, kColStep = 245, kRowStep = 175, kTopPad = 10;
 constexpr float kContentH = kWindowH + 3 * kRowStep;
-constexpr float kPopupW = 220;
-constexpr float kActionW = 196, kActionH = 50;
+constexpr float kPopupW = 230;
+constexpr float kActionW = 210, kActionH = 50;
 
 ui::Image& Box(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 offset, Color c,
                const std::string& sprite = "", float radius = 10) {
@@ -118,8 +118,9 @@ Picture PictureOf(WeaponType t) {
         case WeaponType::Laser:
             return {{64, 26}, {-10, 4}, {{{36, 8}, {40, 6}, cyan, ""}, {{28, 28}, {-10, 4}, cyan, "bolt"}, {{12, 22}, {-20, -18}, dark, ""}}};
         case WeaponType::Quad:
-            return {{80, 40}, {0, 4}, {{{16, 16}, {-22, 14}, red, "disc"}, {{16, 16}, {0, 14}, red, "disc"},
-                                       {{16, 16}, {22, 14}, red, "disc"}, {{16, 16}, {-22, -6}, red, "disc"}}};
+            return {{64, 44}, {0, 4}, {{{18, 18}, {-13, 14}, red, "disc"}, {{18, 18}, {13, 14}, red, "disc"},
+                                       {{18, 18}, {-13, -6}, red, "disc"}, {{18, 18}, {13, -6}, red, "disc"},
+                                       {{12, 20}, {0, -26}, dark, ""}}};
         case WeaponType::Flame:
             return {{56, 28}, {-10, 2}, {{{30, 30}, {-54, 2}, orange, "disc"}, {{28, 28}, {40, 6}, orange, "heart"}}};
         case WeaponType::LightSaber:
@@ -129,20 +130,15 @@ Picture PictureOf(WeaponType t) {
     }
 }
 
-// The picture under `parent`; returns its body.
+// The picture under `parent`; returns its body, whose first child is the golden look.
 ui::Image& WeaponPicture(Scene& s, const std::string& name, Transform* parent, WeaponType t, Vec2 offset) {
     const Picture p = PictureOf(t);
     Object& holder = ui::CreateWidget(s, name, parent, {0.5f, 0.5f}, {150, 80}, offset);
     Transform* ht = &holder.transform();
-    int i = 0;
-    for (const Part& part : p.parts) {
-        if (part.color.a < 1) continue;  // drawn over the body below
-        Box(s, name + "Part" + std::to_string(i++), ht, {0.5f, 0.5f}, part.size, part.offset, part.color, part.sprite, 5);
-    }
     ui::Image& body = Box(s, name + "Body", ht, {0.5f, 0.5f}, p.bodySize, p.bodyOffset, Color::White(), "", 6);
+    int i = 0;
     for (const Part& part : p.parts)
-        if (part.color.a < 1)
-            Box(s, name + "Glow" + std::to_string(i++), ht, {0.5f, 0.5f}, part.size, part.offset, part.color, "", 5);
+        Box(s, name + "Part" + std::to_string(i++), ht, {0.5f, 0.5f}, part.size, part.offset, part.color, part.sprite, 5);
     return body;
 }
 
@@ -207,8 +203,15 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
     store.entries.push_back(&w);
 
     ui::Image& select = Box(s, n + "Select", t, {0.5f, 0.5f}, {kBtnW, kBtnH}, {}, Color(1, 0.86f, 0.35f, 0.22f), "", 16);
+    ui::Image& equipped = Box(s, n + "Equipped", &select.gameObject().transform(), {1, 1}, {110, 28}, {-8, -8}, kGreen,
+                              "", 8);
+    Label(s, n + "EquippedText", &equipped.gameObject().transform(), {0.5f, 0.5f}, {110, 28}, {}, "EQUIPPED", 17,
+          Color::White(), true);
     ui::Image& icon = WeaponPicture(s, n + "Icon", t, d.type, {0, 14});
-    ui::Image& golden = Box(s, n + "Golden", &icon.gameObject().transform(), {1, 1}, {30, 30}, {16, 16}, kGold, "star");
+    const Vec2 bodySize = icon.rectTransform()->sizeDelta;
+    ui::Image& golden = Box(s, n + "Golden", &icon.gameObject().transform(), {0.5f, 0.5f}, bodySize, {}, kGold, "", 6);
+    Box(s, n + "GoldenStar", &golden.gameObject().transform(), {1, 1}, {26, 26}, {12, 12}, Color::Rgb8(255, 240, 150),
+        "star");
     Label(s, n + "Name", t, {0.5f, 0}, {kBtnW - 16, 30}, {0, 34}, InfoBoxWeapons::SpacedName(ToString(d.type)), 22,
           Color::White(), true);
     ui::Image& lock = Box(s, n + "Lock", t, {1, 1}, {34, 34}, {-12, -12}, Color::White(), "lock");
@@ -239,10 +242,10 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
                       const char* currency, Color currencyColor, ui::Text** price) -> Object& {
         Object& b = Button(s, n + what, pt, {0.5f, 1}, {kActionW, kActionH}, {0, -14}, c, "", op);
         Transform* bt = &b.transform();
-        Label(s, n + what + "Label", bt, {0, 0.5f}, {110, 40}, {12, 0}, text, 22, Color::White(), true,
+        Label(s, n + what + "Label", bt, {0, 0.5f}, {110, 40}, {12, 0}, text, 20, Color::White(), true,
               ui::TextAnchor::MiddleLeft);
         if (price) {
-            Box(s, n + what + "Currency", bt, {1, 0.5f}, {24, 24}, {-70, 0}, currencyColor, currency);
+            Box(s, n + what + "Currency", bt, {1, 0.5f}, {24, 24}, {-74, 0}, currencyColor, currency);
             *price = &Label(s, n + what + "Cost", bt, {1, 0.5f}, {60, 40}, {-8, 0}, "0", 22, Color::White(), true,
                             ui::TextAnchor::MiddleRight);
         }
@@ -297,7 +300,7 @@ InfoBoxWeapons& InfoBox(Scene& s, Transform* t) {
     auto row = [&](const std::string& key, const std::string& title, float y, Color c, const char* sprite,
                    Handle<Object>* mark) -> ui::Text& {
         Box(s, "StoreWeaponsInfo" + key + "Icon", bt, {0, 1}, {34, 34}, {34, y}, c, sprite);
-        Label(s, "StoreWeaponsInfo" + key + "Title", bt, {0, 1}, {170, 40}, {66, y}, title, 26, kMuted, false,
+        Label(s, "StoreWeaponsInfo" + key + "Title", bt, {0, 1}, {170, 40}, {82, y}, title, 26, kMuted, false,
               ui::TextAnchor::MiddleLeft);
         ui::Text& v = Label(s, "StoreWeaponsInfo" + key, bt, {1, 1}, {110, 40}, {-70, y}, "", 30, Color::White(), true,
                             ui::TextAnchor::MiddleRight);
@@ -313,7 +316,7 @@ InfoBoxWeapons& InfoBox(Scene& s, Transform* t) {
     Object& killsRow = ui::CreateWidget(s, "StoreWeaponsInfoKillsRow", bt, {0.5f, 1}, {410, 50}, {0, -258});
     Box(s, "StoreWeaponsInfoKillsIcon", &killsRow.transform(), {0, 0.5f}, {34, 34}, {34, 0}, Color::Rgb8(200, 200, 210),
         "skull");
-    Label(s, "StoreWeaponsInfoKillsTitle", &killsRow.transform(), {0, 0.5f}, {170, 40}, {66, 0}, "Zombies killed", 26,
+    Label(s, "StoreWeaponsInfoKillsTitle", &killsRow.transform(), {0, 0.5f}, {200, 40}, {82, 0}, "Zombies killed", 26,
           kMuted, false, ui::TextAnchor::MiddleLeft);
     ui::Text& kills = Label(s, "StoreWeaponsInfoKills", &killsRow.transform(), {1, 0.5f}, {110, 40}, {-70, 0}, "", 30,
                             Color::White(), true, ui::TextAnchor::MiddleRight);
@@ -338,11 +341,13 @@ void Hint(Scene& s, Transform* t, size_t i, const std::string& text, Vec2 offset
     Object& o = ui::CreateWidget(s, "StoreWeaponsTut_" + std::to_string(i + 1), t, {0.5f, 0.5f}, {520, 96}, offset);
     store.canTut[i] = &Layer(o, kScreenOrder + 6);
     auto& bg = o.AddComponent<ui::Image>();
-    bg.SetColor(Color::Rgb8(255, 226, 120));
+    bg.SetColor(Color::Rgb8(44, 50, 70));
     bg.cornerRadius = 18;
     bg.raycastTarget = false;
-    Box(s, o.name() + "Hand", &o.transform(), {0, 0.5f}, {54, 54}, {18, 0}, Color::Rgb8(60, 50, 30), "hand");
-    Label(s, o.name() + "Text", &o.transform(), {0, 0.5f}, {430, 90}, {80, 0}, text, 24, Color::Rgb8(40, 32, 20), true,
+    Box(s, o.name() + "Edge", &o.transform(), {0, 0.5f}, {10, 96}, {0, 0}, kSelected, "", 5);
+    Box(s, o.name() + "Mark", &o.transform(), {0, 0.5f}, {48, 48}, {24, 0}, kSelected, "star");
+    Label(s, o.name() + "Step", &o.transform(), {1, 1}, {60, 30}, {-10, -6}, std::to_string(i + 1) + " / 3", 18, kMuted);
+    Label(s, o.name() + "Text", &o.transform(), {0, 0.5f}, {420, 90}, {86, 0}, text, 24, Color::White(), true,
           ui::TextAnchor::MiddleLeft);
     store.tut[i] = &o;
     o.SetActive(false);
@@ -387,9 +392,9 @@ void BuildWeaponStoreScreen(Scene& s, StoreWeapons& store, const std::vector<Wea
     store.scroll = &scroll;
     store.mainStore = &canvas;
     store.sortingBase = kScreenOrder;
-    Hint(s, t, 0, "Tap a weapon to see what it does", {-230, 200}, store);
-    Hint(s, t, 1, "Unlock weapons with gems, upgrade them with coins", {-230, 200}, store);
-    Hint(s, t, 2, "Golden looks cost gems; equip the one you like", {-230, 200}, store);
+    Hint(s, t, 0, "Tap a weapon to see what it does", {-230, -250}, store);
+    Hint(s, t, 1, "Unlock weapons with gems, upgrade them with coins", {-230, -250}, store);
+    Hint(s, t, 2, "Golden looks cost gems; equip the one you like", {-230, -250}, store);
     canvas.SetActive(false);
 }
 

@@ -433,6 +433,10 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
 
     Object& adsGem = b.Screen("panelAdsGem", root, {520, 320}, &card);
     {
+        // The stores open it when gems run short: it draws over their screens (order 40).
+        auto& layer = adsGem.AddComponent<ui::Canvas>();
+        layer.overrideSorting = true;
+        layer.sortingOrder = 50;
         Transform* c = &card->transform();
         b.Icon("Gem", c, "gem", {0.5f, 1}, {70, 70}, {0, -16});
         b.Label("Title", c, "Not enough gems", 40, {0.5f, 1}, {480, 56}, {0, -92});

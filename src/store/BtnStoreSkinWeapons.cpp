@@ -304,7 +304,7 @@ bool BtnStoreSkinWeapons::UnlockWeapon() {
 void BtnStoreSkinWeapons::ShakeErrorInVisible() {
     ++shakes;
     if (!gameObject().activeInHierarchy() || twShakeInvisible.IsActive() || twShakeClearing_) return;
-    eng::Transform& t = transform();
+    eng::Transform& t = face ? face->transform() : transform();
     twShakeInvisible = eng::tween::LocalMoveX(t, t.localPosition().x + kShakeDistance, kShakeDuration)
                            .SetLoops(kShakeLoops, eng::tween::LoopType::Yoyo)
                            .SetEase(eng::tween::Ease::InOutSine)
@@ -324,7 +324,7 @@ void BtnStoreSkinWeapons::ShakeErrorInVisible() {
 void BtnStoreSkinWeapons::ScaleBtn() {
     if (!gameObject().activeInHierarchy() || twScaleBtn.IsActive() || twScaleClearing_) return;
     ++punches;
-    twScaleBtn = eng::tween::PunchScale(transform(), {0, 0.45f, 0}, kPunchDuration, kPunchVibrato, kPunchElasticity)
+    twScaleBtn = eng::tween::PunchScale(face ? face->transform() : transform(), {0, 0.45f, 0}, kPunchDuration, kPunchVibrato, kPunchElasticity)
                      .SetLoops(1)
                      .SetEase(eng::tween::Ease::OutBack)
                      .OnComplete([this] {

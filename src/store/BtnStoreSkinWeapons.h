@@ -48,6 +48,7 @@ public:
     int rowId = 0, colId = 0, btnId = 0;
     BtnType btnType = BtnType::StoreWeapon;
     LevelStars stars;
+    eng::Handle<eng::Object> face;  // what the shake and the punch move; the button itself when none
     eng::Handle<eng::ui::Image> imgBtn, imgBtnIcon, imgGolden;  // imgGolden: the icon's badge
     eng::Handle<eng::Object> selectImg, iconUnlock, iconUnVisible;
     eng::Color btnColorNormal = eng::Color::White(), btnColorUnVisible{0.35f, 0.35f, 0.4f, 1};

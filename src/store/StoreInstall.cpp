@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/scene/Object.h"
+#include "platform/ui/Controls.h"
 #include "store/PacksManager.h"
 #include "store/Shop.h"
 #include "store/StoreDrone.h"
@@ -208,7 +209,7 @@ json WeaponStoreState() {
                 {"equipped", ToString(s.EquippedWeapon())},
                 {"popup", popup},
                 {"info", info},
-                {"scroll", s.scrollPosition},
+                {"scroll", s.scroll ? s.scroll->verticalNormalizedPosition() : s.scrollPosition},
                 {"tutorial", json{{"step", s.tutTotStep}, {"hint", hint}, {"finished", s.IsWeaponTutorialFinish()}}},
                 {"weapons", weapons}};
 }

@@ -191,16 +191,18 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
     const std::string n = "StoreWeapon_" + std::string(ToString(d.type));
     const Vec2 at{(float(d.colId) - 1) * kColStep, -kTopPad - float(d.rowId) * kRowStep};
     Object& o = ui::CreateWidget(s, n, content, {0.5f, 1}, {kBtnW, kBtnH}, at);
-    Transform* t = &o.transform();
     ui::Canvas& canvasBtn = Layer(o, kScreenOrder + 5);
-    auto& plate = o.AddComponent<ui::Image>();
-    plate.cornerRadius = 16;
+    auto& hit = o.AddComponent<ui::Image>();  // takes the presses; the face below is what shows
+    hit.SetColor(Color(0, 0, 0, 0));
     auto& press = o.AddComponent<ui::Button>();
     press.operation = "StoreWeapons.OnBtnClick";
     press.arguments = {std::string(ToString(d.type))};
 
     WeaponInfo& w = o.AddComponentWith<WeaponInfo>([&](WeaponInfo& info) { static_cast<WeaponDesign&>(info) = d; });
     store.entries.push_back(&w);
+    // The face shakes and punches; the popup beside it stays where a press expects it.
+    ui::Image& plate = Box(s, n + "Face", &o.transform(), {0.5f, 0.5f}, {kBtnW, kBtnH}, {}, kCard, "", 16);
+    Transform* t = &plate.gameObject().transform();
 
     ui::Image& select = Box(s, n + "Select", t, {0.5f, 0.5f}, {kBtnW, kBtnH}, {}, Color(1, 0.86f, 0.35f, 0.22f), "", 16);
     ui::Image& equipped = Box(s, n + "Equipped", &select.gameObject().transform(), {1, 1}, {110, 28}, {-8, -8}, kGreen,
@@ -228,7 +230,7 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
     LevelStars stars = Stars(s, n, t, {0, 1}, {44, -22}, 22);
 
     // The popup hangs below the button, over the next row, in a layer above the other buttons.
-    Object& popup = ui::CreateWidget(s, n + "Popup", t, {0.5f, 0}, {kPopupW, 200}, {0, -200 + 6});
+    Object& popup = ui::CreateWidget(s, n + "Popup", &o.transform(), {0.5f, 0}, {kPopupW, 200}, {0, -200 + 6});
     ui::Canvas& canvasPopup = Layer(popup, kScreenOrder + 6);
     Transform* pt = &popup.transform();
     std::array<Handle<Object>, 3> bgs;
@@ -265,6 +267,7 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
         b.rowId = d.rowId;
         b.colId = d.colId;
         b.btnType = BtnType::StoreWeapon;
+        b.face = &plate.gameObject();
         b.stars = stars;
         b.imgBtn = &plate;
         b.imgBtnIcon = &icon;

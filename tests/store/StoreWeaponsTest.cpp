@@ -249,14 +249,15 @@ TEST_F(WeaponStore, PressesOpenOnePopupAtATimeAndAHiddenWeaponShakes) {
     EXPECT_FLOAT_EQ(weapons->scrollPosition, 1 - 0.25f * float(Entry(WeaponType::ShotGun).rowId));
 
     BtnStoreSkinWeapons& hidden = Btn(WeaponType::Laser);
-    const float x = hidden.transform().localPosition().x;
+    eng::Transform& face = hidden.face->transform();
+    const float x = face.localPosition().x;
     Press(WeaponType::Laser);
     EXPECT_FALSE(hidden.isOpenPanel);
     EXPECT_EQ(hidden.shakes, 1);
     EXPECT_TRUE(hidden.twShakeInvisible.IsActive());
     EXPECT_EQ(hidden.BtnUnlock(), "no weapon's popup is open");
     Seconds(0.5);
-    EXPECT_FLOAT_EQ(hidden.transform().localPosition().x, x) << "the shake ends where it began";
+    EXPECT_FLOAT_EQ(face.localPosition().x, x) << "the shake ends where it began";
     EXPECT_FALSE(hidden.twShakeInvisible.IsActive());
 
     EXPECT_EQ(weapons->BtnCloseStore(), "");

@@ -31,6 +31,8 @@ constexpr float kScrollPerRow = 0.25f;
 bool StoreWeapons::IsWeaponTutorialFinish() const { return keys::IsWeaponTutorialFinish.Get(); }
 
 void StoreWeapons::Start() {
+    // A save made in a later world (or before its weapons were hidden) sees them revealed.
+    RevealUpTo(keys::CurrentWorld.Get());
     ExtensionMethods::Wait(*this, [this] { SelectedWeapon(); }, kFirstSelectDelay);
 }
 
@@ -250,9 +252,18 @@ bool StoreWeapons::UnlockWeapon(WeaponType t) {
 
 // ---- reveals and grants ----
 
-void StoreWeapons::OnWorldFinish(int id) {
+void StoreWeapons::OnWorldFinish(int id) { RevealUpTo(id); }
+
+void StoreWeapons::RevealUpTo(int world) {
+    for (int w = 2; w <= world && w <= kLastRevealWorld; ++w) RevealWorld(w);
+    for (const auto& e : entries)
+        if (WeaponInfo* w = e.get())
+            if (auto* b = w->gameObject().GetComponent<BtnStoreSkinWeapons>()) b->ShowBtn();
+}
+
+void StoreWeapons::RevealWorld(int id) {
     auto reveal = [this](WeaponType t) {
-        if (WeaponInfo* w = GetWeaponInfo(t)) w->SetIsVisible(true);
+        if (WeaponInfo* w = GetWeaponInfo(t); w && !w->isVisible()) w->SetIsVisible(true);
     };
     switch (id) {
         case 2:
@@ -274,9 +285,6 @@ void StoreWeapons::OnWorldFinish(int id) {
         default:
             break;
     }
-    for (const auto& e : entries)
-        if (WeaponInfo* w = e.get())
-            if (auto* b = w->gameObject().GetComponent<BtnStoreSkinWeapons>()) b->ShowBtn();
 }
 
 void StoreWeapons::ShopGrant(WeaponType t) {

@@ -104,8 +104,10 @@ public:
     void EquipForceWeapon(WeaponType t, bool fireEvent);
 
     // The worlds reveal weapons: 2 the Uzi and the Pistol, 3 the rocket launcher, 4 the katana,
-    // 5 the hammer, 6 the banana. Revealed weapons are still locked.
+    // 5 the hammer, 6 the banana. Reaching a world reveals those of every world up to it, so a
+    // world skipped (or a save made before) leaves nothing hidden. Revealed weapons are still locked.
     void OnWorldFinish(int id);
+    static constexpr int kLastRevealWorld = 6;
 
     // The shop's grants: visible and unlocked, never equipped, no event.
     void ShopGrant(WeaponType t);
@@ -123,6 +125,8 @@ public:
 
 private:
     void ScrollTo(float position);
+    void RevealUpTo(int world);
+    void RevealWorld(int id);
     eng::Subscriptions listening_;
 };
 

@@ -203,6 +203,28 @@ TEST_F(WeaponStore, WorldsRevealTheirWeaponsLocked) {
     }
 }
 
+TEST_F(WeaponStore, AWorldReachedAtOnceRevealsTheWeaponsOfTheWorldsBeforeIt) {
+    UiManager::worldFinished.Raise(4);
+    for (WeaponType t : {WeaponType::Uzi, WeaponType::Pistol, WeaponType::RocketLauncher, WeaponType::Katana})
+        EXPECT_TRUE(Entry(t).isVisible()) << ToString(t);
+    EXPECT_FALSE(Entry(WeaponType::Hammer).isVisible());
+}
+
+class WeaponStoreInWorldThree : public WeaponStore {
+protected:
+    void BeforeBuild() override {
+        WeaponStore::BeforeBuild();
+        keys::CurrentWorld.Set(3);
+    }
+};
+
+TEST_F(WeaponStoreInWorldThree, AStartInALaterWorldRevealsItsWeapons) {
+    for (WeaponType t : {WeaponType::Uzi, WeaponType::Pistol, WeaponType::RocketLauncher})
+        EXPECT_TRUE(Entry(t).isVisible()) << ToString(t);
+    EXPECT_FALSE(Entry(WeaponType::Katana).isVisible());
+    EXPECT_FALSE(Entry(WeaponType::Uzi).isUnlock());
+}
+
 TEST_F(WeaponStore, APlaceUnlocksAVipWeaponForAnAdvertAndRefusesWeaponsItCannotSell) {
     auto& reward = managers->AddComponent<FakeReward>();
     StaticObjs::instance()->uiReward = &reward;

@@ -53,10 +53,10 @@ void ParseWeapons(const json& doc, const std::string& file, std::vector<game::We
     for (size_t i = 0; i < list.size(); ++i) {
         At at = listAt[i];
         const json& e = list[i];
-        ObjectWithOnly(e, at,
-                       {"type", "tagLine_1", "tagLine_2", "UnlockCost", "UpgradeCost", "GoldenCost", "isVip",
-                        "isUpgradeWithCoins", "damageDefault", "fireRateDefault", "unlockRateDefault", "visibleDefault",
-                        "rowId", "colId"});
+        ObjectWithOnly(
+            e, at,
+            {"type", "tagLine_1", "tagLine_2", "UnlockCost", "UpgradeCost", "GoldenCost", "isVip", "isUpgradeWithCoins",
+             "damageDefault", "fireRateDefault", "unlockRateDefault", "visibleDefault", "rowId", "colId"});
         game::WeaponDesign w;
         w.type = HandWeapon(Member(e, "type", at), at / "type");
         if (seen[size_t(w.type)]) (at / "type").Fail("'" + std::string(game::ToString(w.type)) + "' is listed twice");
@@ -77,8 +77,9 @@ void ParseWeapons(const json& doc, const std::string& file, std::vector<game::We
         w.rowId = Whole(Member(e, "rowId", at), at / "rowId", 0, kWeaponGridRows - 1);
         w.colId = Whole(Member(e, "colId", at), at / "colId", 0, kWeaponGridColumns - 1);
         if (cells[size_t(w.rowId)][size_t(w.colId)])
-            (at / "colId").Fail("row " + std::to_string(w.rowId) + ", column " + std::to_string(w.colId) +
-                                " already holds a weapon");
+            (at / "colId")
+                .Fail("row " + std::to_string(w.rowId) + ", column " + std::to_string(w.colId) +
+                      " already holds a weapon");
         cells[size_t(w.rowId)][size_t(w.colId)] = true;
         if (w.type == game::WeaponType::Rifle && !w.unlockRateDefault)
             (at / "unlockRateDefault").Fail("the Rifle is carried from the start and must be unlocked");

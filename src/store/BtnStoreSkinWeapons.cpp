@@ -322,7 +322,8 @@ void BtnStoreSkinWeapons::ShakeErrorInVisible() {
 void BtnStoreSkinWeapons::ScaleBtn() {
     if (!gameObject().activeInHierarchy() || twScaleBtn.IsActive() || twScaleClearing_) return;
     ++punches;
-    twScaleBtn = eng::tween::PunchScale(face ? face->transform() : transform(), {0, 0.45f, 0}, kPunchDuration, kPunchVibrato, kPunchElasticity)
+    twScaleBtn = eng::tween::PunchScale(face ? face->transform() : transform(), {0, 0.45f, 0}, kPunchDuration,
+                                        kPunchVibrato, kPunchElasticity)
                      .SetLoops(1)
                      .SetEase(eng::tween::Ease::OutBack)
                      .OnComplete([this] {

@@ -58,7 +58,7 @@ public:
     // ---- run-time state ----
     eng::tween::Tween twShakeInvisible, twScaleBtn;
     bool isOpenPanel = false;
-    bool popupEquipped = false;   // the open popup was opened for the equipped weapon
+    bool popupEquipped = false;      // the open popup was opened for the equipped weapon
     bool upgradePriceShort = false;  // the popup's upgrade price shows red
     int shakes = 0, punches = 0;     // feedback played since the scene loaded
 

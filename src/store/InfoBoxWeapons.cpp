@@ -18,9 +18,9 @@ void SetText(const eng::Handle<eng::ui::Text>& t, const std::string& s) {
 
 }  // namespace
 
-LevelStars& InfoBoxWeapons::SetAndShowPanel(const std::string& name, const std::string& kills,
-                                            const std::string& dmg, const std::string& rate, const std::string& tag1,
-                                            const std::string& tag2, bool upDamage, bool upFireRate) {
+LevelStars& InfoBoxWeapons::SetAndShowPanel(const std::string& name, const std::string& kills, const std::string& dmg,
+                                            const std::string& rate, const std::string& tag1, const std::string& tag2,
+                                            bool upDamage, bool upFireRate) {
     weaponName = name;
     totalKills = kills;
     damage = dmg;

@@ -36,10 +36,9 @@ public:
     bool isUpgradeAvailableDamage = false, isUpgradeAvailableFireRate = false;
 
     // Fills the box; an empty kill count hides the kills row. Returns the box's stars.
-    LevelStars& SetAndShowPanel(const std::string& weaponName, const std::string& totalKills,
-                                const std::string& damage, const std::string& fireRate, const std::string& tagLine_1,
-                                const std::string& tagLine_2, bool isUpgradeAvailableDamage,
-                                bool isUpgradeAvailableFireRate);
+    LevelStars& SetAndShowPanel(const std::string& weaponName, const std::string& totalKills, const std::string& damage,
+                                const std::string& fireRate, const std::string& tagLine_1, const std::string& tagLine_2,
+                                bool isUpgradeAvailableDamage, bool isUpgradeAvailableFireRate);
 
     // "RocketLauncher" as "Rocket Launcher": a space before every capital, leading spaces removed.
     static std::string SpacedName(std::string_view name);

@@ -5,20 +5,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/SavedKeys.h"
 #include "platform/Engine.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/Controls.h"
+#include "store/BtnStoreSkinWeapons.h"
 #include "store/PacksManager.h"
 #include "store/Shop.h"
 #include "store/StoreDrone.h"
 #include "store/StoreScreens.h"
 #include "store/StoreSkin.h"
 #include "store/StoreWeapons.h"
-#include "store/BtnStoreSkinWeapons.h"
 #include "store/WeaponInfo.h"
 #include "store/WeaponStoreScreen.h"
-#include "core/SavedKeys.h"
 
 namespace game {
 
@@ -298,10 +298,8 @@ void InstallStore(eng::Engine& engine, eng::Object& managers, const std::vector<
     BindWeaponStore(engine.bindings());
     BuildStoreScreens(managers.scene());
     engine.stateReport().Set("stores", [] {
-        return json{{"skins", SkinState()},
-                    {"drone", DroneState()},
-                    {"shop", ShopState()},
-                    {"weapons", WeaponStoreState()}};
+        return json{
+            {"skins", SkinState()}, {"drone", DroneState()}, {"shop", ShopState()}, {"weapons", WeaponStoreState()}};
     });
     StoreWeapons& store = managers.AddComponent<StoreWeapons>();
     BuildWeaponStoreScreen(managers.scene(), store, weapons);

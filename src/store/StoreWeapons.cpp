@@ -33,7 +33,8 @@ bool StoreWeapons::IsWeaponTutorialFinish() const { return keys::IsWeaponTutoria
 void StoreWeapons::Start() {
     // A save made in a later world (or before its weapons were hidden) sees them revealed.
     RevealUpTo(keys::CurrentWorld.Get());
-    ExtensionMethods::Wait(*this, [this] { SelectedWeapon(); }, kFirstSelectDelay);
+    ExtensionMethods::Wait(
+        *this, [this] { SelectedWeapon(); }, kFirstSelectDelay);
 }
 
 void StoreWeapons::OnEnable() {

@@ -42,7 +42,7 @@ public:
     eng::Handle<eng::Object> mainStore;
     std::array<eng::Handle<eng::ui::Canvas>, 3> canTut;  // canTut_1 .. canTut_3
     std::array<eng::Handle<eng::Object>, 3> tut;         // tut_1 .. tut_3
-    int sortingBase = 0;  // added to the hints' sorting orders (the screen's own layer)
+    int sortingBase = 0;                                 // added to the hints' sorting orders (the screen's own layer)
 
     // ---- run-time state ----
     bool storeShown = false;  // mainStore shown

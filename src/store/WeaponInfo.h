@@ -15,10 +15,10 @@ namespace game {
 struct WeaponDesign {
     WeaponType type = WeaponType::Rifle;
     std::string tagLine_1, tagLine_2;
-    int UnlockCost = 100;   // gems
-    int UpgradeCost = 100;  // base of the upgrade price
-    int GoldenCost = 50;    // gems
-    bool isVip = false;     // no lock or price on its button; a weapon place unlocks it for an advert
+    int UnlockCost = 100;             // gems
+    int UpgradeCost = 100;            // base of the upgrade price
+    int GoldenCost = 50;              // gems
+    bool isVip = false;               // no lock or price on its button; a weapon place unlocks it for an advert
     bool isUpgradeWithCoins = false;  // upgrades paid in coins, else in blue coins
     int damageDefault = 10;
     int fireRateDefault = 12;

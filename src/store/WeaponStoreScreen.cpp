@@ -100,9 +100,13 @@ Picture PictureOf(WeaponType t) {
     const Color red = Color::Rgb8(230, 70, 60), cyan = Color::Rgb8(80, 230, 255), orange = Color::Rgb8(255, 140, 40);
     switch (t) {
         case WeaponType::Rifle:
-            return {{70, 26}, {-6, 4}, {{{56, 10}, {58, 8}, steel, ""}, {{30, 18}, {-52, 0}, wood, ""}, {{12, 24}, {-4, -18}, dark, ""}}};
+            return {{70, 26},
+                    {-6, 4},
+                    {{{56, 10}, {58, 8}, steel, ""}, {{30, 18}, {-52, 0}, wood, ""}, {{12, 24}, {-4, -18}, dark, ""}}};
         case WeaponType::ShotGun:
-            return {{60, 24}, {-14, 2}, {{{64, 14}, {50, 6}, dark, ""}, {{34, 20}, {-58, -4}, wood, ""}, {{22, 10}, {22, -10}, wood, ""}}};
+            return {{60, 24},
+                    {-14, 2},
+                    {{{64, 14}, {50, 6}, dark, ""}, {{34, 20}, {-58, -4}, wood, ""}, {{22, 10}, {22, -10}, wood, ""}}};
         case WeaponType::Uzi:
             return {{48, 30}, {0, 6}, {{{24, 10}, {36, 12}, steel, ""}, {{14, 34}, {4, -22}, dark, ""}}};
         case WeaponType::Pistol:
@@ -114,17 +118,28 @@ Picture PictureOf(WeaponType t) {
         case WeaponType::Hammer:
             return {{60, 44}, {22, 14}, {{{12, 70}, {22, -30}, wood, ""}}};
         case WeaponType::Banana:
-            return {{34, 34}, {0, 0}, {{{82, 30}, {0, 0}, Color::Rgb8(250, 220, 60), "disc"}, {{10, 10}, {38, 8}, wood, ""}}};
+            return {{34, 34},
+                    {0, 0},
+                    {{{82, 30}, {0, 0}, Color::Rgb8(250, 220, 60), "disc"}, {{10, 10}, {38, 8}, wood, ""}}};
         case WeaponType::Laser:
-            return {{64, 26}, {-10, 4}, {{{36, 8}, {40, 6}, cyan, ""}, {{28, 28}, {-10, 4}, cyan, "bolt"}, {{12, 22}, {-20, -18}, dark, ""}}};
+            return {
+                {64, 26},
+                {-10, 4},
+                {{{36, 8}, {40, 6}, cyan, ""}, {{28, 28}, {-10, 4}, cyan, "bolt"}, {{12, 22}, {-20, -18}, dark, ""}}};
         case WeaponType::Quad:
-            return {{64, 44}, {0, 4}, {{{18, 18}, {-13, 14}, red, "disc"}, {{18, 18}, {13, 14}, red, "disc"},
-                                       {{18, 18}, {-13, -6}, red, "disc"}, {{18, 18}, {13, -6}, red, "disc"},
-                                       {{12, 20}, {0, -26}, dark, ""}}};
+            return {{64, 44},
+                    {0, 4},
+                    {{{18, 18}, {-13, 14}, red, "disc"},
+                     {{18, 18}, {13, 14}, red, "disc"},
+                     {{18, 18}, {-13, -6}, red, "disc"},
+                     {{18, 18}, {13, -6}, red, "disc"},
+                     {{12, 20}, {0, -26}, dark, ""}}};
         case WeaponType::Flame:
             return {{56, 28}, {-10, 2}, {{{30, 30}, {-54, 2}, orange, "disc"}, {{28, 28}, {40, 6}, orange, "heart"}}};
         case WeaponType::LightSaber:
-            return {{100, 10}, {16, 0}, {{{28, 14}, {-50, 0}, steel, ""}, {{100, 16}, {16, 0}, Color(0.4f, 1, 0.5f, 0.35f), ""}}};
+            return {{100, 10},
+                    {16, 0},
+                    {{{28, 14}, {-50, 0}, steel, ""}, {{100, 16}, {16, 0}, Color(0.4f, 1, 0.5f, 0.35f), ""}}};
         default:
             return {{60, 24}, {}, {}};
     }
@@ -138,7 +153,8 @@ ui::Image& WeaponPicture(Scene& s, const std::string& name, Transform* parent, W
     ui::Image& body = Box(s, name + "Body", ht, {0.5f, 0.5f}, p.bodySize, p.bodyOffset, Color::White(), "", 6);
     int i = 0;
     for (const Part& part : p.parts)
-        Box(s, name + "Part" + std::to_string(i++), ht, {0.5f, 0.5f}, part.size, part.offset, part.color, part.sprite, 5);
+        Box(s, name + "Part" + std::to_string(i++), ht, {0.5f, 0.5f}, part.size, part.offset, part.color, part.sprite,
+            5);
     return body;
 }
 
@@ -154,8 +170,8 @@ LevelStars Stars(Scene& s, const std::string& name, Transform* parent, Vec2 anch
     LevelStars out;
     for (size_t i = 0; i < 3; ++i) {
         const Vec2 at{offset.x + (float(i) - 1) * (size + 4), offset.y};
-        ui::Image& star =
-            Box(s, name + "Star" + std::to_string(i), parent, anchor, {size, size}, at, Color::Rgb8(70, 74, 88), "star");
+        ui::Image& star = Box(s, name + "Star" + std::to_string(i), parent, anchor, {size, size}, at,
+                              Color::Rgb8(70, 74, 88), "star");
         ui::Image& fill = Box(s, name + "Star" + std::to_string(i) + "Fill", &star.gameObject().transform(),
                               {0.5f, 0.5f}, {size, size}, {}, kGold, "star");
         out.star[i] = &star.gameObject();
@@ -204,9 +220,10 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
     ui::Image& plate = Box(s, n + "Face", &o.transform(), {0.5f, 0.5f}, {kBtnW, kBtnH}, {}, kCard, "", 16);
     Transform* t = &plate.gameObject().transform();
 
-    ui::Image& select = Box(s, n + "Select", t, {0.5f, 0.5f}, {kBtnW, kBtnH}, {}, Color(1, 0.86f, 0.35f, 0.22f), "", 16);
-    ui::Image& equipped = Box(s, n + "Equipped", &select.gameObject().transform(), {1, 1}, {110, 28}, {-8, -8}, kGreen,
-                              "", 8);
+    ui::Image& select =
+        Box(s, n + "Select", t, {0.5f, 0.5f}, {kBtnW, kBtnH}, {}, Color(1, 0.86f, 0.35f, 0.22f), "", 16);
+    ui::Image& equipped =
+        Box(s, n + "Equipped", &select.gameObject().transform(), {1, 1}, {110, 28}, {-8, -8}, kGreen, "", 8);
     Label(s, n + "EquippedText", &equipped.gameObject().transform(), {0.5f, 0.5f}, {110, 28}, {}, "EQUIPPED", 17,
           Color::White(), true);
     ui::Image& icon = WeaponPicture(s, n + "Icon", t, d.type, {0, 14});
@@ -235,8 +252,8 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
     Transform* pt = &popup.transform();
     std::array<Handle<Object>, 3> bgs;
     for (size_t i = 0; i < 3; ++i) {
-        ui::Image& bg = Box(s, n + "PopupBg" + std::to_string(i + 1), pt, {0.5f, 1}, {kPopupW, 20 + 58.0f * float(i + 1)},
-                            {}, Color::Rgb8(22, 25, 34), "", 14);
+        ui::Image& bg = Box(s, n + "PopupBg" + std::to_string(i + 1), pt, {0.5f, 1},
+                            {kPopupW, 20 + 58.0f * float(i + 1)}, {}, Color::Rgb8(22, 25, 34), "", 14);
         bg.raycastTarget = true;  // takes the presses meant for the button under it
         bgs[i] = &bg.gameObject();
     }
@@ -258,10 +275,10 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
         action("Unlock", kGreen, "UNLOCK", "BtnStoreSkinWeapons.BtnUnlock", "crystal", kGemColor, &unlockCost);
     Object& btnUpgrade = action("Upgrade", kBlue, "UPGRADE", "BtnStoreSkinWeapons.BtnUpgrade", "disc",
                                 d.isUpgradeWithCoins ? kCoinColor : kBlueCoinColor, &upgradeCost);
-    Object& btnGolden =
-        action("Golden", Color::Rgb8(190, 140, 20), "GOLDEN", "BtnStoreSkinWeapons.BtnGolden", "crystal", kGemColor,
-               &goldenCost);
-    Object& btnEquip = action("Equip", Color::Rgb8(90, 96, 112), "EQUIP", "BtnStoreSkinWeapons.BtnEquip", "", {}, nullptr);
+    Object& btnGolden = action("Golden", Color::Rgb8(190, 140, 20), "GOLDEN", "BtnStoreSkinWeapons.BtnGolden",
+                               "crystal", kGemColor, &goldenCost);
+    Object& btnEquip =
+        action("Equip", Color::Rgb8(90, 96, 112), "EQUIP", "BtnStoreSkinWeapons.BtnEquip", "", {}, nullptr);
 
     o.AddComponentWith<BtnStoreSkinWeapons>([&](BtnStoreSkinWeapons& b) {
         b.rowId = d.rowId;
@@ -296,7 +313,8 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
 }
 
 InfoBoxWeapons& InfoBox(Scene& s, Transform* t) {
-    ui::Image& box = Box(s, "StoreWeaponsInfoBox", t, {1, 0.5f}, {410, 540}, {-30, -40}, Color::Rgb8(28, 32, 44), "", 18);
+    ui::Image& box =
+        Box(s, "StoreWeaponsInfoBox", t, {1, 0.5f}, {410, 540}, {-30, -40}, Color::Rgb8(28, 32, 44), "", 18);
     Transform* bt = &box.gameObject().transform();
     ui::Text& name = Label(s, "StoreWeaponsInfoName", bt, {0.5f, 1}, {380, 50}, {0, -20}, "", 36, Color::White(), true);
     LevelStars stars = Stars(s, "StoreWeaponsInfo", bt, {0.5f, 1}, {0, -92}, 34);
@@ -308,7 +326,8 @@ InfoBoxWeapons& InfoBox(Scene& s, Transform* t) {
         ui::Text& v = Label(s, "StoreWeaponsInfo" + key, bt, {1, 1}, {110, 40}, {-70, y}, "", 30, Color::White(), true,
                             ui::TextAnchor::MiddleRight);
         if (mark) {
-            ui::Text& up = Label(s, "StoreWeaponsInfo" + key + "Up", bt, {1, 1}, {60, 40}, {-16, y}, "+1", 24, kGreen, true);
+            ui::Text& up =
+                Label(s, "StoreWeaponsInfo" + key + "Up", bt, {1, 1}, {60, 40}, {-16, y}, "+1", 24, kGreen, true);
             *mark = &up.gameObject();
         }
         return v;
@@ -349,7 +368,8 @@ void Hint(Scene& s, Transform* t, size_t i, const std::string& text, Vec2 offset
     bg.raycastTarget = false;
     Box(s, o.name() + "Edge", &o.transform(), {0, 0.5f}, {10, 96}, {0, 0}, kSelected, "", 5);
     Box(s, o.name() + "Mark", &o.transform(), {0, 0.5f}, {48, 48}, {24, 0}, kSelected, "star");
-    Label(s, o.name() + "Step", &o.transform(), {1, 1}, {60, 30}, {-10, -6}, std::to_string(i + 1) + " / 3", 18, kMuted);
+    Label(s, o.name() + "Step", &o.transform(), {1, 1}, {60, 30}, {-10, -6}, std::to_string(i + 1) + " / 3", 18,
+          kMuted);
     Label(s, o.name() + "Text", &o.transform(), {0, 0.5f}, {420, 90}, {86, 0}, text, 24, Color::White(), true,
           ui::TextAnchor::MiddleLeft);
     store.tut[i] = &o;
@@ -384,8 +404,8 @@ void BuildWeaponStoreScreen(Scene& s, StoreWeapons& store, const std::vector<Wea
     auto& windowImg = window.AddComponent<ui::Image>();  // takes drags over the whole window
     windowImg.SetColor(Color(1, 1, 1, 0.03f));
     windowImg.cornerRadius = 18;
-    Object& content = ui::CreateWidget(s, "StoreWeaponsScrollContent", &window.transform(), {0.5f, 1},
-                                       {kWindowW, kContentH});
+    Object& content =
+        ui::CreateWidget(s, "StoreWeaponsScrollContent", &window.transform(), {0.5f, 1}, {kWindowW, kContentH});
     auto& scroll = window.AddComponent<ui::ScrollRect>();
     scroll.content = content.GetComponent<ui::RectTransform>();
     scroll.horizontal = false;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -19,9 +19,7 @@ using nlohmann::json;
 
 namespace {
 
-json Shipped() {
-    return ParseText(ReadDataFile(DataDir(), "weapons.json"), "weapons.json");
-}
+json Shipped() { return ParseText(ReadDataFile(DataDir(), "weapons.json"), "weapons.json"); }
 
 TEST(WeaponData, TheShippedTableHoldsEveryHandWeaponOnceWithTheRifleOwned) {
     std::vector<game::WeaponDesign> weapons;
@@ -30,10 +28,9 @@ TEST(WeaponData, TheShippedTableHoldsEveryHandWeaponOnceWithTheRifleOwned) {
     ASSERT_EQ(weapons.size(), 12u);
     for (const game::WeaponDesign& w : weapons) {
         EXPECT_NE(w.type, game::WeaponType::DroneWeapons);
-        if (w.type == game::WeaponType::Rifle) {
-            EXPECT_TRUE(w.unlockRateDefault && w.visibleDefault);
-        }
-        if (w.type == game::WeaponType::Rifle) EXPECT_EQ(w.UpgradeCost, 100) << "100, 400, 1000";
+        if (w.type != game::WeaponType::Rifle) continue;
+        EXPECT_TRUE(w.unlockRateDefault && w.visibleDefault);
+        EXPECT_EQ(w.UpgradeCost, 100) << "100, 400, 1000";
     }
 }
 
@@ -47,7 +44,8 @@ TEST(WeaponData, AMalformedEntryIsRefusedWithItsPlaceAndReason) {
     };
     const Case cases[] = {
         {"/weapons/1/type", "Spoon", false, "weapons.json: weapons[1].type: 'Spoon' is not a hand weapon"},
-        {"/weapons/1/type", "DroneWeapons", false, "weapons.json: weapons[1].type: 'DroneWeapons' is not a hand weapon"},
+        {"/weapons/1/type", "DroneWeapons", false,
+         "weapons.json: weapons[1].type: 'DroneWeapons' is not a hand weapon"},
         {"/weapons/2/type", "Rifle", false, "weapons.json: weapons[2].type: 'Rifle' is listed twice"},
         {"/weapons/11", nullptr, true, "weapons.json: weapons: 'LightSaber' is missing"},
         {"/weapons/3/UnlockCost", -5, false,

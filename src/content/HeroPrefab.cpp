@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "content/PrefabParts.h"
 #include "combat/HealthSys.h"
+#include "content/PrefabParts.h"
 #include "content/TankPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "core/Layers.h"

@@ -349,12 +349,14 @@ void BuildHandWeapons(eng::Object& rightHand, game::PlayerSelectCharacter& chara
     {
         // A glowing blade in a halo, over a silver hilt.
         eng::Object& saber = Child(swords, "LightSaber");
-        Shape(saber, eng::ShapeKind::Box, {0.08f, 0.08f, 0.32f}, eng::MakeMaterial("SaberHilt", Color::Rgb8(175, 180, 190)));
+        Shape(saber, eng::ShapeKind::Box, {0.08f, 0.08f, 0.32f},
+              eng::MakeMaterial("SaberHilt", Color::Rgb8(175, 180, 190)));
         Shape(saber, eng::ShapeKind::Box, {0.08f, 0.08f, 1.3f}, Glowing("LightSaber", Color::Rgb8(150, 245, 255), 1),
               {0, 0, 0.8f});
         eng::Object& halo = Child(saber, "Halo", {0, 0, 0.8f});
         halo.transform().SetLocalRotation(eng::Quat::Euler(90, 0, 0));
-        Shape(halo, eng::ShapeKind::Capsule, {0.2f, 1.42f, 0.2f}, Glowing("SaberHalo", Color::Rgb8(60, 210, 255, 110), 1));
+        Shape(halo, eng::ShapeKind::Capsule, {0.2f, 1.42f, 0.2f},
+              Glowing("SaberHalo", Color::Rgb8(60, 210, 255, 110), 1));
     }
     eng::Object& throws = Child(rightHand, "ThrowObj");
     scene.Instantiate(ThrownWeaponPrefab(game::WeaponType::Hammer), &throws.transform());

@@ -57,9 +57,8 @@ void PlayerSelectWeapon::Finish(int index, bool golden) {
         for (int i = 0; i < int(weapons.size()); ++i) {
             eng::Object* o = weapons[size_t(i)].get();
             if (!o) continue;
-            const bool emitter =
-                !isRightHand && (i == int(WeaponType::Flame) || i == int(WeaponType::Laser)) &&
-                o->transform().childCount() > 0;
+            const bool emitter = !isRightHand && (i == int(WeaponType::Flame) || i == int(WeaponType::Laser)) &&
+                                 o->transform().childCount() > 0;
             eng::Transform* skip = emitter ? o->transform().GetChild(0) : nullptr;
             for (eng::ShapeRenderer* r : o->GetComponentsInChildren<eng::ShapeRenderer>(true)) {
                 if (skip && (&r->transform() == skip || r->transform().IsChildOf(*skip))) continue;

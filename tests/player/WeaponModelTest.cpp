@@ -79,12 +79,18 @@ TEST_F(WeaponModelTest, EachHandWeaponShowsItsModelInItsHandAndTheOtherHandIsEmp
         const char* thrown;
     };
     const Case cases[] = {
-        {WeaponType::Rifle, false, nullptr, nullptr},      {WeaponType::ShotGun, false, nullptr, nullptr},
-        {WeaponType::Uzi, false, nullptr, nullptr},        {WeaponType::Pistol, false, nullptr, nullptr},
-        {WeaponType::RocketLauncher, false, nullptr, nullptr}, {WeaponType::Quad, false, nullptr, nullptr},
-        {WeaponType::Laser, false, nullptr, nullptr},      {WeaponType::Flame, false, nullptr, nullptr},
-        {WeaponType::Katana, true, "Katana", nullptr},     {WeaponType::LightSaber, true, "LightSaber", nullptr},
-        {WeaponType::Hammer, true, nullptr, "Hammer"},     {WeaponType::Banana, true, nullptr, "Banana"},
+        {WeaponType::Rifle, false, nullptr, nullptr},
+        {WeaponType::ShotGun, false, nullptr, nullptr},
+        {WeaponType::Uzi, false, nullptr, nullptr},
+        {WeaponType::Pistol, false, nullptr, nullptr},
+        {WeaponType::RocketLauncher, false, nullptr, nullptr},
+        {WeaponType::Quad, false, nullptr, nullptr},
+        {WeaponType::Laser, false, nullptr, nullptr},
+        {WeaponType::Flame, false, nullptr, nullptr},
+        {WeaponType::Katana, true, "Katana", nullptr},
+        {WeaponType::LightSaber, true, "LightSaber", nullptr},
+        {WeaponType::Hammer, true, nullptr, "Hammer"},
+        {WeaponType::Banana, true, nullptr, "Banana"},
     };
     for (const Case& c : cases) {
         const std::string name(game::ToString(c.weapon));

@@ -94,6 +94,8 @@ void PlayerSelectWeapon::SelectWeapon() {
         RegisterMuzzle();
         AiWeaponType = WeaponType(eng::Random::Range(0, 5));  // Rifle, ShotGun, Uzi, Pistol, RocketLauncher
         StaticObjs::instance()->AiWeapon = AiWeaponType;
+        // A redraw after the firing component took its weapon: the gun in the hand is the one it fires.
+        if (WeaponsAction* fire = weaponAction.get()) fire->currentWeapon = AiWeaponType;
         Show(ModelIndex(AiWeaponType, false), AiWeaponType, false);
         return;
     }

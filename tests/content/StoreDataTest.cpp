@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -126,6 +129,23 @@ TEST(StoreFile, MalformedTablesAreRefusedWithTheirPlaceAndReason) {
             EXPECT_EQ(e.message, c.message);
         }
     }
+}
+
+TEST(StoreFile, ABrokenOrMissingStoreFileStopsTheGamesData) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("gatehold-stores-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(DataDir(), dir, fs::copy_options::recursive);
+    GameData data;
+    std::string error;
+    { std::ofstream(dir / "stores.json") << "{\"skins\": []}"; }
+    EXPECT_FALSE(LoadGameData(dir.string(), data, error));
+    EXPECT_EQ(error, "stores.json: skins: is not a list of the 13 characters");
+    fs::remove(dir / "stores.json");
+    EXPECT_FALSE(LoadGameData(dir.string(), data, error));
+    EXPECT_EQ(error.rfind("stores.json: cannot be read", 0), 0u) << error;
+    fs::remove_all(dir);
 }
 
 }  // namespace

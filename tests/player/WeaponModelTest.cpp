@@ -216,6 +216,7 @@ TEST_F(WeaponModelTest, ThePartnerHoldsItsOwnDrawnGunWhateverTheHeroHolds) {
         const WeaponType w = ai.left->AiWeaponType;
         EXPECT_LE(int(w), int(WeaponType::RocketLauncher));
         EXPECT_EQ(so->AiWeapon, w) << "published for its firing";
+        EXPECT_EQ(ai.left->weaponAction->currentWeapon, w) << "it fires the gun it holds";
         EXPECT_EQ(Shown(*ai.left), std::vector<std::string>{std::string(game::ToString(w))});
         EXPECT_TRUE(Shown(*ai.right).empty());
     };
@@ -226,7 +227,9 @@ TEST_F(WeaponModelTest, ThePartnerHoldsItsOwnDrawnGunWhateverTheHeroHolds) {
     check();
     EXPECT_EQ(Shown(*hands.left), std::vector<std::string>{"Flame"});
 
-    // Redrawn each time its holder is enabled: over many enables, more than one gun comes up.
+    // Redrawn each time its holder is enabled: over many enables, more than one gun comes up; its
+    // firing follows the redraw, the take at its start long past.
+    Seconds(1);
     std::set<int> seen;
     for (int i = 0; i < 40; ++i) {
         ai.left->gameObject().SetActive(false);

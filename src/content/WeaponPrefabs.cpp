@@ -471,7 +471,7 @@ void BuildGunModels(eng::Object& holder, std::vector<eng::Handle<eng::Object>>& 
 
 WeaponHolders BuildWeaponHolders(eng::Object& leftHand, eng::Object& rightHand, game::PlayerSelectCharacter& character,
                                  game::WeaponsAction* weapons) {
-    eng::MaterialRef golden = Glowing("WeaponGolden", Color::Rgb8(255, 196, 30), 0.35f);
+    eng::MaterialRef golden = Glowing("WeaponGolden", Color::Rgb8(235, 160, 25), 0.45f);
     eng::MaterialRef flashM = Glowing("HandMuzzleFlash", Color::Rgb8(255, 230, 120, 220), 1);
     WeaponHolders h;
 

@@ -1,7 +1,7 @@
 // Fuzz target: one data file's text, read and checked as every kind of file in data/ (the zombie
-// table, each map, both arenas, the mission tables). A file is loaded or refused with a DataError that names the file,
-// the place and the reason in a few hundred characters; anything else (a crash, another exception,
-// a longer message) is a fault.
+// table, the stores' tables, each map, both arenas, the mission tables). A file is loaded or refused
+// with a DataError that names the file, the place and the reason in a few hundred characters;
+// anything else (a crash, another exception, a longer message) is a fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         content::ParseWeapons(doc, "weapons.json", weapons);
     } catch (const content::DataError& e) {
         CheckMessage(e, "weapons.json");
+    }
+    try {
+        game::StoreTables stores;
+        content::ParseStores(doc, "stores.json", stores);
+    } catch (const content::DataError& e) {
+        CheckMessage(e, "stores.json");
     }
     struct Place {
         const char* file;

@@ -437,6 +437,7 @@ bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error)
         GameData data;
         LoadDataFile(dataDir, "zombies.json",
                      [&](const json& doc) { ParseZombies(doc, "zombies.json", data.zombies); });
+        LoadDataFile(dataDir, "stores.json", [&](const json& doc) { ParseStores(doc, "stores.json", data.stores); });
         for (int m = 1; m <= 5; ++m) {
             std::string file = "maps/world" + std::to_string(m) + ".json";
             LoadDataFile(dataDir, file,
@@ -472,6 +473,28 @@ const game::ZombieKinds& InstallShippedZombieKinds() {
         return kinds;
     }();
     game::ZombieKinds::Install(shipped);
+    return shipped;
+}
+
+bool LoadStoreTables(const std::string& dataDir, game::StoreTables& out, std::string& error) {
+    return Loading(error, [&] {
+        game::StoreTables tables;
+        LoadDataFile(dataDir, "stores.json", [&](const json& doc) { ParseStores(doc, "stores.json", tables); });
+        out = std::move(tables);
+    });
+}
+
+const game::StoreTables& InstallShippedStoreTables() {
+    static const game::StoreTables shipped = [] {
+        game::StoreTables tables;
+        std::string error;
+        if (!LoadStoreTables(DataDir(), tables, error)) {
+            eng::Log::Error("data: " + error);
+            std::abort();
+        }
+        return tables;
+    }();
+    game::StoreTables::Install(shipped);
     return shipped;
 }
 

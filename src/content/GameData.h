@@ -1,6 +1,6 @@
 #pragma once
-// The designer data of data/: the table of zombie kinds, and the layout and level table of every
-// map and arena. Loading checks everything; an error names the file, the place in it
+// The designer data of data/: the table of zombie kinds, the stores' tables, and the layout and
+// level table of every map and arena. Loading checks everything; an error names the file, the place in it
 // and the reason, and nothing is built from a file that failed.
 
 #include <array>
@@ -16,6 +16,7 @@
 #include "core/ZombieType.h"
 #include "platform/math/Math.h"
 #include "store/WeaponInfo.h"
+#include "store/StoreTables.h"
 
 namespace content {
 
@@ -110,6 +111,7 @@ struct PlaceData {
 
 struct GameData {
     game::ZombieKinds zombies;
+    game::StoreTables stores;
     std::array<PlaceData, 5> maps;
     PlaceData bonus;
     PlaceData endless;
@@ -125,6 +127,7 @@ int MinimumDoors(const PlaceData& place);
 // Parsers of one document; they throw DataError naming `file` and the place inside it.
 void ParseZombies(const nlohmann::json& doc, const std::string& file, game::ZombieKinds& out);
 void ParsePlace(const nlohmann::json& doc, const std::string& file, PlaceKind kind, int mapNumber, PlaceData& out);
+void ParseStores(const nlohmann::json& doc, const std::string& file, game::StoreTables& out);
 
 // Loads every file of the data folder. False with the reason in `error`.
 bool LoadGameData(const std::string& dataDir, GameData& out, std::string& error);
@@ -133,5 +136,10 @@ bool LoadZombieKinds(const std::string& dataDir, game::ZombieKinds& out, std::st
 // The shipped table (DataDir()'s zombies.json), loaded once and installed as the one in use; for
 // scenes built without the rest of the data (tests, benchmarks). A bad file is a fatal error.
 const game::ZombieKinds& InstallShippedZombieKinds();
+// Loads stores.json of the data folder alone. False with the reason in `error`.
+bool LoadStoreTables(const std::string& dataDir, game::StoreTables& out, std::string& error);
+// The shipped stores.json, loaded once and installed as the tables in use; for scenes built without
+// the rest of the data. A bad file is a fatal error.
+const game::StoreTables& InstallShippedStoreTables();
 
 }  // namespace content

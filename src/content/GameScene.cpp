@@ -363,6 +363,7 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
     eng::Scene& scene = engine.scene();
     game::layers::RegisterLayerNames();
     game::ZombieKinds::Install(data.zombies);
+    game::StoreTables::Install(data.stores);
     GameScene out;
     eng::Scene::BuildScope build(scene);
     eng::Object& root = scene.CreateObject("Game");

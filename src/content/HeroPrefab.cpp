@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "content/PrefabParts.h"
 #include "combat/HealthSys.h"
+#include "content/PrefabParts.h"
 #include "content/TankPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "core/Layers.h"
@@ -122,8 +122,8 @@ eng::Object& Model(eng::Object& root, const BodyColors& c, bool isAi, eng::Objec
         p.headShape = &headShape;
         p.markShape = &markShape;
     });
-    // The blades and throwing weapons in the right hand, shown while the hero holds one.
-    BuildHandWeapons(handR, character);
+    // The guns in the left hand, the blades and throwing weapons in the right.
+    BuildWeaponHolders(handL, handR, character, root.GetComponent<game::WeaponsAction>());
     model.AddComponentWith<game::AnimEvents>([&](game::AnimEvents& e) {
         e.playerCharacter = &character;
         e.anim = &animator;

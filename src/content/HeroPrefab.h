@@ -1,7 +1,8 @@
 #pragma once
 // The hero and the AI partner: their bodies, contact volumes, model with its state machine, hands,
-// gun, shield and close-range detector. Programmer art: the hero is a blue capsule with a skin-tone
-// head, hands on a dark gun; the partner is the same body in green; the shield is a pale bubble.
+// weapons, shield and close-range detector. Programmer art: the hero is a blue capsule with a
+// skin-tone head holding the model of its weapon; the partner is the same body in cyan with a gun of
+// its own; the shield is a pale bubble.
 //
 // Structure of a hero body (the partner's is the same under its template's root):
 //   root        Rigidbody (dynamic, no gravity, rotation frozen: code sets velocity and facing),
@@ -9,8 +10,11 @@
 //               spots touch), PlayerMovements, PlayerCollision, HealthSys, GetNearEnemy and, from
 //               the weapons, WeaponsAction with its gun, spawn point, shell point and muzzle flash
 //     Model     Animator (HeroAnimatorController), AnimEvents, PlayerSelectCharacter, HeroModelPose;
-//               children Body (shapes), HandR and HandL (moved by the IK pass), FxSlash (sword volume)
-//     Gun       from the weapons; children IkRightHandTarget and IkLeftHandTarget on its grips
+//               children Body (shapes), HandR and HandL (moved by the IK pass onto the grips),
+//               FxSlash (sword volume); HandL holds WeaponHolderL (the guns, their muzzle flash),
+//               HandR holds WeaponHolderR (SwordObjs and ThrowObj: blades and throwing weapons)
+//     Gun       from the weapons, no look of its own; children IkRightHandTarget and
+//               IkLeftHandTarget, the grips
 //     Shield    hidden until the drone raises it
 //     ThingsDetect  its own kinematic body and a wider sphere trigger, so what it senses never
 //               reaches the contact volume's components

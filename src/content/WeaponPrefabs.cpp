@@ -1,6 +1,7 @@
 #include "content/WeaponPrefabs.h"
 
 #include <string>
+#include <vector>
 
 #include "content/PrefabParts.h"
 #include "core/BulletsPool.h"
@@ -17,6 +18,7 @@
 #include "player/Grenade.h"
 #include "player/Laser.h"
 #include "player/PlayerSelectCharacter.h"
+#include "player/PlayerSelectWeapon.h"
 #include "player/SwordAttack.h"
 #include "player/ThrowExplodeObj.h"
 #include "player/ThrowObjWeapon.h"
@@ -242,8 +244,11 @@ Gun BuildGun(eng::Object& shooter, const GunSpec& spec) {
     eng::MaterialRef flashM = Glowing("MuzzleFlash", Color::Rgb8(255, 230, 120, 220), 1);
     Gun g;
 
+    // The hero and the partner hold the model of their weapon in a hand (BuildWeaponHolders); the
+    // gun object keeps the hands' grips.
     eng::Object& model = Child(shooter, "Gun", spec.muzzle - Vec3{0, 0, 0.35f});
-    Shape(model, eng::ShapeKind::Box, {0.12f, 0.16f, 0.7f}, metal);
+    if (spec.shooter == Shooter::Guard || spec.shooter == Shooter::Drone)
+        Shape(model, eng::ShapeKind::Box, {0.12f, 0.16f, 0.7f}, metal);
 
     eng::Object& sp = Child(shooter, "SpawnPoint", spec.muzzle);
     static const float kFan[6] = {-12, -8, -4, 4, 8, 12};
@@ -301,8 +306,15 @@ eng::Prefab ThrownWeaponPrefab(game::WeaponType weapon) {
             Shape(root, eng::ShapeKind::Box, {0.03f, 0.22f, 0.03f}, handle, {0, 0.05f, 0});
             look = &Shape(root, eng::ShapeKind::Box, {0.13f, 0.08f, 0.08f}, head, {0, 0.17f, 0});
         } else {
-            look = &Shape(root, eng::ShapeKind::Capsule, {0.05f, 0.22f, 0.05f}, head, {0, 0.08f, 0});
-            Shape(root, eng::ShapeKind::Box, {0.02f, 0.03f, 0.02f}, handle, {0, 0.2f, 0});
+            // A curve of three segments, the ends bent the same way, and the stem on top.
+            look = &Shape(root, eng::ShapeKind::Capsule, {0.06f, 0.14f, 0.06f}, head, {0, 0.08f, 0});
+            eng::Object& top = Child(root, "BananaTop", {0, 0.155f, 0.022f});
+            top.transform().SetLocalRotation(eng::Quat::Euler(35, 0, 0));
+            Shape(top, eng::ShapeKind::Capsule, {0.052f, 0.1f, 0.052f}, head);
+            Shape(top, eng::ShapeKind::Box, {0.022f, 0.04f, 0.022f}, handle, {0, 0.06f, 0});
+            eng::Object& bottom = Child(root, "BananaBottom", {0, 0.005f, 0.022f});
+            bottom.transform().SetLocalRotation(eng::Quat::Euler(-35, 0, 0));
+            Shape(bottom, eng::ShapeKind::Capsule, {0.05f, 0.1f, 0.05f}, head);
         }
         root.AddComponentWith<eng::MeshCollider>([](eng::MeshCollider& c) {
             c.size = {0.13f, 0.3f, 0.1f};
@@ -325,16 +337,26 @@ eng::Prefab ThrownWeaponPrefab(game::WeaponType weapon) {
 void BuildHandWeapons(eng::Object& rightHand, game::PlayerSelectCharacter& character) {
     eng::Scene& scene = rightHand.scene();
     eng::Object& swords = Child(rightHand, "SwordObjs");
-    const struct {
-        const char* name;
-        Color blade;
-        float glow;
-    } blades[] = {{"Katana", Color::Rgb8(215, 220, 230), 0.2f}, {"LightSaber", Color::Rgb8(90, 230, 255), 1}};
-    for (const auto& b : blades) {
-        eng::Object& sword = Child(swords, b.name);
-        Shape(sword, eng::ShapeKind::Box, {0.05f, 0.05f, 0.25f},
-              eng::MakeMaterial("SwordHilt", Color::Rgb8(40, 30, 30)));
-        Shape(sword, eng::ShapeKind::Box, {0.04f, 0.08f, 1.1f}, Glowing(b.name, b.blade, b.glow), {0, 0, 0.65f});
+    eng::MaterialRef hilt = eng::MakeMaterial("SwordHilt", Color::Rgb8(40, 30, 30));
+    {
+        // A thin long steel blade over a dark hilt and guard.
+        eng::Object& katana = Child(swords, "Katana");
+        Shape(katana, eng::ShapeKind::Box, {0.06f, 0.06f, 0.3f}, hilt);
+        Shape(katana, eng::ShapeKind::Box, {0.16f, 0.16f, 0.04f}, hilt, {0, 0, 0.16f});
+        Shape(katana, eng::ShapeKind::Box, {0.04f, 0.1f, 1.25f}, Glowing("Katana", Color::Rgb8(225, 230, 240), 0.25f),
+              {0, 0, 0.8f});
+    }
+    {
+        // A glowing blade in a halo, over a silver hilt.
+        eng::Object& saber = Child(swords, "LightSaber");
+        Shape(saber, eng::ShapeKind::Box, {0.08f, 0.08f, 0.32f},
+              eng::MakeMaterial("SaberHilt", Color::Rgb8(175, 180, 190)));
+        Shape(saber, eng::ShapeKind::Box, {0.08f, 0.08f, 1.3f}, Glowing("LightSaber", Color::Rgb8(150, 245, 255), 1),
+              {0, 0, 0.8f});
+        eng::Object& halo = Child(saber, "Halo", {0, 0, 0.8f});
+        halo.transform().SetLocalRotation(eng::Quat::Euler(90, 0, 0));
+        Shape(halo, eng::ShapeKind::Capsule, {0.2f, 1.42f, 0.2f},
+              Glowing("SaberHalo", Color::Rgb8(60, 210, 255, 110), 1));
     }
     eng::Object& throws = Child(rightHand, "ThrowObj");
     scene.Instantiate(ThrownWeaponPrefab(game::WeaponType::Hammer), &throws.transform());
@@ -343,6 +365,153 @@ void BuildHandWeapons(eng::Object& rightHand, game::PlayerSelectCharacter& chara
     throws.SetActive(false);
     character.swordObjs = &swords;
     character.throwObj = &throws;
+}
+
+namespace {
+
+struct GunParts {
+    eng::Object& model;
+    // A box, and a cylinder lying along the barrel's axis (on a child of its own).
+    void Box(Vec3 size, Vec3 at, const eng::MaterialRef& m) const { Shape(model, eng::ShapeKind::Box, size, m, at); }
+    void Tube(float diameter, float length, Vec3 at, const eng::MaterialRef& m) const {
+        eng::Object& t = Child(model, "Tube", at);
+        t.transform().SetLocalRotation(eng::Quat::Euler(90, 0, 0));
+        Shape(t, eng::ShapeKind::Cylinder, {diameter, length, diameter}, m);
+    }
+};
+
+// The guns as held in the left hand: the holder sits on the front grip, the right hand about 0.42
+// behind it. Sized up from life so that each reads at the camera's distance. Fills `models` and
+// `muzzles` by WeaponType value.
+void BuildGunModels(eng::Object& holder, std::vector<eng::Handle<eng::Object>>& models, std::vector<Vec3>& muzzles) {
+    const eng::MaterialRef steel = eng::MakeMaterial("GunSteel", Color::Rgb8(48, 50, 58));
+    const eng::MaterialRef black = eng::MakeMaterial("GunBlack", Color::Rgb8(28, 28, 32));
+    const eng::MaterialRef wood = eng::MakeMaterial("GunWood", Color::Rgb8(135, 82, 40));
+    const eng::MaterialRef silver = eng::MakeMaterial("GunSilver", Color::Rgb8(185, 190, 200));
+    const eng::MaterialRef olive = eng::MakeMaterial("GunOlive", Color::Rgb8(90, 115, 55));
+    const eng::MaterialRef warhead = eng::MakeMaterial("GunWarhead", Color::Rgb8(210, 60, 40));
+    const eng::MaterialRef maroon = eng::MakeMaterial("GunMaroon", Color::Rgb8(150, 45, 45));
+    const eng::MaterialRef white = eng::MakeMaterial("GunWhite", Color::Rgb8(228, 232, 242));
+    const eng::MaterialRef blue = eng::MakeMaterial("GunBlue", Color::Rgb8(50, 120, 230));
+    const eng::MaterialRef fuel = eng::MakeMaterial("GunFuel", Color::Rgb8(215, 60, 35));
+    models.assign(size_t(game::WeaponType::Flame) + 1, {});
+    muzzles.assign(models.size(), Vec3{0, 0, 0.6f});
+    auto gun = [&](game::WeaponType w, Vec3 muzzle) -> GunParts {
+        eng::Object& o = Child(holder, std::string(game::ToString(w)));
+        models[size_t(w)] = &o;
+        muzzles[size_t(w)] = muzzle;
+        return GunParts{o};
+    };
+    auto emitter = [](GunParts& g, Vec3 at, Vec3 size, Color c) {
+        // The first child, shown with the weapon: the glowing tip that beam or flame leaves from.
+        eng::Object& e = Child(g.model, "Emitter", at);
+        Shape(e, eng::ShapeKind::Sphere, size, Glowing(g.model.name() + "Emitter", c, 1));
+        e.SetActive(false);
+    };
+    {  // Rifle: long, a wooden stock, a magazine
+        GunParts g = gun(game::WeaponType::Rifle, {0, 0.0f, 0.8f});
+        g.Box({0.13f, 0.2f, 0.7f}, {0, -0.03f, -0.05f}, steel);
+        g.Tube(0.07f, 0.45f, {0, 0, 0.52f}, black);
+        g.Box({0.12f, 0.26f, 0.42f}, {0, -0.08f, -0.6f}, wood);
+        g.Box({0.08f, 0.22f, 0.1f}, {0, -0.2f, 0.05f}, black);
+    }
+    {  // ShotGun: two thick barrels side by side, wooden stock and pump
+        GunParts g = gun(game::WeaponType::ShotGun, {0, 0.02f, 0.78f});
+        g.Tube(0.12f, 0.85f, {-0.065f, 0.02f, 0.3f}, steel);
+        g.Tube(0.12f, 0.85f, {0.065f, 0.02f, 0.3f}, steel);
+        g.Box({0.24f, 0.18f, 0.3f}, {0, -0.02f, -0.25f}, steel);
+        g.Box({0.16f, 0.26f, 0.42f}, {0, -0.09f, -0.6f}, wood);
+        g.Box({0.27f, 0.1f, 0.34f}, {0, -0.09f, 0.12f}, wood);
+    }
+    {  // Uzi: short and boxy, a long magazine through the grip
+        GunParts g = gun(game::WeaponType::Uzi, {0.02f, 0, 0.28f});
+        g.Box({0.17f, 0.22f, 0.52f}, {0.02f, 0, -0.16f}, black);
+        g.Box({0.08f, 0.36f, 0.1f}, {0.02f, -0.26f, -0.2f}, steel);
+        g.Tube(0.06f, 0.18f, {0.02f, 0.02f, 0.18f}, steel);
+    }
+    {  // Pistol: small, by the right hand
+        GunParts g = gun(game::WeaponType::Pistol, {0.03f, 0.01f, -0.02f});
+        g.Box({0.09f, 0.11f, 0.34f}, {0.03f, 0.01f, -0.22f}, silver);
+        g.Box({0.08f, 0.2f, 0.1f}, {0.03f, -0.12f, -0.34f}, black);
+    }
+    {  // RocketLauncher: a long tube with a red warhead in its mouth
+        GunParts g = gun(game::WeaponType::RocketLauncher, {0, 0.08f, 0.9f});
+        g.Tube(0.28f, 1.5f, {0, 0.08f, -0.05f}, olive);
+        g.Tube(0.34f, 0.12f, {0, 0.08f, -0.78f}, black);
+        Shape(g.model, eng::ShapeKind::Sphere, {0.24f, 0.24f, 0.36f}, warhead, {0, 0.08f, 0.74f});
+        g.Box({0.07f, 0.18f, 0.08f}, {0, -0.13f, -0.35f}, black);
+    }
+    {  // Quad: four barrels in a square on a maroon body
+        GunParts g = gun(game::WeaponType::Quad, {0, 0.04f, 0.72f});
+        for (float x : {-0.075f, 0.075f})
+            for (float y : {-0.04f, 0.11f}) g.Tube(0.12f, 0.8f, {x, y, 0.26f}, steel);
+        g.Box({0.34f, 0.34f, 0.38f}, {0, 0.035f, -0.3f}, maroon);
+        g.Box({0.36f, 0.36f, 0.06f}, {0, 0.035f, 0.52f}, maroon);
+    }
+    {  // Laser: a white body with blue fins and a glowing red emitter
+        GunParts g = gun(game::WeaponType::Laser, {0, 0, 0.5f});
+        emitter(g, {0, 0, 0.36f}, {0.22f, 0.22f, 0.22f}, Color::Rgb8(255, 60, 50));
+        g.Box({0.15f, 0.2f, 0.8f}, {0, 0, -0.1f}, white);
+        g.Box({0.34f, 0.05f, 0.3f}, {0, 0.1f, -0.28f}, blue);
+        g.Tube(0.2f, 0.08f, {0, 0, 0.3f}, blue);
+    }
+    {  // Flame: a red fuel tank under a long nozzle with a pilot flame
+        GunParts g = gun(game::WeaponType::Flame, {0, 0.03f, 0.7f});
+        emitter(g, {0, 0.03f, 0.63f}, {0.16f, 0.16f, 0.24f}, Color::Rgb8(255, 150, 30));
+        Shape(g.model, eng::ShapeKind::Cylinder, {0.28f, 0.5f, 0.28f}, fuel, {0, -0.14f, -0.3f});
+        Shape(g.model, eng::ShapeKind::Sphere, {0.28f, 0.14f, 0.28f}, fuel, {0, 0.11f, -0.3f});
+        g.Tube(0.08f, 0.8f, {0, 0.03f, 0.18f}, steel);
+        g.Box({0.14f, 0.14f, 0.1f}, {0, 0.03f, 0.56f}, black);
+    }
+    for (const auto& m : models)
+        if (eng::Object* o = m.get()) o->SetActive(false);
+}
+
+}  // namespace
+
+WeaponHolders BuildWeaponHolders(eng::Object& leftHand, eng::Object& rightHand, game::PlayerSelectCharacter& character,
+                                 game::WeaponsAction* weapons) {
+    eng::MaterialRef golden = Glowing("WeaponGolden", Color::Rgb8(235, 160, 25), 0.45f);
+    eng::MaterialRef flashM = Glowing("HandMuzzleFlash", Color::Rgb8(255, 230, 120, 220), 1);
+    WeaponHolders h;
+
+    eng::Object& left = Child(leftHand, "WeaponHolderL");
+    std::vector<eng::Handle<eng::Object>> guns;
+    std::vector<Vec3> muzzles;
+    BuildGunModels(left, guns, muzzles);
+    eng::Object& flash = Child(left, "MuzzleFlash", {0, 0, 0.6f});
+    Shape(flash, eng::ShapeKind::Sphere, {0.36f, 0.36f, 0.56f}, flashM);
+    flash.SetActive(false);
+    h.left = &left.AddComponentWith<game::PlayerSelectWeapon>([&](game::PlayerSelectWeapon& p) {
+        p.isRightHand = false;
+        p.weapons = std::move(guns);
+        p.muzzles = std::move(muzzles);
+        p.fxMuzzle = &flash;
+        p.weaponAction = weapons;
+        p.mattGolden = golden;
+    });
+
+    eng::Object& right = Child(rightHand, "WeaponHolderR");
+    BuildHandWeapons(right, character);
+    std::vector<eng::Handle<eng::Object>> held(12);
+    auto named = [](eng::Object* parent, const char* name) -> eng::Object* {
+        eng::Transform* t = parent ? parent->transform().Find(name) : nullptr;
+        return t ? &t->gameObject() : nullptr;
+    };
+    held[5] = named(character.swordObjs.get(), "Katana");
+    held[9] = named(character.swordObjs.get(), "LightSaber");
+    held[10] = named(character.throwObj.get(), "Hammer");
+    held[11] = named(character.throwObj.get(), "Banana");
+    eng::Object& spark = Child(right, "MuzzleSpark");
+    spark.SetActive(false);
+    h.right = &right.AddComponentWith<game::PlayerSelectWeapon>([&](game::PlayerSelectWeapon& p) {
+        p.isRightHand = true;
+        p.weapons = std::move(held);
+        p.fxMuzzle = &spark;
+        p.weaponAction = weapons;
+        p.mattGolden = golden;
+    });
+    return h;
 }
 
 eng::Object& BuildSlash(eng::Object& parent) {

@@ -14,6 +14,7 @@
 
 namespace game {
 class PlayerSelectCharacter;
+class PlayerSelectWeapon;
 class PoolManager;
 class StaticObjs;
 class WeaponsAction;
@@ -73,6 +74,18 @@ eng::Prefab ThrownWeaponPrefab(game::WeaponType weapon);
 // objects (a katana and a light saber) and its throw object (a hammer and a banana), hidden until
 // the hero holds one of them.
 void BuildHandWeapons(eng::Object& rightHand, game::PlayerSelectCharacter& character);
+
+// The hero's (or the partner's) two weapon holders: the left hand's guns, each with its muzzle
+// (rifle long with a stock, pistol small, shotgun a double barrel, uzi short and boxy, rocket
+// launcher a tube, quad four barrels, laser and flame with their emitter) and the muzzle flash
+// shown there; the right hand's blades and throwing weapons from BuildHandWeapons; both sharing the
+// golden finish and the body's firing component.
+struct WeaponHolders {
+    game::PlayerSelectWeapon* left = nullptr;
+    game::PlayerSelectWeapon* right = nullptr;
+};
+WeaponHolders BuildWeaponHolders(eng::Object& leftHand, eng::Object& rightHand, game::PlayerSelectCharacter& character,
+                                 game::WeaponsAction* weapons);
 
 // The layer bullets live on.
 int BulletLayer();

@@ -21,8 +21,10 @@ void ShowFor(eng::Object* holder, bool on, WeaponType w) {
 void PlayerSelectCharacter::UpdateHandObjects() {
     if (isAi || isStore) return;
     WeaponType w = WeaponsManager::instance()->CurrentWeapon();
-    ShowFor(swordObjs.get(), w == WeaponType::Katana || w == WeaponType::LightSaber, w);
-    ShowFor(throwObj.get(), w == WeaponType::Hammer || w == WeaponType::Banana, w);
+    // The tank has no character model to carry them.
+    const bool tank = StoreSkin::Exists() && StoreSkin::instance()->CurrentSkin() == StoreSkin::kTankSkin;
+    ShowFor(swordObjs.get(), !tank && (w == WeaponType::Katana || w == WeaponType::LightSaber), w);
+    ShowFor(throwObj.get(), !tank && (w == WeaponType::Hammer || w == WeaponType::Banana), w);
 }
 
 void PlayerSelectCharacter::ShowSkin(int skin) {
@@ -55,10 +57,10 @@ void PlayerSelectCharacter::ShowSkin(int skin) {
 
 void PlayerSelectCharacter::OnCharacterChange() {
     if (StoreSkin::Exists()) ShowSkin(StoreSkin::instance()->CurrentSkin());
+    UpdateHandObjects();
 }
 
 void PlayerSelectCharacter::OnEnable() {
-    UpdateHandObjects();
     OnCharacterChange();
     listening_.Add(StoreWeapons::OnSelectWeapon, this, &PlayerSelectCharacter::UpdateHandObjects);
     listening_.Add(StoreSkin::OnCharacterChange, this, &PlayerSelectCharacter::OnCharacterChange);

@@ -33,9 +33,9 @@ public:
     // look worn now.
     void ShowSkin(int skin);
     int shownSkin = -1;
-    // The selected skin changed.
+    // The selected skin changed (the tank among them).
     void OnCharacterChange();
-    // Shows the sword and throw objects the hero's weapon calls for (the hero only).
+    // Shows the sword and throw objects the hero's weapon calls for (the hero only; none in the tank).
     void UpdateHandObjects();
 
     void OnEnable() override;

@@ -11,7 +11,9 @@
 namespace game {
 
 void ThrowObjWeapon::ShowMesh(bool on) {
+    // The whole held look (head, handle, stem) leaves the hand with the throw.
     if (eng::ShapeRenderer* m = meshWeapon.get()) m->SetEnabled(on);
+    for (eng::ShapeRenderer* r : gameObject().GetComponentsInChildren<eng::ShapeRenderer>(true)) r->SetEnabled(on);
 }
 
 void ThrowObjWeapon::OnEnable() {

@@ -6,9 +6,17 @@
 #include "core/Invariant.h"
 #include "store/Shop.h"
 #include "store/StoreSkin.h"
+#include "store/StoreTables.h"
 #include "ui/UiManager.h"
 
 namespace game {
+
+void PacksManager::Awake() {
+    MonoSingleton<PacksManager>::Awake();
+    const OfferAdverts& a = StoreTables::Get().adverts;
+    premiumPackBtns.adQuantity = a.popupPremiumPack;
+    vipPackBtns.adQuantity = a.popupVipPack;
+}
 
 void PacksManager::AddPiggyBank(int gems) {
     oldPiggyGems = keys::TotGemsPiggy.Get();

@@ -43,9 +43,9 @@ public:
     bool btnVipShown = true, btnVipPurchasedShown = false;
     bool btnPremiumShown = true, btnPremiumPurchasedShown = false;
 
-    // The pop-ups' advert counters (designer quantities).
-    AdItemShop premiumPackBtns{5};
-    AdItemShop vipPackBtns{10};
+    // The pop-ups' advert counters (their quantities from data/stores.json, taken when it wakes).
+    AdItemShop premiumPackBtns;
+    AdItemShop vipPackBtns;
 
     // Shows a rewarded advert; false when none is ready. Without a provider every advert is ready.
     std::function<bool()> advertProvider;
@@ -73,6 +73,7 @@ public:
     // Runs `grant` `delay` seconds later, owned by this manager (which lives as long as the scene).
     void GrantLater(float delay, std::function<void()> grant);
     int PendingGrants() const { return pendingGrants_; }
+    void Awake() override;
     std::string_view TypeName() const override { return "PacksManager"; }
 
 private:

@@ -7,6 +7,7 @@
 #include "core/Purse.h"
 #include "store/PacksManager.h"
 #include "store/StoreSkin.h"
+#include "store/StoreTables.h"
 #include "store/StoreWeapons.h"
 #include "ui/SoundManager.h"
 
@@ -229,6 +230,16 @@ std::string Shop::CountdownText(double secondsLeft) {
     const long long total = secondsLeft > 0 ? (long long)std::floor(secondsLeft) : 0;
     auto two = [](long long n) { return (n <= 9 ? "0" : "") + std::to_string(n); };
     return "Ends in " + two(total / 3600) + " : " + two(total / 60 % 60) + " : " + two(total % 60);
+}
+
+void Shop::Awake() {
+    MonoSingleton<Shop>::Awake();
+    const OfferAdverts& a = StoreTables::Get().adverts;
+    vipPackBtns.adQuantity = a.vipPack;
+    premiumPackBtns.adQuantity = a.premiumPack;
+    weaponPackBtns.adQuantity = a.weaponPack;
+    characterPackBtns.adQuantity = a.characterPack;
+    for (size_t i = 0; i < gemPurchaseBtns.size(); ++i) gemPurchaseBtns[i].adQuantity = a.gemPacks[i];
 }
 
 void Shop::Update() {

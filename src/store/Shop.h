@@ -37,13 +37,12 @@ public:
     bool IsBuyWeaponsPack() const { return keys::IsBuyWeaponsPack.Get(); }
     bool IsBuyCharactersPack() const { return keys::IsBuyCharactersPack.Get(); }
 
-    // ---- advert counters (designer quantities) ----
-    AdItemShop vipPackBtns{10};
-    AdItemShop premiumPackBtns{5};
-    AdItemShop weaponPackBtns{3};
-    AdItemShop characterPackBtns{3};
-    std::array<AdItemShop, kGemPacks> gemPurchaseBtns{AdItemShop{1}, AdItemShop{2}, AdItemShop{3},
-                                                      AdItemShop{5}, AdItemShop{8}, AdItemShop{12}};
+    // ---- advert counters (their quantities from data/stores.json, taken when the shop wakes) ----
+    AdItemShop vipPackBtns;
+    AdItemShop premiumPackBtns;
+    AdItemShop weaponPackBtns;
+    AdItemShop characterPackBtns;
+    std::array<AdItemShop, kGemPacks> gemPurchaseBtns{};
 
     // ---- what the panel shows ----
     // Offer and bought panels of VIP, Premium, Monkey, Weapons, Characters and remove-ads.
@@ -93,6 +92,7 @@ public:
     static bool IsWeaponOwned(WeaponType w);
     static void GrantWeapon(WeaponType w);
 
+    void Awake() override;
     void Update() override;
     std::string_view TypeName() const override { return "Shop"; }
 

@@ -2,6 +2,7 @@
 
 #include "core/ExtensionMethods.h"
 #include "platform/log/Log.h"
+#include "store/StoreTables.h"
 #include "ui/UiManager.h"
 
 namespace game {
@@ -10,17 +11,7 @@ namespace {
 constexpr float kAnnounceDelay = 0.25f;  // after closing, the drone hears of its weapon
 }
 
-const std::array<DroneWeaponInfo, kDroneWeaponTypeCount>& StoreDrone::Weapons() {
-    using T = DroneWeaponType;
-    static const std::array<DroneWeaponInfo, kDroneWeaponTypeCount> table = {
-        DroneWeaponInfo{T::SubmachineGun, "Rapid fire at the nearest zombie", true, true, 10},
-        DroneWeaponInfo{T::FreezeThrower, "Slows down everything it touches", false, false, 15},
-        DroneWeaponInfo{T::MagneticShield, "Pushes zombies away from the hero", false, false, 20},
-        DroneWeaponInfo{T::GrenadeLauncher, "Explodes in a crowd", false, false, 25},
-        DroneWeaponInfo{T::LaserBlaster, "Burns through a line of zombies", false, false, 30},
-    };
-    return table;
-}
+const std::array<DroneWeaponInfo, kDroneWeaponTypeCount>& StoreDrone::Weapons() { return StoreTables::Get().drone; }
 
 void DroneWeaponInfo::UpgradeWeapon(int dronePowerAdd) const {
     if (CurrentLevel() >= kMaxLevel) return;

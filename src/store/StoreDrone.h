@@ -67,7 +67,7 @@ struct DroneWeaponInfo {
 
 class StoreDrone : public MonoSingleton<StoreDrone> {
 public:
-    // The designer's entries, by DroneWeaponType.
+    // The designer's entries, by DroneWeaponType (data/stores.json).
     static const std::array<DroneWeaponInfo, kDroneWeaponTypeCount>& Weapons();
     static bool IsDroneWeapon(int id) { return id >= 0 && id < kDroneWeaponTypeCount; }
 

@@ -220,6 +220,7 @@ public:
 
 private:
     int askedPanel_ = -1;  // the panel the carousel was last sent to
+    int shownPrice_ = -1;  // the price on the buy button
     static void Activate(Object* o, bool on) {
         if (o && o->activeSelf() != on) o->SetActive(on);
     }
@@ -251,7 +252,12 @@ private:
         skinGems->SetText(std::to_string(gems));
         skinDetail->SetText(s.txtSkinDetail);
         Activate(&buySkin.button->gameObject(), s.btnUnlockShown);
-        buySkin.label->SetColor(gems >= StoreSkin::kSkinPrice ? Color::White() : kPriceShort);
+        const int price = StoreSkin::SkinCost(StoreSkin::PanelSkin(s.currentId));
+        if (price != shownPrice_) {
+            shownPrice_ = price;
+            buySkin.label->SetText("      " + std::to_string(price));
+        }
+        buySkin.label->SetColor(gems >= price ? Color::White() : kPriceShort);
         Activate(&buyVip.button->gameObject(), s.btnUnlockVIPShown);
         for (int i = 0; i < StoreSkin::kSkins; ++i) {
             Activate(&skinLocks[size_t(i)]->gameObject(), !s.IsUnlocked(i));
@@ -363,8 +369,8 @@ void BuildSkinScreen(Scene& s, StoreScreensView& v) {
     Button(s, "StoreSkinNext", t, {0.5f, 0.5f}, {80, 110}, {290, 95}, kCard, ">", "StoreSkin.BtnNext", {}, 48);
     v.skinDetail = &Label(s, "StoreSkinDetail", t, {0.5f, 0.5f}, {900, 40}, {0, -92}, "", 28, kMuted);
 
-    v.buySkin = Button(s, "StoreSkinBuy", t, {0.5f, 0.5f}, {260, 70}, {0, -152}, kGreen,
-                       "      " + std::to_string(StoreSkin::kSkinPrice), "StoreSkin.BtnBuySkin", {}, 32);
+    v.buySkin =
+        Button(s, "StoreSkinBuy", t, {0.5f, 0.5f}, {260, 70}, {0, -152}, kGreen, "", "StoreSkin.BtnBuySkin", {}, 32);
     Box(s, "StoreSkinBuyGem", &v.buySkin.button->gameObject().transform(), {0.5f, 0.5f}, {38, 38}, {-45, 0}, kGemColor,
         "crystal");
     v.buyVip = Button(s, "StoreSkinBuyVIP", t, {0.5f, 0.5f}, {260, 70}, {0, -152}, kGold, "GET VIP",

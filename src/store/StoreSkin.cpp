@@ -6,19 +6,12 @@
 #include "core/Purse.h"
 #include "platform/log/Log.h"
 #include "store/PacksManager.h"
+#include "store/StoreTables.h"
 #include "ui/UiManager.h"
 
 namespace game {
 
 namespace {
-
-SkinInfo Character(const char* name, const char* detail, eng::Color body, int unlocked = 0) {
-    return SkinInfo{SKinType::skin, name, detail, unlocked, body};
-}
-SkinInfo Colour(int n, eng::Color swatch) {
-    const std::string c = "C" + std::to_string(n);
-    return SkinInfo{SKinType::color, "BtnSkinColor_" + c, "Survivor in colour " + c, 0, swatch};
-}
 
 // The trigger each carousel figure plays when its panel comes to rest (panel 0 plays none).
 constexpr std::array<const char*, StoreSkin::kPanels> kPanelTriggers = {
@@ -27,38 +20,7 @@ constexpr std::array<const char*, StoreSkin::kPanels> kPanelTriggers = {
 
 }  // namespace
 
-const std::array<SkinInfo, StoreSkin::kSkins>& StoreSkin::Skins() {
-    using eng::Color;
-    static const std::array<SkinInfo, kSkins> table = {
-        Character("BtnSkin_GoldenMan", "Golden Man: the VIP character", Color::Rgb8(235, 190, 50)),
-        Character("BtnSkin_Ranger", "Ranger: at home in the woods", Color::Rgb8(70, 120, 60)),
-        Character("BtnSkin_Ninja", "Ninja: quick and quiet", Color::Rgb8(40, 40, 50)),
-        Character("BtnSkin_Cyborg", "Cyborg: the Premium character", Color::Rgb8(150, 160, 175)),
-        Character("BtnSkin_Commando", "Commando: seen it all", Color::Rgb8(110, 100, 60)),
-        Character("BtnSkin_Athlete", "Athlete: never out of breath", Color::Rgb8(220, 60, 60)),
-        Character("BtnSkin_Samurai", "Samurai: an old code", Color::Rgb8(150, 40, 40)),
-        Character("BtnSkin_Rambo", "Rambo: one against all", Color::Rgb8(90, 70, 50)),
-        Character("BtnSkin_Monkey", "Monkey: bananas included", Color::Rgb8(130, 85, 45)),
-        Character("BtnSkin_Scout", "Scout: first through the door", Color::Rgb8(60, 130, 190)),
-        Character("BtnSkin_Doctor", "Doctor: patches the base up", Color::Rgb8(235, 235, 240)),
-        Character("BtnSkin_Firefighter", "Firefighter: not afraid of flames", Color::Rgb8(240, 130, 30)),
-        Character("BtnSkin_Survivor", "Survivor: the one who held the gate", Color::Rgb8(70, 110, 160), 1),
-        Colour(1, Color::Rgb8(230, 60, 60)),
-        Colour(2, Color::Rgb8(240, 140, 40)),
-        Colour(3, Color::Rgb8(240, 220, 60)),
-        Colour(4, Color::Rgb8(120, 200, 70)),
-        Colour(5, Color::Rgb8(40, 160, 90)),
-        Colour(6, Color::Rgb8(60, 200, 200)),
-        Colour(7, Color::Rgb8(60, 120, 230)),
-        Colour(8, Color::Rgb8(110, 70, 200)),
-        Colour(9, Color::Rgb8(200, 80, 200)),
-        Colour(10, Color::Rgb8(240, 150, 190)),
-        Colour(11, Color::Rgb8(120, 80, 50)),
-        Colour(12, Color::Rgb8(40, 40, 40)),
-        Colour(13, Color::Rgb8(240, 240, 240)),
-    };
-    return table;
-}
+const std::array<SkinInfo, StoreSkin::kSkins>& StoreSkin::Skins() { return StoreTables::Get().skins; }
 
 int StoreSkin::CurrentSkin() const {
     const int v = keys::CurrentSkin.Get();
@@ -158,7 +120,7 @@ void StoreSkin::EndScroll() {
         if (IsUnlocked(s)) {
             btnUnlockShown = btnUnlockVIPShown = false;
             SelectSkin(s);
-        } else if (s == kVipSkin) {
+        } else if (IsVipSkin(s)) {
             btnUnlockVIPShown = true;
             btnUnlockShown = false;
         } else {
@@ -211,13 +173,14 @@ void StoreSkin::BtnCharSelect(int id) {
 void StoreSkin::BtnBuySkin() {
     if (!storeShown || !btnUnlockShown) return;
     const int s = PanelSkin(currentId);
-    if (s == kVipSkin || IsUnlocked(s)) return;
+    if (IsVipSkin(s) || IsUnlocked(s)) return;
+    const int price = SkinCost(s);
     Purse* purse = Purse::Current();
-    if (!purse || purse->GetCurrentGem() < kSkinPrice) {
+    if (!purse || purse->GetCurrentGem() < price) {
         UiManager::instance()->OpenCloseAdGemsPanel(true);
         return;
     }
-    if (purse->BuyWithGem(kSkinPrice)) SkinUnlock();
+    if (purse->BuyWithGem(price)) SkinUnlock();
 }
 
 void StoreSkin::SkinUnlock() {
@@ -237,6 +200,11 @@ void StoreSkin::BtnBuySkinVIP() {
 
 void StoreSkin::Unlock(int id) const {
     if (IsSkin(id)) Skins()[size_t(id)].SetUnlock(true);
+}
+
+void StoreSkin::UnlockPack(SkinPack pack) const {
+    for (int id = 0; id < kSkins; ++id)
+        if (Skins()[size_t(id)].pack == pack) Unlock(id);
 }
 
 void StoreSkin::UnlockColorSkin(int color) {

@@ -20,6 +20,9 @@ namespace game {
 
 enum class SKinType { skin = 0, color = 1 };
 
+// The shop pack that grants a character, if any.
+enum class SkinPack { None, Vip, Premium, Monkey, Characters };
+
 // One skin button: what it unlocks and how it looks. Its unlock state is stored under its object's
 // name ("isUnlockSkinInfo" + name).
 struct SkinInfo {
@@ -28,6 +31,9 @@ struct SkinInfo {
     std::string skinDetail;  // shown under the carousel
     int unlockDefault = 0;   // non-zero: unlocked before anything was stored
     eng::Color skinColor;    // body colour of the character, or the colour variant's swatch
+    int cost = 0;            // gems for a character on sale; colours and the VIP character have none
+    bool isVip = false;      // the VIP character: offered through the VIP pack instead of for gems
+    SkinPack pack = SkinPack::None;
 
     bool isUnlock() const { return keys::SkinInfoUnlock(name, unlockDefault != 0).Get(); }
     void SetUnlock(bool v) const { keys::SkinInfoUnlock(name, unlockDefault != 0).Set(v); }
@@ -40,13 +46,14 @@ public:
     static constexpr int kSkins = kCharacters + kColors;  // the skins with a button
     static constexpr int kDefaultSkin = 12;
     static constexpr int kTankSkin = 26;
-    static constexpr int kVipSkin = 0;
     static constexpr int kPanels = kCharacters;
-    static constexpr int kSkinPrice = 500;  // gems per character
 
-    // The designer's skin buttons, by skin number.
+    // The designer's skin buttons, by skin number (data/stores.json).
     static const std::array<SkinInfo, kSkins>& Skins();
     static bool IsSkin(int id) { return id >= 0 && id < kSkins; }
+    // Gems for skin `id` (0 when it is not on sale), and whether it is the VIP character.
+    static int SkinCost(int id) { return IsSkin(id) ? Skins()[size_t(id)].cost : 0; }
+    static bool IsVipSkin(int id) { return IsSkin(id) && Skins()[size_t(id)].isVip; }
     // The skin a carousel panel shows, and the panel that shows a skin (colours: panel 0).
     static int PanelSkin(int panel) { return panel <= 0 || panel >= kPanels ? kDefaultSkin : panel - 1; }
     static int SkinPanel(int skin) { return skin >= 0 && skin < kDefaultSkin ? skin + 1 : 0; }
@@ -90,8 +97,8 @@ public:
     void SelectSkin(int id);
     void SelectedSkin();
     void SetAnims(int panel);
-    // Buys the character of the centred panel for 500 gems; only while its buy button shows, and
-    // never for a character already owned.
+    // Buys the character of the centred panel for its price in gems; only while its buy button
+    // shows, and never for a character already owned.
     void BtnBuySkin();
     void SkinUnlock();
     // Offers the VIP pack for the VIP character; reopens this store when the pop-up closes.
@@ -100,14 +107,11 @@ public:
     // ---- grants (unlocking never selects) ----
     // Colour `color` (0 for C1 ... 12 for C13).
     void UnlockColorSkin(int color);
-    void ShopGoldenman() { Unlock(0); }
-    void ShopCyborg() { Unlock(3); }
-    void ShopMonkey() { Unlock(8); }
-    void ShopCharactersPack() {
-        Unlock(2);
-        Unlock(4);
-        Unlock(5);
-    }
+    // The characters of each shop pack.
+    void ShopGoldenman() { UnlockPack(SkinPack::Vip); }
+    void ShopCyborg() { UnlockPack(SkinPack::Premium); }
+    void ShopMonkey() { UnlockPack(SkinPack::Monkey); }
+    void ShopCharactersPack() { UnlockPack(SkinPack::Characters); }
 
     // Puts the hero in the tank skin, remembering the skin to give back; nothing while in it.
     void SelectTank();
@@ -123,6 +127,7 @@ public:
 
 private:
     void Unlock(int id) const;
+    void UnlockPack(SkinPack pack) const;
     void StoreSkinWornBeforeTank() const;
     void GoToPanel(int panel);
 };

@@ -87,6 +87,11 @@ void FightManager::StartFight() {
                           ": no fight starts while the world changes or an arena is left");
         return;
     }
+    if (isFight) {
+        // The doors would take a second deal into the same registry, and one win would end both.
+        eng::Log::Warning("FightManager " + gameObject().name() + ": a fight is already running");
+        return;
+    }
     CurrentLvlTotGems = 0;
     doorIndex = 0;
     currentEnemies = 0;

@@ -374,6 +374,9 @@ void UiManager::OnFightEnd(bool isWin) {
     // The hero's fall no longer leads to the failed screen once the fight is over.
     if (failedScreenWait_) StopCoroutine(failedScreenWait_);
     failedScreenWait_ = 0;
+    // Won while the failed screen showed (the guards finished the fight over the fallen hero): its
+    // retry and revive belong to a fight that is over.
+    if (isWin && FailedScreenShown()) ShowHideLevelFailedUi(false, 0);
     if (Ask(links.isResultEndless)) return;
     if (txtVictoryCurrentLevel)
         txtVictoryCurrentLevel->SetText("Level " + std::to_string(keys::CurrentLevelTotal.Get() - 1));

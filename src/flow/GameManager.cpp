@@ -65,6 +65,8 @@ int GameManager::LastLevelOfMap(int map) {
     return 0;
 }
 
+int GameManager::LastWorldOnMap(int map) { return map == kMapCount ? 12 : 11; }
+
 // ---- start-up ----
 
 void GameManager::Awake() {
@@ -112,6 +114,7 @@ void GameManager::Start() {
         ActivateMap(CurrentWorldIndex());
     }
     if (isTesting) SetCurrentLevel(testingLevelNo);
+    RepairStoredWorld();
     RepairStoredLevel();
     // Every button of the interface, shown or not, clicks and pulses when pressed.
     ExtensionMethods::Wait(
@@ -141,6 +144,21 @@ void GameManager::RepairStoredLevel() {
                           "'s last level " + std::to_string(last) + "; the world change is carried out");
         NextWorld(false);
     }
+}
+
+// Prices, rewards and the gates' blows are counted by the world: a counter below 1 made guard levels
+// free and coin offers negative. Below 1 the map's first world is used, above the map's last world
+// that one. No world was finished, so nothing is raised.
+void GameManager::RepairStoredWorld() {
+    const int map = CurrentWorldIndex();
+    const int world = CurrentWorld();
+    int repaired = world;
+    if (world < 1) repaired = map;
+    if (world > LastWorldOnMap(map)) repaired = LastWorldOnMap(map);
+    if (repaired == world) return;
+    eng::Log::Warning("CurrentWorld " + std::to_string(world) + " cannot be shown on map " + std::to_string(map) +
+                      "; world " + std::to_string(repaired) + " is used");
+    keys::CurrentWorld.Set(repaired);
 }
 
 // ---- maps ----

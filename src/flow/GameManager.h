@@ -99,6 +99,9 @@ public:
 
     // The last level of a map (10, 20 or 30); 0 for a map outside 1..5.
     static int LastLevelOfMap(int map);
+    // The highest world counter a map can show: 12 on map 5 (the counter is capped to 11 on the way
+    // to map 4 and counts one more on map 5), 11 elsewhere.
+    static int LastWorldOnMap(int map);
     // The map or arena object active now, if any.
     eng::Object* ActivePlace() const;
     // A world change (from the win that starts it to its three-second clear) or a return from an
@@ -127,6 +130,8 @@ private:
     void ScheduleWorldChange(float delay, std::function<void()> change);
     // A stored level outside the map's levels, from a save written before its world change ran.
     void RepairStoredLevel();
+    // A stored world counter outside what the maps can show (an old or edited save).
+    void RepairStoredWorld();
     int memoryClears_ = 0;
     bool isWorldChanging_ = false;
     bool isArenaReturning_ = false;

@@ -592,4 +592,50 @@ TEST_F(StoredMapThree, StartShowsTheStoredMap) {
     EXPECT_EQ(CurrentFight(), Fight(maps[2]));
 }
 
+// A world counter no map can show (an old or edited save): below 1 the map's first world, above
+// the map's last world (12 on map 5, where the counter runs one past the cap, 11 elsewhere) that
+// one. Counters the maps do show are kept.
+struct StoredWorldCase {
+    const char* what;
+    int world, map;
+    int repaired;
+    bool logged;
+};
+
+class StoredWorldAtStart : public FlowTest, public testing::WithParamInterface<StoredWorldCase> {
+protected:
+    void BeforeBuild() override {
+        keys::CurrentWorld.Set(GetParam().world);
+        keys::CurrentWorldIndex.Set(GetParam().map);
+        capture.emplace();
+        raised = GameManager::OnWorldFinish.Add([this](int w) { worlds.push_back(w); });
+    }
+    void TearDown() override { GameManager::OnWorldFinish.Remove(raised); }
+    std::optional<eng::LogCapture> capture;
+    uint64_t raised = 0;
+    std::vector<int> worlds;
+};
+
+TEST_P(StoredWorldAtStart, IsRepairedForItsMap) {
+    const StoredWorldCase& c = GetParam();
+    Frames(1);
+    EXPECT_EQ(gm->CurrentWorld(), c.repaired);
+    EXPECT_EQ(ActiveMap(), c.map) << "the stored map stays";
+    EXPECT_EQ(capture->Contains("CurrentWorld " + std::to_string(c.world) + " cannot be shown"), c.logged);
+    EXPECT_TRUE(worlds.empty()) << "no world was finished";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, StoredWorldAtStart,
+    testing::Values(StoredWorldCase{"zero on map 1", 0, 1, 1, true}, StoredWorldCase{"minus 7 on map 3", -7, 3, 3, true},
+                    StoredWorldCase{"40 on map 4", 40, 4, 11, true}, StoredWorldCase{"12 on map 4", 12, 4, 11, true},
+                    StoredWorldCase{"13 on map 5", 13, 5, 12, true}, StoredWorldCase{"12 on map 5", 12, 5, 12, false},
+                    StoredWorldCase{"11 on map 2", 11, 2, 11, false}, StoredWorldCase{"1 on map 1", 1, 1, 1, false}),
+    [](const testing::TestParamInfo<StoredWorldCase>& i) {
+        std::string n = i.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
 }  // namespace

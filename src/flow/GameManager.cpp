@@ -12,6 +12,7 @@
 #include "platform/random/Random.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Shape.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Controls.h"
 #include "store/StoreSkin.h"
@@ -227,7 +228,15 @@ void GameManager::ScheduleWorldChange(float delay, std::function<void()> change)
     UiManager::instance()->HideShowBtnStartFight(false);
     isWorldChanging_ = true;
     UiManager::instance()->placeChanging = IsPlaceChanging();
-    ExtensionMethods::Wait(*this, std::move(change), delay);
+    ExtensionMethods::Wait(
+        *this,
+        [change = std::move(change)] {
+            // The counters, the map and the forgotten areas reach the save together: a program
+            // killed between them started a world further on, or on the new map at the old level.
+            eng::AtomicWrite group(eng::Prefs::Store());
+            change();
+        },
+        delay);
 }
 
 void GameManager::NextWorld(bool isDebugStep) {

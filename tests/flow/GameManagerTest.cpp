@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/ui/Controls.h"
 
 using namespace game;
@@ -637,5 +640,71 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// Every write of the world change, in the save as groups: 0 for a write outside any group.
+class GroupWatchStore : public eng::MemoryStore {
+public:
+    struct Write {
+        std::string key;
+        int group;
+    };
+    std::vector<Write> writes;
+    void SetInt(std::string_view key, int32_t value) override {
+        Note(key);
+        MemoryStore::SetInt(key, value);
+    }
+    void DeleteKey(std::string_view key) override {
+        Note(key);
+        MemoryStore::DeleteKey(key);
+    }
+    void BeginAtomic() override {
+        if (atomicDepth_ == 0) ++groups_;
+        MemoryStore::BeginAtomic();
+    }
+
+private:
+    void Note(std::string_view key) { writes.push_back({std::string(key), atomicDepth_ > 0 ? groups_ : 0}); }
+    int groups_ = 0;
+};
+
+class WorldChangeWrites : public FlowTest {
+protected:
+    void BeforeBuild() override {
+        auto s = std::make_unique<GroupWatchStore>();
+        store = s.get();
+        engine.SetStore(std::move(s));
+    }
+    GroupWatchStore* store = nullptr;
+};
+
+// A program killed in the middle of the change must find the old world or the new one: with the
+// world counter written alone it started a world further on, with the map written alone it played
+// the new map from the old map's level.
+TEST_F(WorldChangeWrites, CountersMapAndForgottenAreasAreOneGroup) {
+    Frames(1);
+    for (int map : {1, 2, 5}) {
+        SCOPED_TRACE(map);
+        keys::CurrentWorldIndex.Set(map);
+        keys::CurrentLevel.Set(GameManager::LastLevelOfMap(map));
+        gm->unlockAreasKeys.Add("BuiltRoom_1");
+        gm->OnLevelCompleted();
+        store->writes.clear();
+        Seconds(1.8f);
+        std::vector<std::string> seen;
+        int group = -1;
+        for (const auto& w : store->writes) {
+            if (w.key != "CurrentWorld" && w.key != "CurrentWorldIndex" && w.key != "CurrentLevel" &&
+                w.key != "BuiltRoom_1")
+                continue;
+            seen.push_back(w.key);
+            EXPECT_NE(w.group, 0) << w.key << " written outside the change's group";
+            if (group == -1) group = w.group;
+            EXPECT_EQ(w.group, group) << w.key << " written in another group";
+        }
+        for (const char* k : {"CurrentWorld", "CurrentWorldIndex", "CurrentLevel", "BuiltRoom_1"})
+            EXPECT_NE(std::find(seen.begin(), seen.end(), k), seen.end()) << k << " was not written";
+        Seconds(3.1f);
+    }
+}
 
 }  // namespace

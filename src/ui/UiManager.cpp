@@ -198,7 +198,7 @@ void UiManager::SetStartingBtns() {
             btnPiggyBank->transform().GetChild(0)->gameObject().SetActive(!locked);
             btnPiggyBank->transform().GetChild(1)->gameObject().SetActive(locked);
         }
-        if (EndlessMode() || fighting) {
+        if (EndlessMode() || fighting || storeOpen) {
             Show(panelEndless, false);
         } else {
             Show(panelEndless, true);
@@ -229,7 +229,8 @@ void UiManager::SetStartingBtns() {
 
 void UiManager::HideShowBtnStartFight(bool val) {
     if (!val && (EndlessMode() || BonusDue())) Show(panelEndless, false);
-    if (val && (InArena() || Fighting() || placeChanging)) return;
+    // Under a store the button waits for the store's closing, which shows it.
+    if (val && (InArena() || Fighting() || placeChanging || storeOpen)) return;
     // Until the player has moved once, the tutorial keeps the start button back.
     if (val && Tutorial::Exists() && !Tutorial::instance()->IsTutorialFingerComplete()) return;
     btnStartFightShown = val;

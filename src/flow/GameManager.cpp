@@ -501,6 +501,8 @@ void GameManager::DebugNextWorld() {
     if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
     if (isEndless || UiManager::instance()->storeOpen) return;
     if (CurrentWorld() == 1 && CurrentLevelTotal() <= 3) return;
+    // A change already under way would be followed by this one: a world skipped.
+    if (IsPlaceChanging()) return;
     if (btnDebugNextWorld) {
         btnDebugNextWorld->SetActive(false);
         ExtensionMethods::Wait(

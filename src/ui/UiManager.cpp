@@ -377,7 +377,12 @@ void UiManager::OnFightEnd(bool isWin) {
     failedScreenWait_ = 0;
     // Won while the failed screen showed (the guards finished the fight over the fallen hero): its
     // retry and revive belong to a fight that is over.
-    if (isWin && FailedScreenShown()) ShowHideLevelFailedUi(false, 0);
+    if (isWin && FailedScreenShown()) {
+        ShowHideLevelFailedUi(false, 0);
+        // The failure's cover hid the level bars' panel, which the after-fight interface leaves as
+        // it finds it.
+        Show(panelLevels, true);
+    }
     if (Ask(links.isResultEndless)) return;
     if (txtVictoryCurrentLevel)
         txtVictoryCurrentLevel->SetText("Level " + std::to_string(keys::CurrentLevelTotal.Get() - 1));

@@ -110,7 +110,7 @@ void GameManager::Start() {
         eng::Log::Warning("CurrentWorldIndex " + std::to_string(stored) + " is not a map (1 to 5); map 1 is used");
         SetCurrentWorldIndex(1);
     }
-    if (CurrentWorldIndex() > 1) {
+    if (CurrentWorldIndex() > 1 && ActivePlace() != Map(CurrentWorldIndex())) {
         DeactivateAllMaps();
         ActivateMap(CurrentWorldIndex());
     }

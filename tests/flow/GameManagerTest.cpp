@@ -630,10 +630,14 @@ TEST_P(StoredWorldAtStart, IsRepairedForItsMap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, StoredWorldAtStart,
-    testing::Values(StoredWorldCase{"zero on map 1", 0, 1, 1, true}, StoredWorldCase{"minus 7 on map 3", -7, 3, 3, true},
-                    StoredWorldCase{"40 on map 4", 40, 4, 11, true}, StoredWorldCase{"12 on map 4", 12, 4, 11, true},
-                    StoredWorldCase{"13 on map 5", 13, 5, 12, true}, StoredWorldCase{"12 on map 5", 12, 5, 12, false},
-                    StoredWorldCase{"11 on map 2", 11, 2, 11, false}, StoredWorldCase{"1 on map 1", 1, 1, 1, false}),
+    testing::Values(StoredWorldCase{"zero on map 1", 0, 1, 1, true},
+                    StoredWorldCase{"minus 7 on map 3", -7, 3, 3, true},
+                    StoredWorldCase{"40 on map 4", 40, 4, 11, true},
+                    StoredWorldCase{"12 on map 4", 12, 4, 11, true},
+                    StoredWorldCase{"13 on map 5", 13, 5, 12, true},
+                    StoredWorldCase{"12 on map 5", 12, 5, 12, false},
+                    StoredWorldCase{"11 on map 2", 11, 2, 11, false},
+                    StoredWorldCase{"1 on map 1", 1, 1, 1, false}),
     [](const testing::TestParamInfo<StoredWorldCase>& i) {
         std::string n = i.param.what;
         for (char& ch : n)

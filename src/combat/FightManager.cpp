@@ -84,7 +84,7 @@ void FightManager::StartFight() {
         // The start-fight button is hidden then: the zombies of a fight started now would be
         // cleared by the change.
         eng::Log::Warning("FightManager " + gameObject().name() +
-                          ": no fight starts while the world changes or an arena is left");
+                          ": no fight starts while the world changes or an arena is entered or left");
         return;
     }
     if (isFight) {

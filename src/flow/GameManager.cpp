@@ -314,7 +314,7 @@ void GameManager::CleanAndActiveNewWorld() {
 bool GameManager::RefuseArenaDuringChange(const char* what) const {
     if (!IsPlaceChanging()) return false;
     eng::Log::Warning(std::string("GameManager: ") + what +
-                      " does not start while the world changes or an arena is left");
+                      " does not start while the world changes or an arena is entered or left");
     return true;
 }
 
@@ -366,9 +366,15 @@ void GameManager::StartEndless() {
     UiManager* ui = UiManager::instance();
     ui->BtnEndlessClose();
     ui->Blinker();
+    // The map stays shown for half a second: a fight or a world change begun on it meanwhile would
+    // be left under the arena, and the map's fight would run as an endless one.
+    isEndlessEntering_ = true;
+    ui->placeChanging = IsPlaceChanging();
     ExtensionMethods::Wait(
         *this,
         [this] {
+            isEndlessEntering_ = false;
+            UiManager::instance()->placeChanging = IsPlaceChanging();
             isEndless = true;
             endlessWorldRandomId = eng::Random::Range(0, 3);
             SetFog(true, true);

@@ -104,9 +104,10 @@ public:
     static int LastWorldOnMap(int map);
     // The map or arena object active now, if any.
     eng::Object* ActivePlace() const;
-    // A world change (from the win that starts it to its three-second clear) or a return from an
-    // arena (until the map's interface is back) is under way: no fight may start.
-    bool IsPlaceChanging() const { return isWorldChanging_ || isArenaReturning_; }
+    // A world change (from the win that starts it to its three-second clear), the way into the
+    // endless arena (until the arena is shown) or a return from an arena (until the map's interface
+    // is back) is under way: no fight may start.
+    bool IsPlaceChanging() const { return isWorldChanging_ || isEndlessEntering_ || isArenaReturning_; }
     // How many times ClearMemory's delayed step ran (it destroys the zombies that died hidden).
     int memoryClears() const { return memoryClears_; }
 
@@ -135,6 +136,7 @@ private:
     int memoryClears_ = 0;
     bool isWorldChanging_ = false;
     bool isArenaReturning_ = false;
+    bool isEndlessEntering_ = false;
 };
 
 }  // namespace game

@@ -311,15 +311,22 @@ void GameManager::CleanAndActiveNewWorld() {
 
 // An arena entered while the world changes would have its fight refused and the new map shown
 // beside it.
-bool GameManager::RefuseArenaDuringChange(const char* what) const {
-    if (!IsPlaceChanging()) return false;
-    eng::Log::Warning(std::string("GameManager: ") + what +
-                      " does not start while the world changes or an arena is entered or left");
-    return true;
+bool GameManager::RefuseArenaEntry(const char* what) const {
+    if (IsPlaceChanging()) {
+        eng::Log::Warning(std::string("GameManager: ") + what +
+                          " does not start while the world changes or an arena is entered or left");
+        return true;
+    }
+    // The map's controller, hidden mid-fight, would lose its zombies and never end that fight.
+    if (FightControl* fm = CurrentFight(); fm && fm->isFight) {
+        eng::Log::Warning(std::string("GameManager: ") + what + " does not start during a fight");
+        return true;
+    }
+    return false;
 }
 
 void GameManager::StartBonusLevel() {
-    if (RefuseArenaDuringChange("the bonus level")) return;
+    if (RefuseArenaEntry("the bonus level")) return;
     if (isTank) TankDestroy();
     DeactivateAllMaps();
     if (bonusLvl) bonusLvl->SetActive(true);
@@ -361,7 +368,7 @@ void GameManager::ReturnAfterArena() {
 // ---- endless arena ----
 
 void GameManager::StartEndless() {
-    if (RefuseArenaDuringChange("the endless mode")) return;
+    if (RefuseArenaEntry("the endless mode")) return;
     if (isTank) TankDestroy();
     UiManager* ui = UiManager::instance();
     ui->BtnEndlessClose();

@@ -80,7 +80,7 @@ public:
     void Playerrevive(bool isExplosion);
     void NextWorld(bool isDebug);
     void CleanAndActiveNewWorld();
-    // Both arena entries are refused, with a log line, while IsPlaceChanging().
+    // Both arena entries are refused, with a log line, while IsPlaceChanging() or during a fight.
     void StartBonusLevel();
     void EndBonusLevel();
     void StartEndless();
@@ -124,8 +124,8 @@ private:
     void ActivateMap(int index);
     void ClearZombies(bool isForceClear);
     void ReturnAfterArena();
-    // True, with a log line naming `what`, while a world change or an arena return is under way.
-    bool RefuseArenaDuringChange(const char* what) const;
+    // True, with a log line naming `what`, while a place change is under way or a fight runs.
+    bool RefuseArenaEntry(const char* what) const;
     // Clears the zombies, hides the start-fight button and runs `change` after `delay`; the change
     // counts as under way until CleanAndActiveNewWorld's last clear.
     void ScheduleWorldChange(float delay, std::function<void()> change);

@@ -458,6 +458,40 @@ TEST_F(Progression, NoFightStartsWhileTheWorldChangesAndEveryStepClearsAlike) {
     }
 }
 
+// Entering an arena during a map's fight would hide the map under it: the map's controller loses its
+// zombies and its fight never ends. Both entries wait for the fight's end.
+TEST_F(Progression, NoArenaIsEnteredDuringAFight) {
+    for (bool isBonus : {true, false}) {
+        SCOPED_TRACE(isBonus ? "bonus level" : "endless mode");
+        eng::Object* arena = isBonus ? bonus : endless;
+        auto enter = [&] { isBonus ? gm->StartBonusLevel() : gm->StartEndless(); };
+        FightManager* map = CurrentFight();
+        map->StartFight();
+        ASSERT_TRUE(map->isFight);
+        {
+            eng::LogCapture log;
+            enter();
+            Seconds(1.2f);
+            EXPECT_TRUE(log.Contains("does not start during a fight"));
+        }
+        EXPECT_FALSE(arena->activeSelf());
+        EXPECT_EQ(ActiveMap(), 1);
+        EXPECT_FALSE(gm->isEndless);
+        EXPECT_EQ(CurrentFight(), map);
+        map->StopFight(false);
+        enter();
+        Seconds(1.2f);
+        EXPECT_TRUE(arena->activeSelf()) << "entered once the fight is over";
+        Fight(arena)->StopFight(false);
+        if (isBonus)
+            gm->EndBonusLevel();
+        else
+            gm->EndEndlessLevel();
+        Seconds(0.3f);
+        ASSERT_EQ(CurrentFight(), map);
+    }
+}
+
 // Entering an arena while the world changes would leave it with its fight refused and the new map
 // shown beside it: both entries wait until the change is over.
 TEST_F(Progression, NoArenaIsEnteredWhileTheWorldChanges) {

@@ -596,6 +596,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StoredLevelCase{"map 1 at level 11", 1, 1, 11, 1.0f, 2, 2, 1, "CurrentLevel 11 is past map 1"},
                     StoredLevelCase{"map 4 at level 21", 4, 4, 21, 1.75f, 5, 5, 1, "CurrentLevel 21 is past map 4"},
                     StoredLevelCase{"map 5 at level 31", 5, 5, 31, 1.75f, 6, 4, 1, "CurrentLevel 31 is past map 5"},
+                    StoredLevelCase{"map 5 at level 31 in world 11", 11, 5, 31, 1.75f, 11, 4, 1,
+                                    "CurrentLevel 31 is past map 5"},
+                    StoredLevelCase{"map 2 at level 45", 2, 2, 45, 1.75f, 3, 3, 1, "CurrentLevel 45 is past map 2"},
                     StoredLevelCase{"level 0", 2, 2, 0, 0.0f, 2, 2, 1, "CurrentLevel 0 is below 1"},
                     StoredLevelCase{"level -4", 1, 1, -4, 0.0f, 1, 1, 1, "CurrentLevel -4 is below 1"}),
     [](const testing::TestParamInfo<StoredLevelCase>& i) {

@@ -150,7 +150,12 @@ void InstallCombat(eng::Engine& engine, eng::Object& managers) {
     s.Set("fight", [] {
         FightManager* fm = FightManager::Current();
         if (!fm) return json{{"controller", false}};
+        eng::Transform* holder = fm->transform().parent();
+        // Every zombie object of the scene, those still hidden behind their doors included.
+        int inScene = int(fm->gameObject().scene().FindObjectsOfType<Zombie>(true).size());
         return json{{"controller", true},
+                    {"place", holder ? holder->gameObject().name() : std::string()},
+                    {"zombiesInScene", inScene},
                     {"running", fm->isFight},
                     {"registered", fm->currentEnemiesWave.size()},
                     {"alive", fm->LiveEnemies()},

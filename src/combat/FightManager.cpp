@@ -84,7 +84,12 @@ void FightManager::StartFight() {
         // The start-fight button is hidden then: the zombies of a fight started now would be
         // cleared by the change.
         eng::Log::Warning("FightManager " + gameObject().name() +
-                          ": no fight starts while the world changes or an arena is left");
+                          ": no fight starts while the world changes or an arena is entered or left");
+        return;
+    }
+    if (isFight) {
+        // The doors would take a second deal into the same registry, and one win would end both.
+        eng::Log::Warning("FightManager " + gameObject().name() + ": a fight is already running");
         return;
     }
     CurrentLvlTotGems = 0;

@@ -381,9 +381,13 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());
 
+    // The stored map is shown from the start. Map 1 woken and then hidden would have its areas write
+    // their own costs into the keys the stored map's areas of the same names read, wherever those
+    // were not stored yet.
+    const int shownMap = gm.CurrentWorldIndex();
     for (int m = 0; m < 5; ++m) {
         out.maps[size_t(m)] = &BuildPlace(scene, &root.transform(), data.maps[size_t(m)], &baseCanvas);
-        out.maps[size_t(m)]->SetActive(m == 0);
+        out.maps[size_t(m)]->SetActive(m == shownMap - 1);
     }
     out.bonus = &BuildPlace(scene, &root.transform(), data.bonus, &baseCanvas);
     out.bonus->SetActive(false);

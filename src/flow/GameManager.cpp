@@ -12,6 +12,7 @@
 #include "platform/random/Random.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Shape.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Controls.h"
 #include "store/StoreSkin.h"
@@ -65,6 +66,8 @@ int GameManager::LastLevelOfMap(int map) {
     return 0;
 }
 
+int GameManager::LastWorldOnMap(int map) { return map == kMapCount ? 12 : 11; }
+
 // ---- start-up ----
 
 void GameManager::Awake() {
@@ -107,11 +110,12 @@ void GameManager::Start() {
         eng::Log::Warning("CurrentWorldIndex " + std::to_string(stored) + " is not a map (1 to 5); map 1 is used");
         SetCurrentWorldIndex(1);
     }
-    if (CurrentWorldIndex() > 1) {
+    if (CurrentWorldIndex() > 1 && ActivePlace() != Map(CurrentWorldIndex())) {
         DeactivateAllMaps();
         ActivateMap(CurrentWorldIndex());
     }
     if (isTesting) SetCurrentLevel(testingLevelNo);
+    RepairStoredWorld();
     RepairStoredLevel();
     // Every button of the interface, shown or not, clicks and pulses when pressed.
     ExtensionMethods::Wait(
@@ -141,6 +145,21 @@ void GameManager::RepairStoredLevel() {
                           "'s last level " + std::to_string(last) + "; the world change is carried out");
         NextWorld(false);
     }
+}
+
+// Prices, rewards and the gates' blows are counted by the world: a counter below 1 made guard levels
+// free and coin offers negative. Below 1 the map's first world is used, above the map's last world
+// that one. No world was finished, so nothing is raised.
+void GameManager::RepairStoredWorld() {
+    const int map = CurrentWorldIndex();
+    const int world = CurrentWorld();
+    int repaired = world;
+    if (world < 1) repaired = map;
+    if (world > LastWorldOnMap(map)) repaired = LastWorldOnMap(map);
+    if (repaired == world) return;
+    eng::Log::Warning("CurrentWorld " + std::to_string(world) + " cannot be shown on map " + std::to_string(map) +
+                      "; world " + std::to_string(repaired) + " is used");
+    keys::CurrentWorld.Set(repaired);
 }
 
 // ---- maps ----
@@ -209,7 +228,15 @@ void GameManager::ScheduleWorldChange(float delay, std::function<void()> change)
     UiManager::instance()->HideShowBtnStartFight(false);
     isWorldChanging_ = true;
     UiManager::instance()->placeChanging = IsPlaceChanging();
-    ExtensionMethods::Wait(*this, std::move(change), delay);
+    ExtensionMethods::Wait(
+        *this,
+        [change = std::move(change)] {
+            // The counters, the map and the forgotten areas reach the save together: a program
+            // killed between them started a world further on, or on the new map at the old level.
+            eng::AtomicWrite group(eng::Prefs::Store());
+            change();
+        },
+        delay);
 }
 
 void GameManager::NextWorld(bool isDebugStep) {
@@ -284,15 +311,22 @@ void GameManager::CleanAndActiveNewWorld() {
 
 // An arena entered while the world changes would have its fight refused and the new map shown
 // beside it.
-bool GameManager::RefuseArenaDuringChange(const char* what) const {
-    if (!IsPlaceChanging()) return false;
-    eng::Log::Warning(std::string("GameManager: ") + what +
-                      " does not start while the world changes or an arena is left");
-    return true;
+bool GameManager::RefuseArenaEntry(const char* what) const {
+    if (IsPlaceChanging()) {
+        eng::Log::Warning(std::string("GameManager: ") + what +
+                          " does not start while the world changes or an arena is entered or left");
+        return true;
+    }
+    // The map's controller, hidden mid-fight, would lose its zombies and never end that fight.
+    if (FightControl* fm = CurrentFight(); fm && fm->isFight) {
+        eng::Log::Warning(std::string("GameManager: ") + what + " does not start during a fight");
+        return true;
+    }
+    return false;
 }
 
 void GameManager::StartBonusLevel() {
-    if (RefuseArenaDuringChange("the bonus level")) return;
+    if (RefuseArenaEntry("the bonus level")) return;
     if (isTank) TankDestroy();
     DeactivateAllMaps();
     if (bonusLvl) bonusLvl->SetActive(true);
@@ -334,14 +368,20 @@ void GameManager::ReturnAfterArena() {
 // ---- endless arena ----
 
 void GameManager::StartEndless() {
-    if (RefuseArenaDuringChange("the endless mode")) return;
+    if (RefuseArenaEntry("the endless mode")) return;
     if (isTank) TankDestroy();
     UiManager* ui = UiManager::instance();
     ui->BtnEndlessClose();
     ui->Blinker();
+    // The map stays shown for half a second: a fight or a world change begun on it meanwhile would
+    // be left under the arena, and the map's fight would run as an endless one.
+    isEndlessEntering_ = true;
+    ui->placeChanging = IsPlaceChanging();
     ExtensionMethods::Wait(
         *this,
         [this] {
+            isEndlessEntering_ = false;
+            UiManager::instance()->placeChanging = IsPlaceChanging();
             isEndless = true;
             endlessWorldRandomId = eng::Random::Range(0, 3);
             SetFog(true, true);
@@ -474,6 +514,8 @@ void GameManager::DebugNextWorld() {
     if (fm && (fm->isBonusLevel || fm->isEndless || fm->isFight)) return;
     if (isEndless || UiManager::instance()->storeOpen) return;
     if (CurrentWorld() == 1 && CurrentLevelTotal() <= 3) return;
+    // A change already under way would be followed by this one: a world skipped.
+    if (IsPlaceChanging()) return;
     if (btnDebugNextWorld) {
         btnDebugNextWorld->SetActive(false);
         ExtensionMethods::Wait(

@@ -80,7 +80,7 @@ public:
     void Playerrevive(bool isExplosion);
     void NextWorld(bool isDebug);
     void CleanAndActiveNewWorld();
-    // Both arena entries are refused, with a log line, while IsPlaceChanging().
+    // Both arena entries are refused, with a log line, while IsPlaceChanging() or during a fight.
     void StartBonusLevel();
     void EndBonusLevel();
     void StartEndless();
@@ -99,11 +99,15 @@ public:
 
     // The last level of a map (10, 20 or 30); 0 for a map outside 1..5.
     static int LastLevelOfMap(int map);
+    // The highest world counter a map can show: 12 on map 5 (the counter is capped to 11 on the way
+    // to map 4 and counts one more on map 5), 11 elsewhere.
+    static int LastWorldOnMap(int map);
     // The map or arena object active now, if any.
     eng::Object* ActivePlace() const;
-    // A world change (from the win that starts it to its three-second clear) or a return from an
-    // arena (until the map's interface is back) is under way: no fight may start.
-    bool IsPlaceChanging() const { return isWorldChanging_ || isArenaReturning_; }
+    // A world change (from the win that starts it to its three-second clear), the way into the
+    // endless arena (until the arena is shown) or a return from an arena (until the map's interface
+    // is back) is under way: no fight may start.
+    bool IsPlaceChanging() const { return isWorldChanging_ || isEndlessEntering_ || isArenaReturning_; }
     // How many times ClearMemory's delayed step ran (it destroys the zombies that died hidden).
     int memoryClears() const { return memoryClears_; }
 
@@ -120,16 +124,19 @@ private:
     void ActivateMap(int index);
     void ClearZombies(bool isForceClear);
     void ReturnAfterArena();
-    // True, with a log line naming `what`, while a world change or an arena return is under way.
-    bool RefuseArenaDuringChange(const char* what) const;
+    // True, with a log line naming `what`, while a place change is under way or a fight runs.
+    bool RefuseArenaEntry(const char* what) const;
     // Clears the zombies, hides the start-fight button and runs `change` after `delay`; the change
     // counts as under way until CleanAndActiveNewWorld's last clear.
     void ScheduleWorldChange(float delay, std::function<void()> change);
     // A stored level outside the map's levels, from a save written before its world change ran.
     void RepairStoredLevel();
+    // A stored world counter outside what the maps can show (an old or edited save).
+    void RepairStoredWorld();
     int memoryClears_ = 0;
     bool isWorldChanging_ = false;
     bool isArenaReturning_ = false;
+    bool isEndlessEntering_ = false;
 };
 
 }  // namespace game

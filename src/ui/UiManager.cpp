@@ -198,7 +198,7 @@ void UiManager::SetStartingBtns() {
             btnPiggyBank->transform().GetChild(0)->gameObject().SetActive(!locked);
             btnPiggyBank->transform().GetChild(1)->gameObject().SetActive(locked);
         }
-        if (EndlessMode() || fighting) {
+        if (EndlessMode() || fighting || storeOpen) {
             Show(panelEndless, false);
         } else {
             Show(panelEndless, true);
@@ -229,7 +229,8 @@ void UiManager::SetStartingBtns() {
 
 void UiManager::HideShowBtnStartFight(bool val) {
     if (!val && (EndlessMode() || BonusDue())) Show(panelEndless, false);
-    if (val && (InArena() || Fighting() || placeChanging)) return;
+    // Under a store the button waits for the store's closing, which shows it.
+    if (val && (InArena() || Fighting() || placeChanging || storeOpen)) return;
     // Until the player has moved once, the tutorial keeps the start button back.
     if (val && Tutorial::Exists() && !Tutorial::instance()->IsTutorialFingerComplete()) return;
     btnStartFightShown = val;
@@ -374,6 +375,14 @@ void UiManager::OnFightEnd(bool isWin) {
     // The hero's fall no longer leads to the failed screen once the fight is over.
     if (failedScreenWait_) StopCoroutine(failedScreenWait_);
     failedScreenWait_ = 0;
+    // Won while the failed screen showed (the guards finished the fight over the fallen hero): its
+    // retry and revive belong to a fight that is over.
+    if (isWin && FailedScreenShown()) {
+        ShowHideLevelFailedUi(false, 0);
+        // The failure's cover hid the level bars' panel, which the after-fight interface leaves as
+        // it finds it.
+        Show(panelLevels, true);
+    }
     if (Ask(links.isResultEndless)) return;
     if (txtVictoryCurrentLevel)
         txtVictoryCurrentLevel->SetText("Level " + std::to_string(keys::CurrentLevelTotal.Get() - 1));

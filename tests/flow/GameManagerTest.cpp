@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/ui/Controls.h"
 
 using namespace game;
@@ -455,6 +458,40 @@ TEST_F(Progression, NoFightStartsWhileTheWorldChangesAndEveryStepClearsAlike) {
     }
 }
 
+// Entering an arena during a map's fight would hide the map under it: the map's controller loses its
+// zombies and its fight never ends. Both entries wait for the fight's end.
+TEST_F(Progression, NoArenaIsEnteredDuringAFight) {
+    for (bool isBonus : {true, false}) {
+        SCOPED_TRACE(isBonus ? "bonus level" : "endless mode");
+        eng::Object* arena = isBonus ? bonus : endless;
+        auto enter = [&] { isBonus ? gm->StartBonusLevel() : gm->StartEndless(); };
+        FightManager* map = CurrentFight();
+        map->StartFight();
+        ASSERT_TRUE(map->isFight);
+        {
+            eng::LogCapture log;
+            enter();
+            Seconds(1.2f);
+            EXPECT_TRUE(log.Contains("does not start during a fight"));
+        }
+        EXPECT_FALSE(arena->activeSelf());
+        EXPECT_EQ(ActiveMap(), 1);
+        EXPECT_FALSE(gm->isEndless);
+        EXPECT_EQ(CurrentFight(), map);
+        map->StopFight(false);
+        enter();
+        Seconds(1.2f);
+        EXPECT_TRUE(arena->activeSelf()) << "entered once the fight is over";
+        Fight(arena)->StopFight(false);
+        if (isBonus)
+            gm->EndBonusLevel();
+        else
+            gm->EndEndlessLevel();
+        Seconds(0.3f);
+        ASSERT_EQ(CurrentFight(), map);
+    }
+}
+
 // Entering an arena while the world changes would leave it with its fight refused and the new map
 // shown beside it: both entries wait until the change is over.
 TEST_F(Progression, NoArenaIsEnteredWhileTheWorldChanges) {
@@ -559,6 +596,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StoredLevelCase{"map 1 at level 11", 1, 1, 11, 1.0f, 2, 2, 1, "CurrentLevel 11 is past map 1"},
                     StoredLevelCase{"map 4 at level 21", 4, 4, 21, 1.75f, 5, 5, 1, "CurrentLevel 21 is past map 4"},
                     StoredLevelCase{"map 5 at level 31", 5, 5, 31, 1.75f, 6, 4, 1, "CurrentLevel 31 is past map 5"},
+                    StoredLevelCase{"map 5 at level 31 in world 11", 11, 5, 31, 1.75f, 11, 4, 1,
+                                    "CurrentLevel 31 is past map 5"},
+                    StoredLevelCase{"map 2 at level 45", 2, 2, 45, 1.75f, 3, 3, 1, "CurrentLevel 45 is past map 2"},
                     StoredLevelCase{"level 0", 2, 2, 0, 0.0f, 2, 2, 1, "CurrentLevel 0 is below 1"},
                     StoredLevelCase{"level -4", 1, 1, -4, 0.0f, 1, 1, 1, "CurrentLevel -4 is below 1"}),
     [](const testing::TestParamInfo<StoredLevelCase>& i) {
@@ -590,6 +630,122 @@ TEST_F(StoredMapThree, StartShowsTheStoredMap) {
     Frames(1);
     EXPECT_EQ(ActiveMap(), 3);
     EXPECT_EQ(CurrentFight(), Fight(maps[2]));
+}
+
+// A world counter no map can show (an old or edited save): below 1 the map's first world, above
+// the map's last world (12 on map 5, where the counter runs one past the cap, 11 elsewhere) that
+// one. Counters the maps do show are kept.
+struct StoredWorldCase {
+    const char* what;
+    int world, map;
+    int repaired;
+    bool logged;
+};
+
+class StoredWorldAtStart : public FlowTest, public testing::WithParamInterface<StoredWorldCase> {
+protected:
+    void BeforeBuild() override {
+        keys::CurrentWorld.Set(GetParam().world);
+        keys::CurrentWorldIndex.Set(GetParam().map);
+        capture.emplace();
+        raised = GameManager::OnWorldFinish.Add([this](int w) { worlds.push_back(w); });
+    }
+    void TearDown() override { GameManager::OnWorldFinish.Remove(raised); }
+    std::optional<eng::LogCapture> capture;
+    uint64_t raised = 0;
+    std::vector<int> worlds;
+};
+
+TEST_P(StoredWorldAtStart, IsRepairedForItsMap) {
+    const StoredWorldCase& c = GetParam();
+    Frames(1);
+    EXPECT_EQ(gm->CurrentWorld(), c.repaired);
+    EXPECT_EQ(ActiveMap(), c.map) << "the stored map stays";
+    EXPECT_EQ(capture->Contains("CurrentWorld " + std::to_string(c.world) + " cannot be shown"), c.logged);
+    EXPECT_TRUE(worlds.empty()) << "no world was finished";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, StoredWorldAtStart,
+    testing::Values(StoredWorldCase{"zero on map 1", 0, 1, 1, true},
+                    StoredWorldCase{"minus 7 on map 3", -7, 3, 3, true},
+                    StoredWorldCase{"40 on map 4", 40, 4, 11, true},
+                    StoredWorldCase{"12 on map 4", 12, 4, 11, true},
+                    StoredWorldCase{"13 on map 5", 13, 5, 12, true},
+                    StoredWorldCase{"12 on map 5", 12, 5, 12, false},
+                    StoredWorldCase{"11 on map 2", 11, 2, 11, false},
+                    StoredWorldCase{"1 on map 1", 1, 1, 1, false}),
+    [](const testing::TestParamInfo<StoredWorldCase>& i) {
+        std::string n = i.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+// Every write of the world change, in the save as groups: 0 for a write outside any group.
+class GroupWatchStore : public eng::MemoryStore {
+public:
+    struct Write {
+        std::string key;
+        int group;
+    };
+    std::vector<Write> writes;
+    void SetInt(std::string_view key, int32_t value) override {
+        Note(key);
+        MemoryStore::SetInt(key, value);
+    }
+    void DeleteKey(std::string_view key) override {
+        Note(key);
+        MemoryStore::DeleteKey(key);
+    }
+    void BeginAtomic() override {
+        if (atomicDepth_ == 0) ++groups_;
+        MemoryStore::BeginAtomic();
+    }
+
+private:
+    void Note(std::string_view key) { writes.push_back({std::string(key), atomicDepth_ > 0 ? groups_ : 0}); }
+    int groups_ = 0;
+};
+
+class WorldChangeWrites : public FlowTest {
+protected:
+    void BeforeBuild() override {
+        auto s = std::make_unique<GroupWatchStore>();
+        store = s.get();
+        engine.SetStore(std::move(s));
+    }
+    GroupWatchStore* store = nullptr;
+};
+
+// A program killed in the middle of the change must find the old world or the new one: with the
+// world counter written alone it started a world further on, with the map written alone it played
+// the new map from the old map's level.
+TEST_F(WorldChangeWrites, CountersMapAndForgottenAreasAreOneGroup) {
+    Frames(1);
+    for (int map : {1, 2, 5}) {
+        SCOPED_TRACE(map);
+        keys::CurrentWorldIndex.Set(map);
+        keys::CurrentLevel.Set(GameManager::LastLevelOfMap(map));
+        gm->unlockAreasKeys.Add("BuiltRoom_1");
+        gm->OnLevelCompleted();
+        store->writes.clear();
+        Seconds(1.8f);
+        std::vector<std::string> seen;
+        int group = -1;
+        for (const auto& w : store->writes) {
+            if (w.key != "CurrentWorld" && w.key != "CurrentWorldIndex" && w.key != "CurrentLevel" &&
+                w.key != "BuiltRoom_1")
+                continue;
+            seen.push_back(w.key);
+            EXPECT_NE(w.group, 0) << w.key << " written outside the change's group";
+            if (group == -1) group = w.group;
+            EXPECT_EQ(w.group, group) << w.key << " written in another group";
+        }
+        for (const char* k : {"CurrentWorld", "CurrentWorldIndex", "CurrentLevel", "BuiltRoom_1"})
+            EXPECT_NE(std::find(seen.begin(), seen.end(), k), seen.end()) << k << " was not written";
+        Seconds(3.1f);
+    }
 }
 
 }  // namespace

@@ -199,6 +199,23 @@ TEST_F(InterfaceTest, AFightWonWhileTheHeroIsDownShowsNoFailedScreenLater) {
     EXPECT_FALSE(Ui().FailedScreenShown());
 }
 
+TEST_F(InterfaceTest, AFightWonUnderTheFailedScreenTakesItDownAndGivesTheMapBack) {
+    Start(1, 6);
+    StartFight();
+    KillHero();
+    Seconds(3.5);
+    ASSERT_TRUE(Ui().FailedScreenShown());
+    // Guards, the drone or traps finish the fight after the failed screen came.
+    Fight().KillAllEnemies();
+    Seconds(4);
+    EXPECT_FALSE(Ui().FailedScreenShown());
+    EXPECT_FALSE(Press("BtnRetryLevel")) << "the retry belongs to a fight that was won";
+    EXPECT_FALSE(Press("BtnPlayerRevive"));
+    EXPECT_EQ(keys::CurrentLevel.Get(), 7);
+    EXPECT_TRUE(PanelShown("panelLevels")) << "the failure's cover is lifted";
+    EXPECT_TRUE(Shows("btnStartFight"));
+}
+
 TEST_F(InterfaceTest, RetryRestoresTheStartButtonOnTheSameLevel) {
     Start(1, 2);
     StartFight();

@@ -242,31 +242,17 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
         l.levelProgressBar = &action;
     });
 
-    // ---- the hero's health and the zombies left, bottom centre (the start button's place, which
-    // is hidden during a fight) ----
+    // ---- the zombies left, bottom centre (the start button's place, which is hidden during a
+    // fight) ----
     Object& readout = b.Widget("FightReadout", root, {0.5f, 0}, {420, 80}, {0, kBannerRoom + 16});
-    Object& healthBar = b.Widget("HeroHealth", &readout.transform(), {0.5f, 0}, {360, 30});
-    b.Fill(healthBar, kPanel, 15).raycastTarget = false;
-    b.Icon("Heart", &healthBar.transform(), "heart", {0, 0.5f}, {26, 26}, {6, 0}, kBad);
-    Object& healthTrack = b.Widget("Track", &healthBar.transform(), {0, 0.5f}, {260, 14}, {38, 0});
-    b.Fill(healthTrack, Color(1, 1, 1, 0.15f), 7).raycastTarget = false;
-    Object& healthFillObj = b.Full("Fill", &healthTrack.transform());
-    auto& healthFill = b.Fill(healthFillObj, kGood, 7);
-    healthFill.type = ui::ImageType::Filled;
-    healthFill.raycastTarget = false;
-    auto& healthText = b.Label("txtHealth", &healthBar.transform(), "100", 20, {1, 0.5f}, {56, 30}, {-4, 0});
-    Object& zombiesPill = b.Widget("ZombiesLeft", &readout.transform(), {0.5f, 0}, {240, 36}, {0, 38});
+    Object& zombiesPill = b.Widget("ZombiesLeft", &readout.transform(), {0.5f, 0}, {240, 36}, {0, 12});
     b.Fill(zombiesPill, kPanel, 18).raycastTarget = false;
     b.Icon("Skull", &zombiesPill.transform(), "skull", {0, 0.5f}, {26, 26}, {8, 0}, Color::Rgb8(150, 230, 120));
     auto& zombiesText = b.Label("txtZombiesLeft", &zombiesPill.transform(), "", 22, {0, 0.5f}, {196, 36}, {40, 0});
     zombiesText.alignment = ui::TextAnchor::MiddleLeft;
     zombiesPill.SetActive(false);
-    healthBar.SetActive(false);
     readout.AddComponentWith<FightReadout>([&](FightReadout& r) {
-        r.imgHealthFill = &healthFill;
-        r.txtHealth = &healthText;
         r.zombiesLeft = &zombiesPill;
-        r.healthBar = &healthBar;
         r.txtZombiesLeft = &zombiesText;
     });
 

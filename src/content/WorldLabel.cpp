@@ -15,6 +15,10 @@ void WorldLabel::LateUpdate() {
     eng::Camera* cam = eng::Camera::main();
     auto* rt = GetComponent<eng::ui::RectTransform>();
     bool visible = t && t->activeInHierarchy() && cam && rt;
+    if (visible && shownWith.Id().index != 0) {
+        eng::Object* with = shownWith.get();
+        visible = with && with->activeInHierarchy();
+    }
     if (visible && fightOnly) {
         game::FightControl* fm = game::StaticObjs::Exists() ? game::StaticObjs::instance()->fightManager.get() : nullptr;
         visible = fm && fm->isFight;

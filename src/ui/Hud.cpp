@@ -312,9 +312,11 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     b.Label("LabelBonus", &btnStart.transform(), "BONUS LEVEL", 34, {0.5f, 0.5f}, {320, 92})
         .gameObject()
         .SetActive(false);
-    Object& startHint = b.Widget("btnStartFight_Tutorial", root, {0.5f, 0}, {360, 40}, {0, kBannerRoom + 130});
-    b.Label("Text", &startHint.transform(), "Tap FIGHT to hold the gates!", 26, {0.5f, 0.5f}, {360, 40});
-    b.Icon("Hand", &startHint.transform(), "arrow", {0.5f, 0}, {40, 40}, {0, -40}, kPlay)
+    // The hint stands over the button on a dark backing; its arrow, between them, points down at it.
+    Object& startHint = b.Widget("btnStartFight_Tutorial", root, {0.5f, 0}, {440, 48}, {0, kBannerRoom + 172});
+    b.Fill(startHint, Color(0.05f, 0.06f, 0.09f, 0.78f), 20).raycastTarget = false;
+    b.Label("Text", &startHint.transform(), "Tap FIGHT to hold the gates!", 26, {0.5f, 0.5f}, {420, 48});
+    b.Icon("Hand", &startHint.transform(), "arrow", {0.5f, 0}, {40, 40}, {0, -46}, Color::White())
         .transform()
         .SetLocalEulerAngles({0, 0, -90});
     startHint.SetActive(false);
@@ -483,15 +485,14 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     // The finger sweeps over the joystick's place until the player moves.
     finger.AddComponentWith<DoPath>([](DoPath& d) { d.pos = {{-120, 200}, {0, 240}, {120, 200}, {0, 170}, {-120, 200}}; });
     finger.SetActive(false);
-    // The build hint: child 0 is its message, which goes once the hero is released.
+    // The build hint: child 0 is its message, which goes once the hero is released; the hint stays
+    // until the area is built.
     Object& build = b.Widget("tutObj_3_Build", tc, {0.5f, 0.5f}, {460, 64}, {0, -170});
     {
         Object& msg = b.Widget("Message", &build.transform(), {0.5f, 0.5f}, {460, 64});
         b.Fill(msg, Color(0.05f, 0.06f, 0.09f, 0.78f), 20).raycastTarget = false;
         b.Label("Text", &msg.transform(), "Spend your coins: build an area", 26, {0.5f, 0.5f}, {440, 60});
-        b.Icon("Arrow", &build.transform(), "arrow", {0.5f, 0}, {48, 48}, {0, -56}, kPlay)
-            .transform()
-            .SetLocalEulerAngles({0, 0, -90});
+        // The arrow at the area itself stands over the area's spot in the world (content).
         build.SetActive(false);
     }
     Object& upgradeSpot = hint("tut_4_UpgradeSpot", "Step on the upgrade spot", {0.5f, 0.5f}, {0, -170}, "arrow");

@@ -1,5 +1,6 @@
-// The health bar over the hero: it follows the hero's head on screen while a fight runs, fills with
-// the health left, marks the hits the hero can take, goes when the hero falls and between fights.
+// Widgets that stand over the world: the health bar over the hero (it follows the hero's head on
+// screen while a fight runs, fills with the health left, marks the hits the hero can take, goes when
+// the hero falls and between fights) and the tutorial's arrow over the area to build.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Widgets.h"
 #include "support/EngineFixture.h"
+#include "ui/Tutorial.h"
 
 using namespace game;
 
@@ -75,6 +77,22 @@ TEST_F(OverheadBarTest, ShowsOverTheHeroOnlyWhileAFightRunsAndFillsWithTheHealth
     FightManager::Current()->StopFight(false);
     Frames(2);
     EXPECT_FALSE(body->activeSelf()) << "gone after the fight";
+}
+
+TEST_F(OverheadBarTest, TheBuildArrowShowsOverTheTutorialAreaWhileTheBuildHintShows) {
+    eng::Object* hint = Tutorial::instance()->tutObj_3_Build.get();
+    ASSERT_TRUE(hint);
+    // The first map's arrow is the first made.
+    eng::Object* arrow = scene.Find("TutorialArrow");
+    ASSERT_TRUE(arrow) << "an arrow for the first map's tutorial area";
+    eng::Object& body = arrow->transform().GetChild(0)->gameObject();
+    EXPECT_FALSE(body.activeSelf());
+    hint->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(body.activeSelf());
+    hint->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(body.activeSelf());
 }
 
 TEST(OverheadBarHits, EachFrameMarksTheHitsItsHealthLevelTakes) {

@@ -70,13 +70,13 @@ ParticleRenderer& AddStreamParticles(eng::Object& emitter, float reach, bool fro
 
 ParticleRenderer& AddImpactSparks(eng::Object& impact) {
     ParticleRenderer& p = Particles(impact, "FxSparks");
-    p.rate = 70;
-    p.burst = 6;
-    p.lifetime = 0.32f;
-    p.speed = 7;
+    p.rate = 90;
+    p.burst = 8;
+    p.lifetime = 0.35f;
+    p.speed = 8;
     p.spreadDegrees = 180;
     p.gravity = 12;
-    p.startSize = 0.18f;
+    p.startSize = 0.3f;
     p.endSize = 0.03f;
     p.startColor = Color::Rgb8(255, 220, 200);
     p.endColor = Color::Rgb8(255, 50, 40, 0);

@@ -79,6 +79,26 @@ TEST_F(OverheadBarTest, ShowsOverTheHeroOnlyWhileAFightRunsAndFillsWithTheHealth
     EXPECT_FALSE(body->activeSelf()) << "gone after the fight";
 }
 
+TEST_F(OverheadBarTest, ThePartnerHasItsOwnBarWhichGoesWithIt) {
+    FightManager::Current()->StartFight();
+    FightManager::Current()->AddAi();
+    Frames(2);
+    eng::Object* partner = StaticObjs::instance()->aiPlayer.get();
+    ASSERT_TRUE(partner);
+    auto* partnerBar = partner->GetComponentInChildren<content::OverheadBar>();
+    ASSERT_TRUE(partnerBar && partnerBar->isAi && partnerBar->widget());
+    auto* partnerHealth = partnerBar->GetComponent<HealthSys>();
+    ASSERT_TRUE(partnerHealth && partnerHealth->imgHealthBar);
+    // Its frame is the second one: three hits of 34.
+    EXPECT_TRUE(partnerHealth->playerHealthBars[1]->activeSelf());
+    EXPECT_EQ(partnerHealth->playerHealthBars[1]->transform().childCount(), 2);
+    EXPECT_TRUE(partnerBar->widget()->transform().GetChild(0)->gameObject().activeSelf());
+    eng::Handle<eng::Object> widget = partnerBar->widget();
+    scene.Destroy(partner);
+    Frames(2);
+    EXPECT_FALSE(widget) << "no bar left on screen for a partner that is gone";
+}
+
 TEST_F(OverheadBarTest, TheBuildArrowShowsOverTheTutorialAreaWhileTheBuildHintShows) {
     eng::Object* hint = Tutorial::instance()->tutObj_3_Build.get();
     ASSERT_TRUE(hint);

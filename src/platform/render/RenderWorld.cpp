@@ -158,7 +158,11 @@ void RenderWorld::Describe(FrameDescription& out) const {
         push(ShapeKind::Box, inst);
     }
 
-    // Particles face nowhere in particular: a sphere or a box of their size, unrotated.
+    std::sort(out.translucent.begin(), out.translucent.end(),
+              [](const auto& x, const auto& y) { return x.distance > y.distance; });
+    // Particles come after the other see-through shapes, in one run per kind so the renderer draws
+    // them in a batch: small glowing specks need no sorting among the rest. Each is a sphere or a
+    // box of its size, unrotated.
     for (const ParticleRenderer* pr : particles_) {
         for (const ParticleRenderer::Particle& p : pr->particles()) {
             const float size = pr->SizeOf(p);
@@ -168,12 +172,12 @@ void RenderWorld::Describe(FrameDescription& out) const {
             inst.color = pr->ColorOf(p);
             if (inst.color.a <= 0.004f) continue;
             inst.glow = pr->glow;
-            push(pr->shape, inst);
+            if (inst.color.a < 0.999f)
+                out.translucent.push_back({pr->shape, inst, 0});
+            else
+                out.opaque[size_t(pr->shape)].push_back(inst);
         }
     }
-
-    std::sort(out.translucent.begin(), out.translucent.end(),
-              [](const auto& x, const auto& y) { return x.distance > y.distance; });
 }
 
 RenderWorld& RenderWorld::Of(Engine& engine) {

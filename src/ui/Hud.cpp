@@ -117,7 +117,8 @@ struct Builder {
 // The reward meter: the coins won, the needle over its zones, the time left and the button.
 BonusMeter& Meter(Builder& b, const std::string& name, Transform* parent, bool blue) {
     Object* card = nullptr;
-    Object& screen = b.Screen(name, parent, {520, 420}, &card);
+    // An opaque card: the level bar it covers does not show through its title.
+    Object& screen = b.Screen(name, parent, {520, 420}, &card, Color(0.08f, 0.09f, 0.12f, 0.97f));
     // The meter is an offer: presses beside its card reach what lies under it (an arena's result).
     screen.GetComponent<ui::Image>()->raycastTarget = false;
     screen.GetComponent<ui::Image>()->SetColor(Color(0, 0, 0, 0.25f));
@@ -325,12 +326,12 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& btnBonusWeapon = b.Button("btnBonusWeapon", root, "UiManager.BtnBonusWeapon", {0.5f, 0}, {230, 64},
                                       {125, kBannerRoom + 136}, kPlay, "Free hammer", "play", 24);
 
-    // ---- floating offers, right of centre ----
-    Object& floatCoins = b.Button("panelRewardFloatingCoins", root, "UiManager.BtnFloatReward", {1, 0}, {230, 70},
-                                  {-16, kBannerRoom + 140}, kGood, "+0", "coin", 26);
+    // ---- floating offers, left, under the endless entry (the right column holds the map buttons) ----
+    Object& floatCoins = b.Button("panelRewardFloatingCoins", root, "UiManager.BtnFloatReward", {0, 0.5f}, {230, 70},
+                                  {16, -70}, kGood, "+0", "coin", 26);
     ui::Text* floatText = floatCoins.transform().Find("Label")->gameObject().GetComponent<ui::Text>();
-    Object& floatTank = b.Button("panelRewardFloatingTank", root, "UiManager.BtnTank", {1, 0}, {230, 70},
-                                 {-16, kBannerRoom + 220}, kGood, "Ride the tank", "play", 24);
+    Object& floatTank = b.Button("panelRewardFloatingTank", root, "UiManager.BtnTank", {0, 0.5f}, {230, 70},
+                                 {16, -150}, kGood, "Ride the tank", "play", 24);
 
     // ---- notices ----
     Object& notiMoney = b.Label("notiColletMoney", root, "Collect your coins!", 30, {0.5f, 0.5f}, {500, 60}, {0, 120})

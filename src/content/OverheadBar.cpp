@@ -16,6 +16,8 @@ using eng::Color;
 namespace {
 
 constexpr eng::Vec2 kBarSize{96, 14};
+constexpr eng::Vec2 kBossBarSize{150, 16};
+const Color kBossFill = Color::Rgb8(220, 50, 60);
 const Color kHeroFill = Color::Rgb8(80, 210, 90);
 const Color kAiFill = Color::Rgb8(60, 200, 235);
 
@@ -55,21 +57,35 @@ void OverheadBar::Awake() {
     eng::Object* canvas = gameObject().scene().Find(kWorldBarsCanvas);
     if (!health || !canvas || widget_) return;
     eng::Scene& scene = gameObject().scene();
-    const std::string name = (isAi ? "AiHealthBar" : "HeroHealthBar");
-    eng::Object& holder = ui::CreateWidget(scene, name, &canvas->transform(), {0.5f, 0.5f}, kBarSize);
-    eng::Object& body = ui::CreateWidget(scene, "Body", &holder.transform(), {0.5f, 0.5f}, kBarSize);
+    const std::string name = isBoss ? "BossHealthBar" : isAi ? "AiHealthBar" : "HeroHealthBar";
+    const eng::Vec2 size = isBoss ? kBossBarSize : kBarSize;
+    eng::Object& holder = ui::CreateWidget(scene, name, &canvas->transform(), {0.5f, 0.5f}, size);
+    eng::Object& body = ui::CreateWidget(scene, "Body", &holder.transform(), {0.5f, 0.5f}, size);
     // The bar: a dark track and the fill, shown and hidden by the health component.
-    eng::Object& bar = ui::CreateWidget(scene, "Bar", &body.transform(), {0.5f, 0.5f}, kBarSize);
+    eng::Object& bar = ui::CreateWidget(scene, "Bar", &body.transform(), {0.5f, 0.5f}, size);
     ui::Image& back = bar.AddComponent<ui::Image>();
     back.SetColor(Color(0.05f, 0.05f, 0.07f, 0.85f));
-    back.cornerRadius = kBarSize.y * 0.5f;
+    back.cornerRadius = size.y * 0.5f;
     back.raycastTarget = false;
-    ui::Image& fill =
-        uikit::Panel(scene, bar.transform(), "Fill", {0.5f, 0.5f}, kBarSize - eng::Vec2{4, 4}, {}, kHeroFill, 5);
+    ui::Image& fill = uikit::Panel(scene, bar.transform(), "Fill", {0.5f, 0.5f}, size - eng::Vec2{4, 4}, {},
+                                   isBoss ? kBossFill : kHeroFill, 5);
     fill.type = ui::ImageType::Filled;
     fill.fillMethod = ui::FillMethod::Horizontal;
     fill.fillOrigin = ui::kFillLeft;
     fill.raycastTarget = false;
+    holder.AddComponentWith<WorldLabel>([&](WorldLabel& l) {
+        l.target = &gameObject();
+        l.body = &body;
+        l.offset = {0, isBoss ? kBossBarHeight : kOverheadBarHeight, 0};
+        l.fightOnly = true;
+    });
+    health->imgHealthBar = &fill;
+    widget_ = &holder;
+    if (isBoss) {
+        // Shown by the first hit, gone 1.3 s after the last.
+        bar.SetActive(false);
+        return;
+    }
     // One frame per health level: thin marks between the hits the body can take.
     std::vector<eng::Handle<eng::Object>> frames;
     for (int level = 1; level <= 6; ++level) {
@@ -85,21 +101,13 @@ void OverheadBar::Awake() {
         frame.SetActive(false);
         frames.emplace_back(&frame);
     }
-    holder.AddComponentWith<WorldLabel>([&](WorldLabel& l) {
-        l.target = &gameObject();
-        l.body = &body;
-        l.offset = {0, kOverheadBarHeight, 0};
-        l.fightOnly = true;
-    });
     holder.AddComponentWith<BarTint>([&](BarTint& t) {
         t.fill = &fill;
         t.isAi = isAi;
     });
-    health->imgHealthBar = &fill;
     health->playerHealthBars = frames;
     // Over a hero body the bar stays for the whole fight; it goes when the body falls.
     health->autoHideBar = false;
-    widget_ = &holder;
 }
 
 void OverheadBar::OnDestroy() {

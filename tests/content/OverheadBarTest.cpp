@@ -8,6 +8,7 @@
 #include "combat/HealthSys.h"
 #include "content/Game.h"
 #include "content/OverheadBar.h"
+#include "core/PoolManager.h"
 #include "core/StaticObjs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
@@ -97,6 +98,33 @@ TEST_F(OverheadBarTest, ThePartnerHasItsOwnBarWhichGoesWithIt) {
     scene.Destroy(partner);
     Frames(2);
     EXPECT_FALSE(widget) << "no bar left on screen for a partner that is gone";
+}
+
+TEST_F(OverheadBarTest, TheBossBarShowsWithEachHitAndGoesAfterwards) {
+    FightManager::Current()->StartFight();
+    eng::Object* boss = nullptr;
+    {
+        eng::Scene::BuildScope asleep(scene);
+        boss = PoolManager::instance()->GetZombie(ZombieType::Boss)->GetBullet(false, true);
+    }
+    ASSERT_TRUE(boss);
+    // Far beyond every shooter's reach: only the test's hits land.
+    boss->transform().SetPosition(hero->transform().position() + eng::Vec3{0, 0, 120});
+    boss->SetActive(true);
+    Frames(2);
+    auto* bossBar = boss->GetComponent<content::OverheadBar>();
+    ASSERT_TRUE(bossBar && bossBar->isBoss && bossBar->widget());
+    auto* bossHealth = boss->GetComponent<HealthSys>();
+    EXPECT_TRUE(bossHealth->autoHideBar);
+    // Its full health is shown as it comes, and goes 1.3 s later.
+    Seconds(1.5);
+    EXPECT_FALSE(bossHealth->BarShown()) << "no bar while nothing hits it";
+    bossHealth->TakeDamage(bossHealth->maxHealth / 4);
+    Seconds(0.6);
+    EXPECT_TRUE(bossHealth->BarShown());
+    EXPECT_NEAR(bossHealth->imgHealthBar->fillAmount(), 0.75f, 0.01f);
+    Seconds(1);
+    EXPECT_FALSE(bossHealth->BarShown()) << "gone 1.3 s after the last hit";
 }
 
 TEST_F(OverheadBarTest, TheBuildArrowShowsOverTheTutorialAreaWhileTheBuildHintShows) {

@@ -17,6 +17,7 @@
 #include "core/Layers.h"
 #include "content/UiKit.h"
 #include "content/WorldLabel.h"
+#include "ui/Tutorial.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
@@ -141,6 +142,38 @@ void CostLabel(eng::Scene& scene, eng::Transform& canvas, game::UnlockArea& area
     area.imgFill = &fill;
 }
 
+// The tutorial's build hint points at the tutorial area: an arrow over its spot, pointing down at
+// it, shown while the hint is.
+class TutorialArrowLink : public eng::Component {
+public:
+    // The tutorial's hint is known once every object is awake.
+    void Start() override {
+        auto* label = GetComponent<WorldLabel>();
+        game::Tutorial* tutorial = game::Tutorial::Exists() ? game::Tutorial::instance() : nullptr;
+        if (label && tutorial && tutorial->tutObj_3_Build) {
+            label->shownWith = tutorial->tutObj_3_Build;
+        } else {
+            gameObject().SetActive(false);
+        }
+    }
+    std::string_view TypeName() const override { return "TutorialArrowLink"; }
+};
+
+void TutorialBuildArrow(eng::Scene& scene, eng::Transform& canvas, eng::Object& spot) {
+    eng::Object& holder = ui::CreateWidget(scene, "TutorialArrow", &canvas, {0.5f, 0.5f}, {64, 64});
+    eng::Object& body = ui::CreateWidget(scene, "Body", &holder.transform(), {0.5f, 0.5f}, {64, 64});
+    ui::Image& arrow = uikit::Icon(scene, body.transform(), "Arrow", {0.5f, 0.5f}, {64, 64}, {0, 40}, "arrow",
+                                   eng::Color::Rgb8(255, 170, 40));
+    arrow.transform().SetLocalEulerAngles({0, 0, -90});
+    holder.AddComponentWith<WorldLabel>([&](WorldLabel& l) {
+        l.target = &spot;
+        l.body = &body;
+        l.offset = {0, 0.5f, 0};
+    });
+    holder.AddComponent<TutorialArrowLink>();
+    body.SetActive(false);
+}
+
 // The buy panel of a pop-up area (a chest, the tank): what it is, its price, a buy button.
 void PopUpPanel(eng::Scene& scene, eng::Transform& canvas, game::UnlockArea& area, const std::string& title) {
     ui::Image& panel = uikit::Panel(scene, canvas, "PopUp_" + area.gameObject().name(), {0.5f, 0}, {420, 190}, {0, 150},
@@ -236,6 +269,7 @@ void Areas(eng::Scene& scene, eng::Transform* base, const PlaceData& p, eng::Tra
         if (area.isPopUpUnlock && !area.isChestDrone)
             PopUpPanel(scene, *canvas, area, area.isTank ? "Tank" : "Bonus chest");
         if (!area.isPopUpUnlock) CostLabel(scene, *canvas, area, op.gameObject());
+        if (area.isTutorialBuild) TutorialBuildArrow(scene, *canvas, op.gameObject());
     }
     // Areas revealed by another come in with its next blocks.
     for (const AreaData& a : p.areas) {

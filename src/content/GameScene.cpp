@@ -21,6 +21,7 @@
 #include "content/EndlessPanel.h"
 #include "content/GuardPrefab.h"
 #include "content/HeroPrefab.h"
+#include "content/OverheadBar.h"
 #include "content/TrapPrefab.h"
 #include "content/WeaponPrefabs.h"
 #include "content/ZombiePrefabs.h"
@@ -160,7 +161,20 @@ void Walls(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
 // The hero of this place (content/HeroPrefab); it registers itself as the hero when its place is
 // shown.
 eng::Object& Hero(eng::Scene& scene, eng::Transform* parent, const PlaceData& p) {
-    return *BuildHero(scene, parent, p.heroPosition).root;
+    eng::Object& hero = *BuildHero(scene, parent, p.heroPosition).root;
+    hero.AddComponent<OverheadBar>();
+    return hero;
+}
+
+// The partner's template, with the health bar over its body (child 0).
+eng::Prefab WithOverheadBar(eng::Prefab partner) {
+    partner.build = [build = std::move(partner.build)](eng::Object& root) {
+        build(root);
+        if (root.transform().childCount() > 0)
+            root.transform().GetChild(0)->gameObject().AddComponentWith<OverheadBar>(
+                [](OverheadBar& b) { b.isAi = true; });
+    };
+    return partner;
 }
 
 // The base's guard posts: post / stand / model / guard, so the guard's stored level is named after
@@ -198,7 +212,7 @@ game::FightManager& Fight(eng::Scene& scene, eng::Transform* parent, const Place
         f.isEndless = p.kind == PlaceKind::EndlessArena;
         f.zombiesPerlevel = p.zombiesPerlevel;
         f.bossEnv = bossEnv;
-        f.AiPlayer = AiPartnerPrefab(p.heroPosition + Vec3{2.5f, 0, -2.5f});
+        f.AiPlayer = WithOverheadBar(AiPartnerPrefab(p.heroPosition + Vec3{2.5f, 0, -2.5f}));
         f.countStart = countStart;
     });
     if (p.kind != PlaceKind::Map) BuildArenaHud(scene, fight);
@@ -377,6 +391,7 @@ GameScene BuildGameScene(eng::Engine& engine, const GameData& data, const GameSc
     Managers(engine, managers, data);
     game::InstallFlow(engine);
     BuildCameraRig(scene, &root.transform());
+    BuildWorldBarsCanvas(scene, &root.transform());
     eng::Object& baseCanvas = BuildBaseUi(scene, &root.transform(), managers);
     eng::Object& debugNext = scene.CreateObject("BtnDebugNextWorld", &gmObject.transform());
     eng::Object& debugKill = scene.CreateObject("BtnDebugKillAll", &gmObject.transform());

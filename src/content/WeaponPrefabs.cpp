@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/EffectParticles.h"
 #include "content/PrefabParts.h"
 #include "core/BulletsPool.h"
 #include "core/Layers.h"
@@ -64,7 +65,7 @@ private:
     }
 };
 
-// The blast's flash: swells for 0.2 s, then fades out; the blast itself stays a while longer,
+// The blast's flash: swells for 0.12 s, then shrinks away by 0.4 s; the blast itself stays a while longer,
 // harmless, until its Explosion removes it.
 class BlastFx : public eng::Component {
 public:
@@ -73,10 +74,10 @@ public:
         eng::Object* f = flash.get();
         if (!f) return;
         f->transform().SetLocalScale(Vec3::One() * 0.25f);
-        eng::tween::Scale(f->transform(), 1.0f, 0.2f).SetEase(eng::tween::Ease::OutQuad);
+        eng::tween::Scale(f->transform(), 1.0f, 0.12f).SetEase(eng::tween::Ease::OutQuad);
         eng::Handle<eng::Object> h(f);
-        eng::tween::Scale(f->transform(), 0.0f, 0.35f)
-            .SetDelay(0.35f)
+        eng::tween::Scale(f->transform(), 0.0f, 0.25f)
+            .SetDelay(0.15f)
             .SetEase(eng::tween::Ease::InQuad)
             .OnComplete([h] {
                 if (eng::Object* o = h.get()) o->SetActive(false);
@@ -98,9 +99,8 @@ eng::Object& FlameObject(eng::Object& parent, bool isDrone) {
     });
     o.AddComponentWith<game::Flame>([isDrone](game::Flame& f) { f.isDrone = isDrone; });
     o.AddComponentWith<MuzzleFollow>([isDrone](MuzzleFollow& m) { m.followDrone = isDrone; });
-    eng::Object& cone = Child(o, "Cone", {0, 0, 5.5f});
-    Color c = isDrone ? Color::Rgb8(150, 215, 255, 120) : Color::Rgb8(255, 130, 30, 140);
-    Shape(cone, eng::ShapeKind::Box, {1.4f, 0.9f, 11}, Glowing(isDrone ? "FreezeBreeze" : "Flame", c, 1));
+    // What is seen: fire (or frost) that streams out to the reach, swells and fades.
+    AddStreamParticles(o, 11.5f, isDrone);
     return o;
 }
 
@@ -113,9 +113,11 @@ eng::Object& LaserObject(eng::Object& parent) {
     });
     eng::MaterialRef spark = Glowing("LaserSpark", Color::Rgb8(255, 90, 70), 1);
     eng::Object& impact = Child(o, "LaserImpact");
-    Shape(impact, eng::ShapeKind::Sphere, {0.6f, 0.6f, 0.6f}, spark);
+    Shape(impact, eng::ShapeKind::Sphere, {0.35f, 0.35f, 0.35f}, spark);
+    AddImpactSparks(impact);
     eng::Object& muzzle = Child(o, "LaserMuzzle", {0, 0, 0.1f});
-    Shape(muzzle, eng::ShapeKind::Sphere, {0.3f, 0.3f, 0.3f}, spark);
+    Shape(muzzle, eng::ShapeKind::Sphere, {0.2f, 0.2f, 0.2f}, spark);
+    AddMuzzleSparks(muzzle, Color::Rgb8(255, 120, 110));
     o.AddComponentWith<game::Laser>([&](game::Laser& l) {
         l.ln = &line;
         l.fxImpact = &impact;
@@ -182,17 +184,19 @@ eng::Prefab ExplosionPrefab(bool large) {
         Glowing(p.name, large ? Color::Rgb8(120, 190, 255, 170) : Color::Rgb8(255, 150, 30, 170), 1);
     eng::MaterialRef core =
         Glowing(p.name + "Core", large ? Color::Rgb8(235, 245, 255) : Color::Rgb8(255, 240, 140), 1);
-    p.build = [radius, fire, core](eng::Object& root) {
+    p.build = [radius, large, fire, core](eng::Object& root) {
         root.SetLayer(game::layers::Bullet);
         root.AddComponentWith<eng::SphereCollider>([radius](eng::SphereCollider& c) {
             c.isTrigger = true;
             c.radius = radius;
         });
         root.AddComponent<game::Explosion>();
+        // A short flash at the heart; the fire, smoke and sparks fly out of it and burn out.
         eng::Object& flash = Child(root, "Flash");
-        Shape(flash, eng::ShapeKind::Sphere, Vec3::One() * (radius * 2), fire);
-        Shape(flash, eng::ShapeKind::Sphere, Vec3::One() * radius, core);
+        Shape(flash, eng::ShapeKind::Sphere, Vec3::One() * (radius * 1.2f), fire);
+        Shape(flash, eng::ShapeKind::Sphere, Vec3::One() * (radius * 0.6f), core);
         root.AddComponentWith<BlastFx>([&flash](BlastFx& b) { b.flash = &flash; });
+        AddBlastParticles(root, radius, large);
     };
     return p;
 }
@@ -266,7 +270,8 @@ Gun BuildGun(eng::Object& shooter, const GunSpec& spec) {
         sp.transform().GetChild(0)->SetLocalRotation(eng::Quat::Identity());
     }
     eng::Object& flash = Child(sp, "MuzzleFlash", {0, 0, 0.2f});
-    Shape(flash, eng::ShapeKind::Sphere, {0.35f, 0.35f, 0.55f}, flashM);
+    Shape(flash, eng::ShapeKind::Sphere, {0.22f, 0.22f, 0.36f}, flashM);
+    AddMuzzleSparks(flash, Color::Rgb8(255, 235, 150));
     flash.SetActive(false);
 
     eng::Object& shell = Child(shooter, "ShellPoint", spec.muzzle + Vec3{0.1f, 0.05f, -0.4f});

@@ -1,5 +1,7 @@
 #include "content/WorldLabel.h"
 
+#include "core/FightControl.h"
+#include "core/StaticObjs.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
@@ -13,6 +15,14 @@ void WorldLabel::LateUpdate() {
     eng::Camera* cam = eng::Camera::main();
     auto* rt = GetComponent<eng::ui::RectTransform>();
     bool visible = t && t->activeInHierarchy() && cam && rt;
+    if (visible && shownWith.Id().index != 0) {
+        eng::Object* with = shownWith.get();
+        visible = with && with->activeInHierarchy();
+    }
+    if (visible && fightOnly) {
+        game::FightControl* fm = game::StaticObjs::Exists() ? game::StaticObjs::instance()->fightManager.get() : nullptr;
+        visible = fm && fm->isFight;
+    }
     eng::Vec3 screen{};
     if (visible) {
         screen = cam->WorldToScreenPoint(t->transform().position() + offset);

@@ -7,6 +7,7 @@
 #include "combat/AnimZombie.h"
 #include "combat/DissolveMatt.h"
 #include "combat/HealthSys.h"
+#include "content/OverheadBar.h"
 #include "core/Layers.h"
 #include "platform/Engine.h"
 #include "platform/nav/Navigation.h"
@@ -152,6 +153,8 @@ eng::Prefab ZombiePrefab(const game::ZombieKind& spec) {
         agent.acceleration = 12;
         root.AddComponentWith<game::HealthSys>(
             [&](game::HealthSys& h) { h.maxHealth = h.currentHealth = spec.health > 0 ? spec.health : 100; });
+        // The boss's health shows over its head while it is being hit.
+        if (spec.type == ZombieType::Boss) root.AddComponentWith<OverheadBar>([](OverheadBar& b) { b.isBoss = true; });
         if (spec.type == ZombieType::Red) {
             // The explosion volume: on only for a moment at death.
             auto& blast = root.AddComponent<eng::BoxCollider>();

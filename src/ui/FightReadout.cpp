@@ -1,6 +1,5 @@
 #include "ui/FightReadout.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/FightControl.h"
@@ -15,23 +14,9 @@ std::string FightReadout::ZombiesText(int n) { return std::to_string(n) + (n == 
 void FightReadout::Update() {
     if (!UiManager::Exists()) return;
     const UiManager::Links& links = UiManager::instance()->links;
-    if (links.heroHealth) {
-        auto [now, max] = links.heroHealth();
-        float fill = max > 0 ? std::clamp(float(now) / float(max), 0.0f, 1.0f) : 0.0f;
-        if (imgHealthFill) {
-            imgHealthFill->SetFillAmount(fill);
-            // Green while healthy, amber when hurt, red when close to falling.
-            imgHealthFill->SetColor(fill > 0.6f   ? eng::Color::Rgb8(80, 200, 90)
-                                    : fill > 0.3f ? eng::Color::Rgb8(240, 180, 40)
-                                                  : eng::Color::Rgb8(225, 60, 50));
-        }
-        if (txtHealth) txtHealth->SetText(std::to_string(std::max(now, 0)));
-    }
     FightControl* fm = StaticObjs::Exists() ? StaticObjs::instance()->fightManager.get() : nullptr;
     const bool fighting = fm && fm->isFight && links.zombiesLeft;
     if (zombiesLeft && zombiesLeft->activeSelf() != fighting) zombiesLeft->SetActive(fighting);
-    const bool heroShown = fm && fm->isFight;
-    if (healthBar && healthBar->activeSelf() != heroShown) healthBar->SetActive(heroShown);
     if (fighting && txtZombiesLeft) txtZombiesLeft->SetText(ZombiesText(links.zombiesLeft()));
 }
 

@@ -1,22 +1,17 @@
 #pragma once
-// What a player reads during a fight, refreshed every frame: the hero's health as a bar with its
-// number, and how many zombies are left. Both show only while a fight runs (the start button has
-// their place between fights).
+// How many zombies are left, refreshed every frame while a fight runs (the start button has its
+// place between fights). The hero's health is the bar over the hero.
 
 #include "platform/scene/Object.h"
 
 namespace eng::ui {
 class Text;
-class Image;
 }  // namespace eng::ui
 
 namespace game {
 
 class FightReadout : public eng::Component {
 public:
-    eng::Handle<eng::ui::Image> imgHealthFill;
-    eng::Handle<eng::ui::Text> txtHealth;
-    eng::Handle<eng::Object> healthBar;
     eng::Handle<eng::Object> zombiesLeft;  // the counter's pill
     eng::Handle<eng::ui::Text> txtZombiesLeft;
 

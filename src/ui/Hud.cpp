@@ -117,7 +117,8 @@ struct Builder {
 // The reward meter: the coins won, the needle over its zones, the time left and the button.
 BonusMeter& Meter(Builder& b, const std::string& name, Transform* parent, bool blue) {
     Object* card = nullptr;
-    Object& screen = b.Screen(name, parent, {520, 420}, &card);
+    // An opaque card: the level bar it covers does not show through its title.
+    Object& screen = b.Screen(name, parent, {520, 420}, &card, Color(0.08f, 0.09f, 0.12f, 0.97f));
     // The meter is an offer: presses beside its card reach what lies under it (an arena's result).
     screen.GetComponent<ui::Image>()->raycastTarget = false;
     screen.GetComponent<ui::Image>()->SetColor(Color(0, 0, 0, 0.25f));
@@ -242,31 +243,17 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
         l.levelProgressBar = &action;
     });
 
-    // ---- the hero's health and the zombies left, bottom centre (the start button's place, which
-    // is hidden during a fight) ----
+    // ---- the zombies left, bottom centre (the start button's place, which is hidden during a
+    // fight) ----
     Object& readout = b.Widget("FightReadout", root, {0.5f, 0}, {420, 80}, {0, kBannerRoom + 16});
-    Object& healthBar = b.Widget("HeroHealth", &readout.transform(), {0.5f, 0}, {360, 30});
-    b.Fill(healthBar, kPanel, 15).raycastTarget = false;
-    b.Icon("Heart", &healthBar.transform(), "heart", {0, 0.5f}, {26, 26}, {6, 0}, kBad);
-    Object& healthTrack = b.Widget("Track", &healthBar.transform(), {0, 0.5f}, {260, 14}, {38, 0});
-    b.Fill(healthTrack, Color(1, 1, 1, 0.15f), 7).raycastTarget = false;
-    Object& healthFillObj = b.Full("Fill", &healthTrack.transform());
-    auto& healthFill = b.Fill(healthFillObj, kGood, 7);
-    healthFill.type = ui::ImageType::Filled;
-    healthFill.raycastTarget = false;
-    auto& healthText = b.Label("txtHealth", &healthBar.transform(), "100", 20, {1, 0.5f}, {56, 30}, {-4, 0});
-    Object& zombiesPill = b.Widget("ZombiesLeft", &readout.transform(), {0.5f, 0}, {240, 36}, {0, 38});
+    Object& zombiesPill = b.Widget("ZombiesLeft", &readout.transform(), {0.5f, 0}, {240, 36}, {0, 12});
     b.Fill(zombiesPill, kPanel, 18).raycastTarget = false;
     b.Icon("Skull", &zombiesPill.transform(), "skull", {0, 0.5f}, {26, 26}, {8, 0}, Color::Rgb8(150, 230, 120));
     auto& zombiesText = b.Label("txtZombiesLeft", &zombiesPill.transform(), "", 22, {0, 0.5f}, {196, 36}, {40, 0});
     zombiesText.alignment = ui::TextAnchor::MiddleLeft;
     zombiesPill.SetActive(false);
-    healthBar.SetActive(false);
     readout.AddComponentWith<FightReadout>([&](FightReadout& r) {
-        r.imgHealthFill = &healthFill;
-        r.txtHealth = &healthText;
         r.zombiesLeft = &zombiesPill;
-        r.healthBar = &healthBar;
         r.txtZombiesLeft = &zombiesText;
     });
 
@@ -326,9 +313,11 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     b.Label("LabelBonus", &btnStart.transform(), "BONUS LEVEL", 34, {0.5f, 0.5f}, {320, 92})
         .gameObject()
         .SetActive(false);
-    Object& startHint = b.Widget("btnStartFight_Tutorial", root, {0.5f, 0}, {360, 40}, {0, kBannerRoom + 130});
-    b.Label("Text", &startHint.transform(), "Tap FIGHT to hold the gates!", 26, {0.5f, 0.5f}, {360, 40});
-    b.Icon("Hand", &startHint.transform(), "arrow", {0.5f, 0}, {40, 40}, {0, -40}, kPlay)
+    // The hint stands over the button on a dark backing; its arrow, between them, points down at it.
+    Object& startHint = b.Widget("btnStartFight_Tutorial", root, {0.5f, 0}, {440, 48}, {0, kBannerRoom + 172});
+    b.Fill(startHint, Color(0.05f, 0.06f, 0.09f, 0.78f), 20).raycastTarget = false;
+    b.Label("Text", &startHint.transform(), "Tap FIGHT to hold the gates!", 26, {0.5f, 0.5f}, {420, 48});
+    b.Icon("Hand", &startHint.transform(), "arrow", {0.5f, 0}, {40, 40}, {0, -46}, Color::White())
         .transform()
         .SetLocalEulerAngles({0, 0, -90});
     startHint.SetActive(false);
@@ -337,12 +326,12 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& btnBonusWeapon = b.Button("btnBonusWeapon", root, "UiManager.BtnBonusWeapon", {0.5f, 0}, {230, 64},
                                       {125, kBannerRoom + 136}, kPlay, "Free hammer", "play", 24);
 
-    // ---- floating offers, right of centre ----
-    Object& floatCoins = b.Button("panelRewardFloatingCoins", root, "UiManager.BtnFloatReward", {1, 0}, {230, 70},
-                                  {-16, kBannerRoom + 140}, kGood, "+0", "coin", 26);
+    // ---- floating offers, left, under the endless entry (the right column holds the map buttons) ----
+    Object& floatCoins = b.Button("panelRewardFloatingCoins", root, "UiManager.BtnFloatReward", {0, 0.5f}, {230, 70},
+                                  {16, -70}, kGood, "+0", "coin", 26);
     ui::Text* floatText = floatCoins.transform().Find("Label")->gameObject().GetComponent<ui::Text>();
-    Object& floatTank = b.Button("panelRewardFloatingTank", root, "UiManager.BtnTank", {1, 0}, {230, 70},
-                                 {-16, kBannerRoom + 220}, kGood, "Ride the tank", "play", 24);
+    Object& floatTank = b.Button("panelRewardFloatingTank", root, "UiManager.BtnTank", {0, 0.5f}, {230, 70},
+                                 {16, -150}, kGood, "Ride the tank", "play", 24);
 
     // ---- notices ----
     Object& notiMoney = b.Label("notiColletMoney", root, "Collect your coins!", 30, {0.5f, 0.5f}, {500, 60}, {0, 120})
@@ -501,15 +490,14 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     // The finger sweeps over the joystick's place until the player moves.
     finger.AddComponentWith<DoPath>([](DoPath& d) { d.pos = {{-120, 200}, {0, 240}, {120, 200}, {0, 170}, {-120, 200}}; });
     finger.SetActive(false);
-    // The build hint: child 0 is its message, which goes once the hero is released.
+    // The build hint: child 0 is its message, which goes once the hero is released; the hint stays
+    // until the area is built.
     Object& build = b.Widget("tutObj_3_Build", tc, {0.5f, 0.5f}, {460, 64}, {0, -170});
     {
         Object& msg = b.Widget("Message", &build.transform(), {0.5f, 0.5f}, {460, 64});
         b.Fill(msg, Color(0.05f, 0.06f, 0.09f, 0.78f), 20).raycastTarget = false;
         b.Label("Text", &msg.transform(), "Spend your coins: build an area", 26, {0.5f, 0.5f}, {440, 60});
-        b.Icon("Arrow", &build.transform(), "arrow", {0.5f, 0}, {48, 48}, {0, -56}, kPlay)
-            .transform()
-            .SetLocalEulerAngles({0, 0, -90});
+        // The arrow at the area itself stands over the area's spot in the world (content).
         build.SetActive(false);
     }
     Object& upgradeSpot = hint("tut_4_UpgradeSpot", "Step on the upgrade spot", {0.5f, 0.5f}, {0, -170}, "arrow");

@@ -34,7 +34,10 @@ std::string Tutorial::CurrentStep() const {
 }
 
 void Tutorial::OnEnable() { FightControl::FightEnd.Add(this, &Tutorial::OnFightEnd); }
-void Tutorial::OnDisable() { FightControl::FightEnd.Remove(this, &Tutorial::OnFightEnd); }
+void Tutorial::OnDisable() {
+    FightControl::FightEnd.Remove(this, &Tutorial::OnFightEnd);
+    buildHint_ = 0;  // its routine stops with the object
+}
 
 void Tutorial::FightButton(bool show) {
     // Through the interface, so its own record of the button follows.

@@ -59,6 +59,8 @@ public:
 
     // True while the tutorial holds the hero still.
     bool HeroFrozen() const { return frozen_; }
+    // The build hint after a fight is pending or holds the hero: the start button waits for it.
+    bool HoldsFightButton() const { return buildHint_ != 0; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -233,6 +233,8 @@ void UiManager::HideShowBtnStartFight(bool val) {
     if (val && (InArena() || Fighting() || placeChanging || storeOpen)) return;
     // Until the player has moved once, the tutorial keeps the start button back.
     if (val && Tutorial::Exists() && !Tutorial::instance()->IsTutorialFingerComplete()) return;
+    // The build hint after a fight shows the button itself when it releases the hero.
+    if (val && Tutorial::Exists() && Tutorial::instance()->HoldsFightButton()) return;
     btnStartFightShown = val;
     Show(btnStartFight, val);
     if (val) {

@@ -325,6 +325,23 @@ void UiDrawer::DrawImage(ImDrawList& dl, const ui::DrawItem& it) {
     ImVec2 q[4];
     for (int i = 0; i < 4; ++i) q[i] = {it.quad[i].x, h_ - it.quad[i].y};
     bool axisAligned = std::fabs(q[0].y - q[1].y) < 0.01f && std::fabs(q[0].x - q[3].x) < 0.01f;
+    // A turned image (an arrow pointing somewhere, a needle): drawn upright on its own centre, then
+    // its vertices turned by the image's angle.
+    if (ui::UprightQuad upright; !axisAligned && ui::Unrotate(it.quad, upright)) {
+        ui::DrawItem flat = it;
+        for (int i = 0; i < 4; ++i) flat.quad[i] = upright.quad[i];
+        const int first = dl.VtxBuffer.Size;
+        DrawImage(dl, flat);
+        // In ImGui space (y down) the turn is the opposite way round.
+        const float cs = std::cos(upright.radians), sn = -std::sin(upright.radians);
+        const ImVec2 c{upright.center.x, h_ - upright.center.y};
+        for (int i = first; i < dl.VtxBuffer.Size; ++i) {
+            ImVec2& p = dl.VtxBuffer[i].pos;
+            const float dx = p.x - c.x, dy = p.y - c.y;
+            p = {c.x + cs * dx - sn * dy, c.y + sn * dx + cs * dy};
+        }
+        return;
+    }
     Box b{{std::min(q[0].x, q[2].x), std::min(q[0].y, q[2].y)}, {std::max(q[0].x, q[2].x), std::max(q[0].y, q[2].y)}};
     if (b.w() < 0.5f || b.h() < 0.5f) return;
     const std::string& sprite = it.sprite ? *it.sprite : std::string();

@@ -188,6 +188,9 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
     auto last = std::chrono::steady_clock::now();
     SDL_GameController* pad = nullptr;
     bool focused = true;
+    // Where the pointer was last seen by an event, in window coordinates.
+    bool pointerSeen = false;
+    ImVec2 pointerAt{};
     while (true) {
         // Window events to input; what ImGui's own windows take stays with them.
         SDL_Event e;
@@ -200,6 +203,13 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
         bool adShowing = ads->CurrentShow().active;
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_MOUSEMOTION) {
+                pointerSeen = true;
+                pointerAt = {float(e.motion.x), float(e.motion.y)};
+            } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+                pointerSeen = true;
+                pointerAt = {float(e.button.x), float(e.button.y)};
+            }
             switch (e.type) {
                 case SDL_QUIT:
                     input->Push(InputEvent::Of(InputEvent::Type::Quit));
@@ -284,6 +294,9 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The backend reads the pointer only while the window has the keyboard or mouse focus: a
+        // press that brings the window forward would reach the console with no position.
+        if (pointerSeen && !ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = pointerAt;
         ImGui::NewFrame();
 
         auto now = std::chrono::steady_clock::now();

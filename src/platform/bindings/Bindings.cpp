@@ -74,4 +74,15 @@ std::string Bindings::FormatFloat(float v) {
     return std::string(buf, p);
 }
 
+CallSummary SummariseCall(const CallResult& r, bool changed) {
+    static constexpr std::string_view kNothing = "did nothing";
+    if (!r.ok) return {CallOutcome::Failed, "error: " + (r.error.empty() ? std::string("the call failed") : r.error)};
+    if (r.value) {
+        const bool refused = r.value->compare(0, kNothing.size(), kNothing) == 0;
+        return {refused ? CallOutcome::DidNothing : CallOutcome::Done, *r.value};
+    }
+    if (!changed) return {CallOutcome::DidNothing, "did nothing: no state or saved key changed"};
+    return {CallOutcome::Done, "done"};
+}
+
 }  // namespace eng

@@ -27,6 +27,16 @@ struct CallResult {
     std::string error;
 };
 
+// What a call did, as one line for a person: its value or "done"; "did nothing: WHY" when the
+// operation refused (its own reason), or when it returned nothing and `changed` is false (nothing
+// the game publishes, its state or its saved keys, changed); or the error.
+enum class CallOutcome { Done, DidNothing, Failed };
+struct CallSummary {
+    CallOutcome outcome = CallOutcome::Done;
+    std::string text;
+};
+CallSummary SummariseCall(const CallResult& r, bool changed);
+
 class Bindings {
 public:
     using Args = std::span<const std::string>;

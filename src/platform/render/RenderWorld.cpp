@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Engine.h"
+#include "platform/render/Particles.h"
 
 namespace eng {
 namespace {
@@ -47,6 +48,15 @@ void RenderWorld::Add(ShapeRenderer& r) { AddIndexed(shapes_, r); }
 void RenderWorld::Remove(ShapeRenderer& r) { RemoveIndexed(shapes_, r); }
 void RenderWorld::Add(LineRenderer& r) { AddIndexed(lines_, r); }
 void RenderWorld::Remove(LineRenderer& r) { RemoveIndexed(lines_, r); }
+void RenderWorld::Add(ParticleRenderer& r) { AddIndexed(particles_, r); }
+void RenderWorld::Remove(ParticleRenderer& r) { RemoveIndexed(particles_, r); }
+
+size_t RenderWorld::ParticleCount() const {
+    size_t n = 0;
+    for (const ParticleRenderer* p : particles_) n += size_t(p->aliveCount());
+    return n;
+}
+
 void RenderWorld::Add(Camera& c) { AddTo(cameras_, c); }
 void RenderWorld::Remove(Camera& c) { RemoveFrom(cameras_, c); }
 void RenderWorld::Add(Light& l) { AddTo(lights_, l); }
@@ -150,6 +160,24 @@ void RenderWorld::Describe(FrameDescription& out) const {
 
     std::sort(out.translucent.begin(), out.translucent.end(),
               [](const auto& x, const auto& y) { return x.distance > y.distance; });
+    // Particles come after the other see-through shapes, in one run per kind so the renderer draws
+    // them in a batch: small glowing specks need no sorting among the rest. Each is a sphere or a
+    // box of its size, unrotated.
+    for (const ParticleRenderer* pr : particles_) {
+        for (const ParticleRenderer::Particle& p : pr->particles()) {
+            const float size = pr->SizeOf(p);
+            if (size <= 1e-4f) continue;
+            ShapeInstance inst;
+            inst.model = Mat4::TRS(p.position, Quat(), Vec3::One() * size);
+            inst.color = pr->ColorOf(p);
+            if (inst.color.a <= 0.004f) continue;
+            inst.glow = pr->glow;
+            if (inst.color.a < 0.999f)
+                out.translucent.push_back({pr->shape, inst, 0});
+            else
+                out.opaque[size_t(pr->shape)].push_back(inst);
+        }
+    }
 }
 
 RenderWorld& RenderWorld::Of(Engine& engine) {

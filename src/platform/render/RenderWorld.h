@@ -16,6 +16,7 @@
 namespace eng {
 
 class Engine;
+class ParticleRenderer;
 
 // Linear fog by distance from the camera, as the game switches it on for fights and the endless mode.
 struct FogSettings {
@@ -76,12 +77,18 @@ public:
     void Remove(ShapeRenderer& r);
     void Add(LineRenderer& r);
     void Remove(LineRenderer& r);
+    void Add(ParticleRenderer& r);
+    void Remove(ParticleRenderer& r);
     void Add(Camera& c);
     void Remove(Camera& c);
     void Add(Light& l);
     void Remove(Light& l);
 
     size_t ShapeCount() const { return shapes_.size(); }
+    // The particles alive in every shown particle renderer.
+    size_t ParticleCount() const;
+    // A seed for the next particle renderer's own generator.
+    uint64_t NextParticleSeed() { return ++particleSeeds_ * 0x9E3779B97F4A7C15ull; }
     Camera* MainCamera() const;
     Light* Sun() const;
 
@@ -97,6 +104,8 @@ public:
 private:
     std::vector<ShapeRenderer*> shapes_;
     std::vector<LineRenderer*> lines_;
+    std::vector<ParticleRenderer*> particles_;
+    uint64_t particleSeeds_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
 };

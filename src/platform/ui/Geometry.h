@@ -75,4 +75,28 @@ struct Affine2 {
     }
 };
 
+// A turned rectangle taken apart: its centre, the angle of its bottom edge (radians, counter-clockwise
+// in y-up space) and the same rectangle upright on that centre.
+struct UprightQuad {
+    Vec2 center{};
+    float radians = 0;
+    Vec2 quad[4];  // bottom-left, bottom-right, top-right, top-left
+};
+
+// Takes a quad (bottom-left, bottom-right, top-right, top-left, y up) apart into its upright
+// rectangle and its turn. False for a quad of no size or a mirrored one, which have no such turn.
+inline bool Unrotate(const Vec2 (&q)[4], UprightQuad& out) {
+    const Vec2 e = q[1] - q[0], up = q[3] - q[0];
+    const float w = e.Length(), h = up.Length();
+    if (w < 1e-4f || h < 1e-4f || e.x * up.y - e.y * up.x <= 0) return false;
+    out.center = (q[0] + q[2]) * 0.5f;
+    out.radians = std::atan2(e.y, e.x);
+    const Vec2 c = out.center;
+    out.quad[0] = {c.x - w / 2, c.y - h / 2};
+    out.quad[1] = {c.x + w / 2, c.y - h / 2};
+    out.quad[2] = {c.x + w / 2, c.y + h / 2};
+    out.quad[3] = {c.x - w / 2, c.y + h / 2};
+    return true;
+}
+
 }  // namespace eng::ui

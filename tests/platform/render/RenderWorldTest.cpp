@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/render/Particles.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Services.h"
 #include "support/EngineFixture.h"
@@ -189,6 +192,56 @@ TEST_F(RenderWorldTest, FollowCameraClosesOnItsTarget) {
     EXPECT_NEAR(Vec3::Dot(followObj.transform().forward(), Vec3(0, -9, 8).Normalized()), 1,
                 1e-4);  // looks at the target's chest
     (void)follow;
+}
+
+}  // namespace
+
+namespace {
+
+// Particles spread from their object, shrink and fade, are drawn while alive and are all gone a
+// lifetime after the last one left; hiding the object takes them away at once.
+TEST_F(RenderWorldTest, ParticlesSpreadFadeAndAreGoneAfterTheirLifetime) {
+    MainCamera({0, 5, -10}, {0, 0, 0});
+    Object& o = scene.CreateObject("Blast");
+    auto& p = o.AddComponentWith<ParticleRenderer>([](ParticleRenderer& r) {
+        r.burst = 20;
+        r.lifetime = 0.5f;
+        r.speed = 6;
+        r.startSize = 0.4f;
+        r.endSize = 0.1f;
+        r.startColor = Color(1, 0.8f, 0.2f, 0.9f);
+        r.endColor = Color(1, 0.2f, 0, 0);
+    });
+    Frames(1);
+    ASSERT_GT(p.aliveCount(), 0);
+    EXPECT_EQ(p.aliveCount(), 20) << "one burst when shown";
+    EXPECT_EQ(world.ParticleCount(), 20u);
+    world.Describe(frame);
+    EXPECT_EQ(frame.translucent.size(), 20u) << "every particle is drawn, see-through";
+
+    Seconds(0.2);
+    float farthest = 0;
+    for (const auto& q : p.particles()) farthest = std::max(farthest, Vec3::Distance(q.position, {}));
+    EXPECT_GT(farthest, 0.5f) << "they spread";
+    for (const auto& q : p.particles()) {
+        EXPECT_LT(p.SizeOf(q), 0.4f);
+        EXPECT_LT(p.ColorOf(q).a, 0.9f) << "they fade";
+    }
+    Seconds(0.4);
+    EXPECT_EQ(p.aliveCount(), 0) << "gone a lifetime after the burst";
+    world.Describe(frame);
+    EXPECT_TRUE(frame.translucent.empty());
+
+    // A stream emits at its rate while shown; hiding it clears what is out.
+    p.burst = 0;
+    p.rate = 50;
+    o.SetActive(false);
+    o.SetActive(true);
+    Seconds(0.2);
+    EXPECT_NEAR(p.aliveCount(), 10, 2);
+    o.SetActive(false);
+    EXPECT_EQ(p.aliveCount(), 0);
+    EXPECT_EQ(world.ParticleCount(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/log/Log.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Services.h"
@@ -80,6 +82,54 @@ TEST_F(UiTest, StretchPivotScaleAndRotationComposeAroundThePivot) {
     // The inner pivot sits (-10, -10) from the panel's; turned a quarter left that is (10, -10).
     EXPECT_NEAR(irt->PositionIn(canvas).x, 10, 1e-2);
     EXPECT_NEAR(irt->PositionIn(canvas).y, -10, 1e-2);
+}
+
+// The drawer draws a turned image upright on its centre and turns its vertices back by the angle it
+// takes from the draw list's quad: an arrow turned a quarter right points down.
+TEST_F(UiTest, ATurnedImageComesApartIntoItsUprightRectangleAndItsAngle) {
+    Screen(1280, 720);
+    Object& arrow = Widget("Arrow", nullptr, {0.5f, 0.5f}, {80, 40}, {100, 50});
+    arrow.AddComponent<Image>().sprite = "arrow";
+    const struct {
+        float degrees;
+        float expectRadians;
+    } cases[] = {{0, 0}, {30, 30 * kDeg2Rad}, {90, kPi / 2}, {-90, -kPi / 2}, {135, 135 * kDeg2Rad}};
+    for (const auto& c : cases) {
+        arrow.transform().SetLocalEulerAngles({0, 0, c.degrees});
+        ui.Build();
+        ASSERT_EQ(ui.drawList().size(), 1u);
+        const DrawItem& it = ui.drawList()[0];
+        UprightQuad up;
+        ASSERT_TRUE(Unrotate(it.quad, up)) << c.degrees;
+        EXPECT_NEAR(up.radians, c.expectRadians, 1e-4) << c.degrees;
+        // The canvas is the screen's size here: the centre is the widget's place on screen.
+        EXPECT_NEAR(up.center.x, 640 + 100, 1e-2) << c.degrees;
+        EXPECT_NEAR(up.center.y, 360 + 50, 1e-2) << c.degrees;
+        EXPECT_NEAR(up.quad[1].x - up.quad[0].x, 80, 1e-2) << c.degrees;
+        EXPECT_NEAR(up.quad[3].y - up.quad[0].y, 40, 1e-2) << c.degrees;
+        // Turning the upright corners back by the angle gives the drawn corners again.
+        for (int i = 0; i < 4; ++i) {
+            Vec2 d = up.quad[i] - up.center;
+            Vec2 back{up.center.x + std::cos(up.radians) * d.x - std::sin(up.radians) * d.y,
+                      up.center.y + std::sin(up.radians) * d.x + std::cos(up.radians) * d.y};
+            EXPECT_NEAR(back.x, it.quad[i].x, 1e-2) << c.degrees << " corner " << i;
+            EXPECT_NEAR(back.y, it.quad[i].y, 1e-2) << c.degrees << " corner " << i;
+        }
+    }
+    // The tip of an arrow turned a quarter right (its right edge's middle) is below its centre.
+    arrow.transform().SetLocalEulerAngles({0, 0, -90});
+    ui.Build();
+    const DrawItem& down = ui.drawList()[0];
+    Vec2 tip = (down.quad[1] + down.quad[2]) * 0.5f;
+    EXPECT_NEAR(tip.x, 740, 1e-2);
+    EXPECT_NEAR(tip.y, 410 - 40, 1e-2);
+
+    // A mirrored quad or one of no size has no turn to take apart.
+    UprightQuad up;
+    Vec2 mirrored[4] = {{10, 0}, {0, 0}, {0, 10}, {10, 10}};
+    EXPECT_FALSE(Unrotate(mirrored, up));
+    Vec2 flat[4] = {{0, 0}, {0, 0}, {0, 10}, {0, 10}};
+    EXPECT_FALSE(Unrotate(flat, up));
 }
 
 TEST_F(UiTest, ClickingAButtonCallsItsBoundOperationWithItsArguments) {

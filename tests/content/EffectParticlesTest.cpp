@@ -18,7 +18,8 @@ class EffectParticlesTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(content::InstallGame(engine, {}));
-        Frames(2);
+        // Past the weapon store's first announcement, which puts the weapons' effects away.
+        Seconds(0.5);
         base = eng::RenderWorld::Of(engine).ParticleCount();
     }
     size_t Particles() { return eng::RenderWorld::Of(engine).ParticleCount() - base; }

@@ -59,6 +59,10 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
                                   "Write what is done in the window (stick, pointer, keys, frames, the seed) as a "
                                   "driver script that replays the session headless")
                        ->type_name("FILE");
+    auto* report = cli.add_option("--report", o.reportDir,
+                                  "At the end of the run, write the campaign's balance report to DIR: balance.csv "
+                                  "(one row per level) and balance.png (its curve); DIR is created if missing")
+                       ->type_name("DIR");
     cli.add_option("--ads-fill", o.adsFill, "How often the local advert service has an advert: always, never or 0..1")
         ->type_name("FILL")
         ->check([](const std::string& v) {
@@ -81,7 +85,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
         return ParseOutcome::ExitError;
     }
     // An empty path would read as "not given" below and quietly pick the default.
-    for (const CLI::Option* path : {save, script, screenshot, record})
+    for (const CLI::Option* path : {save, script, screenshot, record, report})
         if (path->count() > 0 && path->as<std::string>().empty()) {
             std::cerr << path->get_name() << ": the path is empty\n";
             return ParseOutcome::ExitError;

@@ -16,6 +16,7 @@ struct Options {
     std::string scriptPath;  // "-" for standard input
     std::string screenshotPath;
     std::string recordPath;  // a window's session written as a driver script
+    std::string reportDir;   // the balance report's folder: balance.csv and balance.png at the end of the run
     std::string adsFill;     // the local advert service's fill: always, never or a probability
     int frames = -1;         // headless or screenshot: frames to run (-1: not given)
     int width = 1280;

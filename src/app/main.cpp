@@ -2,14 +2,15 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
+#include "app/BalanceReport.h"
 #include "app/Options.h"
 #include "app/Program.h"
 #include "platform/Engine.h"
 
 #ifdef GATEHOLD_HAS_WINDOW
 #include <fstream>
-#include <memory>
 
 #include "app/SessionRecorder.h"
 #include "platform/backends/Window.h"
@@ -33,8 +34,29 @@ int main(int argc, char** argv) {
         std::cerr << "no display to open the window on: run with --headless (with --script FILE or --frames N)\n";
         return 2;
     }
+    // The report's folder is made and checked before anything runs.
+    if (!options.reportDir.empty()) {
+        std::string why;
+        if (!app::PrepareReportDir(options.reportDir, why)) {
+            std::cerr << why << "\n";
+            return 2;
+        }
+    }
     eng::Engine engine;
     if (!app::SetupEngine(engine, options)) return 2;
+    std::unique_ptr<app::BalanceRecorder> balance;
+    if (!options.reportDir.empty()) balance = std::make_unique<app::BalanceRecorder>(engine);
+    // The report of a run that ended with `status`; one that cannot be written fails the run.
+    auto report = [&](int status) {
+        if (!balance) return status;
+        balance->Finish();
+        std::string why;
+        if (!app::WriteBalanceReport(options.reportDir, balance->rows(), why)) {
+            std::cerr << why << "\n";
+            return status == 0 ? 2 : status;
+        }
+        return status;
+    };
     int status = 0;
     if (options.headless) {
         status = app::RunHeadless(engine, options);
@@ -44,7 +66,9 @@ int main(int argc, char** argv) {
         if (!options.scriptPath.empty()) {
             status = app::RunHeadless(engine, options);
             if (status != 0) {
-                app::Shutdown(engine, status == 2);
+                const bool badInput = status == 2;
+                status = report(status);
+                app::Shutdown(engine, badInput);
                 return status;
             }
         }
@@ -61,6 +85,7 @@ int main(int argc, char** argv) {
             recordFile = std::make_unique<std::ofstream>(options.recordPath);
             if (!*recordFile) {
                 std::cerr << "cannot write the recording '" << options.recordPath << "'\n";
+                report(2);
                 app::Shutdown(engine, false);
                 return 2;
             }
@@ -77,6 +102,8 @@ int main(int argc, char** argv) {
         status = 2;
 #endif
     }
-    app::Shutdown(engine, options.headless && status == 2);
+    const bool badInput = options.headless && status == 2;
+    status = report(status);
+    app::Shutdown(engine, badInput);
     return status;
 }

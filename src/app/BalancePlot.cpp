@@ -170,7 +170,8 @@ namespace {
 
 constexpr Rgb kBackground{250, 250, 247};
 constexpr Rgb kInk{40, 40, 48};
-constexpr Rgb kGrid{222, 222, 218};
+constexpr Rgb kGrid{214, 214, 210};
+constexpr Rgb kFaintGrid{236, 236, 232};
 constexpr Rgb kMuted{110, 110, 118};
 constexpr Rgb kBoundary{70, 70, 80};
 constexpr Rgb kLevelBar{78, 132, 196};
@@ -194,11 +195,17 @@ Rgb BarColour(const BalanceRow& r) {
     return kLevelBar;
 }
 
-// A panel: its plot area and the scale of its left axis.
+// A panel: its plot area and the scale of its left axis, linear from 0 or logarithmic from 1 (where
+// 0 sits too).
 struct Panel {
     int left, top, right, bottom;
     double max;
-    int Y(double v) const { return bottom - int(std::lround((bottom - top) * std::clamp(v / max, 0.0, 1.0))); }
+    bool log = false;
+    double Fraction(double v) const {
+        if (log) return std::log10(std::max(v, 1.0)) / std::log10(max);
+        return v / max;
+    }
+    int Y(double v) const { return bottom - int(std::lround((bottom - top) * std::clamp(Fraction(v), 0.0, 1.0))); }
 };
 
 // The rows' places along the x axis.
@@ -213,12 +220,22 @@ struct Slots {
 // Grid, frame and tick labels of a panel's left axis (and of a right one scaled to `rightMax`).
 void Axes(Canvas& c, const Panel& p, const std::string& leftUnit, std::optional<double> rightMax,
           const std::string& rightUnit, Rgb rightColour) {
-    const double step = NiceStep(p.max, 5);
-    for (double v = 0; v <= p.max + 1e-9; v += step) {
+    auto tick = [&](double v, bool labelled) {
         const int y = p.Y(v);
-        c.Fill(p.left, y, p.right - p.left, 1, kGrid);
+        c.Fill(p.left, y, p.right - p.left, 1, labelled ? kGrid : kFaintGrid);
+        if (!labelled) return;
         const std::string label = TickLabel(v);
         c.Text(p.left - 8 - Canvas::TextWidth(label), y - Canvas::TextHeight() / 2, label, kInk);
+    };
+    if (p.log) {
+        for (double decade = 1; decade <= p.max + 1e-9; decade *= 10) {
+            tick(decade, true);
+            for (double m : {2.0, 5.0})
+                if (decade * m < p.max) tick(decade * m, false);
+        }
+    } else {
+        const double step = NiceStep(p.max, 5);
+        for (double v = 0; v <= p.max + 1e-9; v += step) tick(v, true);
     }
     c.Text(p.left - 8 - Canvas::TextWidth(leftUnit), p.top - 24, leftUnit, kMuted);
     if (rightMax) {
@@ -324,9 +341,9 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
         title += ", WORLD " + std::to_string(rows.front().world) + " TO " + std::to_string(rows.back().world);
     c.Text(left, 18, title, kInk, 3);
     const std::string summary = std::to_string(won) + " WON, " + std::to_string(lost) + " LOST, " +
-                                std::to_string(deaths) + " DEATHS, " + TickLabel(seconds) + " S OF FIGHTS, " +
+                                std::to_string(deaths) + (deaths == 1 ? " DEATH, " : " DEATHS, ") + TickLabel(seconds) + " S OF FIGHTS, " +
                                 TickLabel(earned) + " COINS EARNED";
-    c.Text(right - Canvas::TextWidth(summary), 24, summary, kMuted);
+    c.Text(left, 48, summary, kMuted);
 
     // Fight time and deaths.
     double maxTime = 1, maxDeaths = 1;
@@ -335,18 +352,19 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
         maxDeaths = std::max(maxDeaths, double(r.heroDeaths));
     }
     const double timeStep = NiceStep(maxTime, 5);
-    const double deathStep = NiceStep(maxDeaths, 4);
-    Panel top{left, 120, right, 410, std::ceil(maxTime / timeStep) * timeStep};
-    const double deathMax = std::ceil(maxDeaths / deathStep) * deathStep;
-    c.Text(left, 68, "FIGHT TIME AND HERO DEATHS BY LEVEL", kInk);
+    // Headroom above the most deaths, so that its point stays clear of the panel's top.
+    const double deathStep = NiceStep(maxDeaths + 1, 4);
+    Panel top{left, 130, right, 410, std::ceil(maxTime / timeStep) * timeStep};
+    const double deathMax = std::ceil((maxDeaths + 1) / deathStep) * deathStep;
+    c.Text(left, 80, "FIGHT TIME AND HERO DEATHS BY LEVEL", kInk);
     {
         int x = left + Canvas::TextWidth("FIGHT TIME AND HERO DEATHS BY LEVEL") + 40;
-        x = LegendBox(c, x, 68, kLevelBar, "LEVEL");
-        x = LegendBox(c, x, 68, kBossBar, "BOSS");
-        x = LegendBox(c, x, 68, kBonusBar, "BONUS");
-        x = LegendBox(c, x, 68, kEndlessBar, "ENDLESS");
-        x = LegendBox(c, x, 68, kNotWon, "NOT WON", true);
-        LegendLine(c, x, 68, kDeaths, "DEATHS");
+        x = LegendBox(c, x, 80, kLevelBar, "LEVEL");
+        x = LegendBox(c, x, 80, kBossBar, "BOSS");
+        x = LegendBox(c, x, 80, kBonusBar, "BONUS");
+        x = LegendBox(c, x, 80, kEndlessBar, "ENDLESS");
+        x = LegendBox(c, x, 80, kNotWon, "NOT WON", true);
+        LegendLine(c, x, 80, kDeaths, "DEATHS");
     }
     Axes(c, top, "SECONDS", deathMax, "DEATHS", kDeaths);
     const Slots slots{left, right, rows.size()};
@@ -359,16 +377,21 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
             c.Frame(x - 1, y - 1, barWidth + 2, top.bottom - y + 2, kNotWon);
             c.Frame(x - 2, y - 2, barWidth + 4, top.bottom - y + 4, kNotWon);
         }
-        if (r.attempts > 1) {
-            const std::string tries = "X" + std::to_string(r.attempts);
-            if (Canvas::TextWidth(tries) <= int(slots.width()) + 4)
-                c.Text(slots.Center(i) - Canvas::TextWidth(tries) / 2, y - 20, tries, kNotWon);
-        }
     }
     Panel deathsPanel = top;
     deathsPanel.max = deathMax;
     Series(c, deathsPanel, slots, rows, [](const BalanceRow& r) { return std::optional<double>(r.heroDeaths); },
            kDeaths, 2);
+    // The attempts over a bar, on top of the deaths' line.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].attempts < 2) continue;
+        const std::string tries = "X" + std::to_string(rows[i].attempts);
+        const int w = Canvas::TextWidth(tries);
+        if (w > int(slots.width()) + 4) continue;
+        const int x = slots.Center(i) - w / 2, y = std::max(top.top + 4, top.Y(rows[i].fightSeconds) - 22);
+        c.Fill(x - 3, y - 3, w + 6, Canvas::TextHeight() + 6, kBackground);
+        c.Text(x, y, tries, kNotWon);
+    }
     LevelAxis(c, top, slots, rows, true);
 
     // Coins against prices.
@@ -385,18 +408,19 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
         for (const auto& [price, colour] : prices)
             if (std::optional<int> v = price(r)) maxCoins = std::max(maxCoins, double(*v));
     }
-    const double coinStep = NiceStep(maxCoins, 5);
-    Panel bottom{left, 540, right, 820, std::ceil(maxCoins / coinStep) * coinStep};
-    c.Text(left, 478, "COINS EARNED PER LEVEL AGAINST THE NEXT PRICES", kInk);
+    // Prices and earnings differ by orders of magnitude across a campaign: a logarithmic axis shows
+    // how many levels' earnings the next purchase costs.
+    Panel bottom{left, 550, right, 820, std::pow(10.0, std::ceil(std::log10(maxCoins) - 1e-9)), true};
+    c.Text(left, 470, "COINS EARNED PER LEVEL AGAINST THE NEXT PRICES (LOG SCALE)", kInk);
     {
         int x = left;
-        x = LegendBox(c, x, 504, kCoinsBar, "COINS EARNED");
-        x = LegendLine(c, x, 504, kBalance, "COINS LEFT");
-        x = LegendLine(c, x, 504, kArea, "NEXT AREA");
-        x = LegendLine(c, x, 504, kDamage, "DAMAGE");
-        x = LegendLine(c, x, 504, kFireRate, "FIRE RATE");
-        x = LegendLine(c, x, 504, kHealth, "HEALTH");
-        LegendLine(c, x, 504, kGuard, "GUARD");
+        x = LegendBox(c, x, 496, kCoinsBar, "COINS EARNED");
+        x = LegendLine(c, x, 496, kBalance, "COINS LEFT");
+        x = LegendLine(c, x, 496, kArea, "NEXT AREA");
+        x = LegendLine(c, x, 496, kDamage, "DAMAGE");
+        x = LegendLine(c, x, 496, kFireRate, "FIRE RATE");
+        x = LegendLine(c, x, 496, kHealth, "HEALTH");
+        LegendLine(c, x, 496, kGuard, "GUARD");
     }
     Axes(c, bottom, "COINS", std::nullopt, "", kInk);
     for (size_t i = 0; i < rows.size(); ++i) {

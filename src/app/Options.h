@@ -11,6 +11,9 @@ struct Options {
     bool headless = false;
     bool fresh = false;
     bool debug = false;
+    bool autoplay = false;   // the autoplay player plays the campaign
+    int autoplayLevels = 0;  // with autoplay: levels to try (0: maps 1 to 5, the bonus levels, the endless mode)
+    bool window = false;     // a window asked for: no headless run in its place when there is no display
     std::optional<uint64_t> seed;
     std::string savePath;    // empty: the user's data directory
     std::string scriptPath;  // "-" for standard input

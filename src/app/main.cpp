@@ -29,10 +29,21 @@ int main(int argc, char** argv) {
             break;
     }
     // A window with nowhere to show would run unseen at full load; a screenshot renders offscreen.
+    // Unless a window was asked for, the autoplay player plays headless instead: three levels on a
+    // throw-away save, unless told how many and where.
     if (!options.headless && options.screenshotPath.empty() && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-        std::cerr << "no display to open the window on: run with --headless (with --script FILE or --frames N)\n";
-        return 2;
+        if (options.window || !options.recordPath.empty()) {
+            std::cerr << "no display to open the window on: run with --headless (with --script FILE or --frames N)\n";
+            return 2;
+        }
+        if (!options.autoplay) options.autoplayLevels = 3;
+        std::cerr << "no display to open the window on: the autoplay player plays "
+                  << (options.autoplayLevels > 0 ? std::to_string(options.autoplayLevels) + " levels"
+                                                 : std::string("the campaign"))
+                  << " headless (--window insists on a window; --headless --script FILE runs a script)" << std::endl;
+        options.headless = options.autoplay = true;
+        if (options.savePath.empty()) options.fresh = true;
     }
     // The report's folder is made and checked before anything runs.
     if (!options.reportDir.empty()) {
@@ -78,6 +89,16 @@ int main(int argc, char** argv) {
         cfg.screenshotPath = options.screenshotPath;
         cfg.screenshotFrames = options.screenshotPath.empty() ? 0 : options.frames;
         cfg.showConsole = options.debug;
+        // The autoplay player gives each frame's inputs; the window steps fixed frames, as headless.
+        std::unique_ptr<app::Autoplay> autoplay;
+        if (options.autoplay) {
+            autoplay = std::make_unique<app::Autoplay>(engine, std::cout, app::AutoplayFrom(options));
+            cfg.fixedStep = true;
+            cfg.onFrame = [&engine, &autoplay](const eng::FrameTiming&) {
+                autoplay->Tick();
+                if (autoplay->Finished()) engine.RequestQuit();
+            };
+        }
         cfg.stateJson = [&engine] { return eng::BuildState(engine).dump(); };
         std::unique_ptr<std::ofstream> recordFile;
         std::unique_ptr<app::SessionRecorder> recorder;
@@ -97,6 +118,10 @@ int main(int argc, char** argv) {
         }
         status = eng::RunWindowed(engine, cfg);
         recorder.reset();
+        if (autoplay) {
+            autoplay->Summary();
+            if (status == 0) status = autoplay->Status();
+        }
 #else
         std::cerr << "this build has no window; run with --headless\n";
         status = 2;

@@ -1,0 +1,699 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "base/ResourceManager.h"
+#include "base/WeaponPlace.h"
+#include "combat/EndlessLevel.h"
+#include "combat/FightManager.h"
+#include "combat/Zombie.h"
+#include "combat/ZombieDoor.h"
+#include "core/StaticObjs.h"
+#include "flow/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/ads/Ads.h"
+#include "platform/bindings/StateReport.h"
+#include "platform/input/Input.h"
+#include "platform/loop/Time.h"
+#include "platform/nav/Navigation.h"
+#include "platform/random/Random.h"
+#include "platform/ui/Controls.h"
+
+namespace app {
+namespace {
+
+using json = nlohmann::json;
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr int kDecideEvery = 15;        // frames between the quarter-second decisions
+constexpr float kArrived = 0.3f;        // on a spot: this near its centre
+constexpr float kCornerReached = 0.2f;  // a path corner passed
+constexpr double kRepath = 0.25;        // seconds between path queries
+constexpr float kDanger = 3.5f;         // a zombie this near makes the hero step away
+constexpr float kRingShare = 0.45f;     // the ring's radius, as a share of the doors' distance
+constexpr int kRingPoints = 16;
+constexpr double kGoalGiveUp = 25;      // seconds of walking to a spot before another is chosen
+constexpr int kBonusGems = 10;          // the bonus offer's gem price
+
+float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+Vec3 JsonVec(const json& j) {
+    if (!j.is_array() || j.size() < 3) return {};
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+template <class T>
+T Get(const json& j, const char* path, T fallback) {
+    try {
+        json::json_pointer p(path);
+        if (!j.contains(p)) return fallback;
+        return j.at(p).get<T>();
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+bool ButtonShown(const json& st, const char* name) { return Get<bool>(st, (std::string("/ui/buttons/") + name).c_str(), false); }
+
+// A shopping goal between fights: a spot to stand on and what to press there.
+struct Goal {
+    std::string what;       // for the log of a give-up: "area Room_2", "damage"
+    std::string spot;       // the spot's object name
+    Vec3 at{};
+    std::string operation;  // the panel button pressed on arrival; empty for an area, paid by standing
+    std::string argument;
+    std::string area;       // an area paid by standing on its spot
+};
+
+}  // namespace
+
+struct Autoplay::Impl {
+    eng::Engine& engine;
+    std::ostream& out;
+    AutoplaySettings settings;
+    Counters counters;
+
+    long frame = 0;
+    int status = 0;
+    bool finished = false, summarised = false;
+    std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
+    double gameStart = 0;
+
+    // The stick this frame.
+    Vec2 stick{};
+    // The walk in progress.
+    std::vector<Vec3> corners;
+    double nextPath = -1;
+    Vec3 pathGoal{};
+    Vec3 lastCheckAt{};
+    double nextStuckCheck = 0, sidestepUntil = -1;
+    float side = 1;
+
+    // Between fights.
+    std::optional<Goal> goal;
+    double goalSince = 0;
+    double goalPressedAt = -1;
+    std::set<std::string> refused;  // spots given up on for this level
+    double calmSince = 0;           // the last time a fight ran
+    bool endlessFirstDone = false, endlessFinalDue = false, endlessEntered = false;
+
+    // The level being played.
+    int world = 0, map = 0, level = 0, total = 0;
+    int attempts = 0, deaths = 0;
+    double fightTime = 0, fightStartedAt = -1;
+    int coinsAtStart = 0, gemsAtStart = 0, gained = 0, spent = 0, lastCoins = -1;
+    bool wasFighting = false, heroWasDead = false, inBonus = false;
+    int endlessWaveSeen = 0;
+    double endlessStart = 0;
+
+    // In the fight.
+    Vec3 centre{};
+    float ring = 2.5f;
+    std::optional<Vec3> fleeTo;
+
+    Impl(eng::Engine& e, std::ostream& o, AutoplaySettings s) : engine(e), out(o), settings(s) {
+        gameStart = engine.time().time;
+    }
+
+    double Now() const { return engine.time().time; }
+    game::GameManager* Manager() const {
+        return game::GameManager::Exists() ? game::GameManager::instance() : nullptr;
+    }
+    game::FightControl* Fight() const { return game::StaticObjs::instance()->fightManager.get(); }
+    game::HeroControl* Hero() const { return game::StaticObjs::instance()->playerMovement.get(); }
+    eng::Object* HeroObject() const { return game::StaticObjs::instance()->player.get(); }
+    bool AdvertReady(const json& st) const { return Get<bool>(st, "/ads/loaded", false); }
+
+    // ---- buttons, as a click ----
+
+    bool Press(std::string_view operation, std::string_view argument = {}) {
+        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false)) {
+            if (b->operation != operation) continue;
+            if (!argument.empty() && (b->arguments.empty() || b->arguments.front() != argument)) continue;
+            if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+            if (b->Press()) {
+                ++counters.presses;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool PressNamed(std::string_view name) {
+        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false)) {
+            if (b->gameObject().name() != name || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+            if (b->Press()) {
+                ++counters.presses;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // ---- the stick ----
+
+    // Steers along the nav mesh towards `to`; true once there.
+    bool SteerTo(Vec3 to, float arrive = kArrived) {
+        eng::Object* hero = HeroObject();
+        if (!hero) return false;
+        const Vec3 at = hero->transform().position();
+        const float left = Flat(at, to);
+        if (left <= arrive) {
+            stick = {};
+            return true;
+        }
+        if (Now() >= nextPath || Flat(pathGoal, to) > 0.5f) {
+            corners = eng::NavMesh::CalculatePath(at, to);
+            nextPath = Now() + kRepath;
+            pathGoal = to;
+        }
+        Vec3 aim = to;
+        for (size_t i = 1; i < corners.size(); ++i)
+            if (Flat(at, corners[i]) > kCornerReached) {
+                aim = corners[i];
+                break;
+            }
+        Vec2 dir{aim.x - at.x, aim.z - at.z};
+        const float len = dir.Length();
+        if (len > 1e-4f) dir = dir * (1.0f / len);
+        // Held up by a body the nav mesh does not know: round it a moment, one side, then the other.
+        if (Now() >= nextStuckCheck) {
+            if (Flat(at, lastCheckAt) < 0.05f) {
+                sidestepUntil = Now() + 0.4;
+                side = -side;
+            }
+            lastCheckAt = at;
+            nextStuckCheck = Now() + 0.5;
+        }
+        if (Now() < sidestepUntil) dir = Vec2{-dir.y * side, dir.x * side} * 0.8f + dir * 0.6f;
+        stick = dir * std::clamp(left / 1.2f, 0.35f, 1.0f);
+        return false;
+    }
+
+    // ---- bookkeeping ----
+
+    void NoteBalances() {
+        auto* rm = game::ResourceManager::Exists() ? game::ResourceManager::instance() : nullptr;
+        if (!rm) return;
+        const int coins = rm->CurrentCoin();
+        if (lastCoins >= 0) {
+            if (coins > lastCoins) gained += coins - lastCoins;
+            if (coins < lastCoins) spent += lastCoins - coins;
+        }
+        lastCoins = coins;
+    }
+
+    void BeginLevel() {
+        game::GameManager* gm = Manager();
+        world = gm->CurrentWorld();
+        map = gm->CurrentWorldIndex();
+        level = gm->CurrentLevel();
+        total = gm->CurrentLevelTotal();
+        attempts = deaths = 0;
+        fightTime = 0;
+        gained = spent = 0;
+        auto* rm = game::ResourceManager::instance();
+        coinsAtStart = rm->CurrentCoin();
+        gemsAtStart = rm->CurrentGem();
+        refused.clear();
+    }
+
+    void LevelLine(const char* result) {
+        auto* rm = game::ResourceManager::instance();
+        out << fmt::format("autoplay: world {} map {} level {}{}: {} in {:.1f} s ({} attempt{}, {} death{}), coins {} "
+                           "(+{} -{}), gems {}",
+                           world, map, level, inBonus ? " (bonus level)" : "", result, fightTime, attempts,
+                           attempts == 1 ? "" : "s", deaths, deaths == 1 ? "" : "s", rm->CurrentCoin(), gained, spent,
+                           rm->CurrentGem())
+            << std::endl;
+    }
+
+    void Fail(const std::string& why) {
+        out << "autoplay: " << why << std::endl;
+        status = 1;
+        finished = true;
+    }
+
+    void CountTried(bool won) {
+        ++counters.levelsTried;
+        if (won) ++counters.levelsWon;
+        if (won && inBonus) ++counters.bonusWon;
+        if (settings.levels > 0 && counters.levelsTried >= settings.levels) finished = true;
+    }
+
+    // The campaign's end: the fifth map finished (the game goes on in world 6 on map 4).
+    bool CampaignDone() const { return settings.levels == 0 && Manager() && Manager()->CurrentWorld() > 5; }
+
+    // ---- one frame ----
+
+    void Tick() {
+        if (finished) return;
+        ++frame;
+        game::GameManager* gm = Manager();
+        if (!gm || !game::StaticObjs::Exists()) {
+            Push();
+            return;
+        }
+        if (total == 0) BeginLevel();
+        NoteBalances();
+        game::FightControl* fight = Fight();
+        const bool fighting = fight && fight->isFight;
+        game::HeroControl* hero = Hero();
+        const bool heroDead = hero && hero->isDead;
+        if (fighting && !wasFighting) {
+            fightStartedAt = Now();
+            inBonus = fight->isBonusLevel;
+            if (!fight->isEndless) ++attempts;
+            fleeTo.reset();
+            FindCentre();
+        }
+        if (fighting) fightTime += engine.time().deltaTime, calmSince = Now();
+        if (heroDead && !heroWasDead && fighting) ++deaths;
+        heroWasDead = heroDead;
+        wasFighting = fighting;
+
+        // A level won moves the level total on.
+        if (gm->CurrentLevelTotal() > total) {
+            LevelLine("won");
+            CountTried(true);
+            inBonus = false;
+            BeginLevel();
+            if (finished) return Push();
+            if (CampaignDone() && !endlessFinalDue && !endlessEntered) endlessFinalDue = true;
+        }
+        if (attempts > settings.attemptsPerLevel && !fighting) {
+            LevelLine("given up");
+            CountTried(false);
+            return Fail(fmt::format("world {} map {} level {} could not be won in {} attempts", world, map, level,
+                                    settings.attemptsPerLevel));
+        }
+        if (fighting && fightStartedAt >= 0 && Now() - fightStartedAt > settings.stuckSeconds && !fight->isEndless)
+            return Fail(fmt::format("world {} map {} level {}: the fight has not ended after {:.0f} s (seed {})", world,
+                                    map, level, settings.stuckSeconds, eng::Random::CurrentSeed()));
+        if (!fighting && Now() - calmSince > settings.stuckSeconds)
+            return Fail(fmt::format("world {} map {} level {}: no fight started in {:.0f} s", world, map, level,
+                                    settings.stuckSeconds));
+
+        CloseAdvertCard();
+        if (fighting && !heroDead && !(fight->isEndless && EndlessPanelOpen())) FightSteer();
+        if (frame % kDecideEvery == 0) Decide(fighting, heroDead);
+        Push();
+    }
+
+    void Push() {
+        if (auto* input = engine.Find<eng::InputSystem>()) input->Push(eng::InputEvent::Stick(stick));
+    }
+
+    // An advert on screen is closed from its card once it has paid (or at once when it cannot).
+    void CloseAdvertCard() {
+        eng::AdsService* ads = engine.Find<eng::AdsService>();
+        if (!ads) return;
+        eng::AdsService::Showing s = ads->CurrentShow();
+        if (s.active && s.rewarded) ads->CloseCurrent();
+    }
+
+    bool EndlessPanelOpen() const {
+        game::EndlessLevel* e = game::EndlessLevel::Exists() ? game::EndlessLevel::instance() : nullptr;
+        return e && e->IsPanelOpen();
+    }
+
+    // ---- the fight ----
+
+    void FindCentre() {
+        eng::Object* place = Manager()->ActivePlace();
+        eng::Object* hero = HeroObject();
+        std::vector<Vec3> doors;
+        if (place)
+            for (game::ZombieDoor* d : place->GetComponentsInChildren<game::ZombieDoor>())
+                doors.push_back(d->transform().position());
+        if (doors.empty()) {
+            centre = hero ? hero->transform().position() : Vec3{};
+            ring = 3;
+            return;
+        }
+        Vec3 sum{};
+        for (const Vec3& d : doors) sum = sum + d;
+        centre = sum * (1.0f / float(doors.size()));
+        float mean = 0;
+        for (const Vec3& d : doors) mean += Flat(d, centre);
+        mean /= float(doors.size());
+        ring = std::clamp(mean * kRingShare, 1.5f, 6.0f);
+    }
+
+    std::vector<Vec3> LivingZombies() const {
+        std::vector<Vec3> at;
+        auto* fm = dynamic_cast<game::FightManager*>(Fight());
+        if (!fm) return at;
+        for (const eng::Handle<eng::Object>& h : fm->currentEnemiesWave) {
+            eng::Object* o = h.get();
+            if (!o || !o->activeInHierarchy()) continue;
+            game::Zombie* z = o->GetComponent<game::Zombie>();
+            if (!z || z->IsDead) continue;
+            at.push_back(o->transform().position());
+        }
+        return at;
+    }
+
+    void FightSteer() {
+        eng::Object* hero = HeroObject();
+        if (!hero) return;
+        if (frame % 3 != 0 && !fleeTo) return;  // keeps last frame's stick
+        const Vec3 at = hero->transform().position();
+        const std::vector<Vec3> zombies = LivingZombies();
+        auto nearest = [&](Vec3 p) {
+            float best = 1e9f;
+            for (const Vec3& z : zombies) best = std::min(best, Flat(p, z));
+            return best;
+        };
+        const float near = nearest(at);
+        if (!fleeTo && near > kDanger) {
+            stick = {};
+            return;
+        }
+        if (frame % 3 == 0) {
+            // The ring point farthest from the zombies, not past one of them, not too far to walk.
+            std::optional<Vec3> best;
+            float bestScore = -1e9f;
+            for (int i = 0; i <= kRingPoints; ++i) {
+                Vec3 c = centre;
+                if (i < kRingPoints) {
+                    const float a = float(i) * 6.2831853f / kRingPoints;
+                    c = centre + Vec3{std::cos(a) * ring, 0, std::sin(a) * ring};
+                }
+                float score = nearest(c) - 0.35f * Flat(at, c);
+                for (const Vec3& z : zombies) {
+                    // A zombie near the straight way there.
+                    Vec2 ab{c.x - at.x, c.z - at.z}, az{z.x - at.x, z.z - at.z};
+                    const float l2 = ab.x * ab.x + ab.y * ab.y;
+                    const float t = l2 > 1e-6f ? std::clamp((az.x * ab.x + az.y * ab.y) / l2, 0.0f, 1.0f) : 0;
+                    const float dx = at.x + ab.x * t - z.x, dz = at.z + ab.y * t - z.z;
+                    if (dx * dx + dz * dz < 1.0f) score -= 3;
+                }
+                if (score > bestScore) bestScore = score, best = c;
+            }
+            if (!fleeTo || !best || Flat(*best, *fleeTo) > 0.75f) fleeTo = best;
+        }
+        if (!fleeTo || SteerTo(*fleeTo, 0.4f)) {
+            fleeTo.reset();
+            stick = {};
+        }
+    }
+
+    // ---- the quarter-second decisions ----
+
+    void Decide(bool fighting, bool heroDead) {
+        game::GameManager* gm = Manager();
+        const json st = eng::BuildState(engine);
+        if (Get<bool>(st, "/progress/placeChanging", false)) {
+            stick = {};
+            goal.reset();
+            return;
+        }
+        const bool ready = AdvertReady(st);
+        const std::string place = Get<std::string>(st, "/place/kind", "map");
+
+        // A fallen hero.
+        if (heroDead || ButtonShown(st, "BtnPlayerRevive") || ButtonShown(st, "BtnRetryLevel")) {
+            stick = {};
+            if (ready && Press("UiManager.BtnPlayerRevive")) return;
+            if (Press("UiManager.BtnRetryLevel")) return;
+        }
+        if (place == "endless") return DecideEndless(st, ready);
+        if (place == "bonus") {
+            if (PressNamed("BtnArenaContinue")) {
+                out << fmt::format("autoplay: bonus arena left after {:.1f} s", fightTime) << std::endl;
+            }
+            return;
+        }
+        if (fighting) return;
+
+        // What covers the map.
+        if (Press("ChestBonusManager.CloseChest")) return;
+        if (ready && Press("BonusMeter.GetBonus")) return;
+        if (ready && Press("UiManager.OpenChestBoxWithAd")) return;
+        if (Press("UiManager.BtnTodayOfferClose")) return;
+        if (ready && Press("UiManager.BtnAdGem")) return;
+        if (Press("UiManager.BtnAdGemNoThanks")) return;
+        if (ready && Press("UiManager.BtnFloatReward")) return;
+        if (Press("PiggyBank.ClaimGems")) return;
+        if (Press("PiggyBank.HidePanel")) return;
+        if (Press("PacksManager.ClosePremiumPackPanel")) return;
+        if (Press("PacksManager.CloseVIPPanel")) return;
+        if (Press("StoreSkin.BtnCloseStore")) return;
+        if (Press("UiManager.BtnBonusLvlFirstTime")) return;
+        if (ready && Press("UiManager.BtnBonusLvlWithAd")) return;
+        if (Get<int>(st, "/balances/gems", 0) >= kBonusGems && Press("UiManager.BtnBonusLvlWithGem")) return;
+        if (Press("UiManager.BtnBonusLvlNoBonus")) return;
+        if (Get<bool>(st, "/ui/storeOpen", false) || Get<bool>(st, "/ui/tutorialFrozen", false)) {
+            stick = {};
+            return;
+        }
+        if (Get<bool>(st, "/piggy/full", false) && Press("PiggyBank.ShowPanel")) return;
+
+        // Shopping.
+        if (Shop(st)) return;
+        stick = {};
+        // The endless mode, when its play button shows.
+        const bool endlessWanted = (!endlessFirstDone || endlessFinalDue) && !gm->isBonusLevel();
+        if (endlessWanted && Press("UiManager.BtnEndlessPlay")) {
+            endlessEntered = true;
+            endlessStart = Now();
+            endlessWaveSeen = 0;
+            return;
+        }
+        if (endlessWanted && Press("UiManager.BtnEndless")) return;
+        if (CampaignDone() && !endlessFinalDue) {
+            finished = true;
+            return;
+        }
+        if (CampaignDone() && endlessFinalDue && !endlessEntered) {
+            // The final run waits for the entry; without one the campaign ends here.
+            if (!ButtonShown(st, "BtnEndless")) {
+                endlessFinalDue = false;
+                finished = true;
+                return;
+            }
+        }
+        if (Press("UiManager.BtnStartFight")) return;
+        // Nothing to press: the first move brings the start button up.
+        if (!ButtonShown(st, "btnStartFight") && Now() - calmSince > 1) stick = Vec2{0, 0.6f};
+    }
+
+    void DecideEndless(const json& st, bool ready) {
+        if (ready && Press("FightManager.RevivePlayer")) return;
+        const int wave = Get<int>(st, "/endless/wave", 0) + 1;
+        endlessWaveSeen = std::max(endlessWaveSeen, wave);
+        if (Get<bool>(st, "/endless/panel/open", false)) {
+            if (wave >= settings.endlessWaves && Press("EndlessLevel.End")) return;
+            // The power furthest from its cap, damage first.
+            static constexpr const char* kOrder[] = {"Damage", "FireRate", "Health", "Speed"};
+            const char* pick = nullptr;
+            float share = 2;
+            for (const char* p : kOrder) {
+                const float lv = Get<float>(st, (std::string("/endless/levels/") + p).c_str(), 1);
+                const float cap = Get<float>(st, (std::string("/endless/caps/") + p).c_str(), 1);
+                if (lv >= cap || !Offered(st, p, ready)) continue;
+                if (lv / cap < share) share = lv / cap, pick = p;
+            }
+            if (pick && Press("EndlessLevel.SetPower", pick)) return;
+            if (Offered(st, "Revive", ready) && Press("EndlessLevel.SetPower", "Revive")) return;
+            Press("EndlessLevel.End");
+            return;
+        }
+        if (PressNamed("BtnArenaContinue")) {
+            ++counters.endlessRuns;
+            counters.bestEndlessWave = std::max(counters.bestEndlessWave, endlessWaveSeen);
+            out << fmt::format("autoplay: endless run: {} wave{} in {:.1f} s", endlessWaveSeen,
+                               endlessWaveSeen == 1 ? "" : "s", Now() - endlessStart)
+                << std::endl;
+            if (endlessFinalDue) {
+                endlessFinalDue = false;
+                finished = true;
+            }
+            endlessFirstDone = true;
+            endlessEntered = false;
+        }
+    }
+    // A power-up card on the panel that can be taken now (an advert card only with an advert ready).
+    static bool Offered(const json& st, std::string_view choice, bool ready) {
+        for (const json& c : Get<json>(st, "/endless/panel/choices", json::array()))
+            if (c.value("choice", "") == choice) return ready || !c.value("advert", false);
+        return false;
+    }
+
+    // ---- shopping between fights ----
+
+    const json* SpotOfKind(const json& st, const std::string& kind) const {
+        for (const json& s : st["spots"])
+            if (s.value("kind", "") == kind && s.value("shown", false)) return &s;
+        return nullptr;
+    }
+
+    std::optional<Goal> ChooseGoal(const json& st) {
+        const int coins = Get<int>(st, "/balances/coins", 0);
+        const int gems = Get<int>(st, "/balances/gems", 0);
+        // 1. The cheapest area on show that can be paid in full.
+        std::optional<Goal> best;
+        int bestCost = 1 << 30;
+        for (const json& s : st["spots"]) {
+            if (s.value("kind", "") != "build" || !s.value("shown", false) || s.value("built", true)) continue;
+            const std::string area = s.value("area", "");
+            const json& a = st["areas"][area];
+            if (a.value("popUp", false)) continue;
+            const int left = a.value("left", 1 << 30);
+            if (left > coins || left >= bestCost || refused.count(s.value("name", ""))) continue;
+            bestCost = left;
+            best = Goal{"area " + area, s.value("name", ""), JsonVec(s["position"]), "", "", area};
+        }
+        if (best) return best;
+        // 2. Damage, fire rate, health: the cheapest; 3. a guard; 4. doors, traps, speed.
+        struct Track {
+            const char* key;
+            const char* spotKind;
+            const char* operation;
+        };
+        static constexpr Track kFirst[] = {{"damage", "GunUpgrade", "UpgradeGun.UpgradeDamage"},
+                                           {"fireRate", "GunUpgrade", "UpgradeGun.UpgradeFireRate"},
+                                           {"health", "HealthUpgrade", "UpgradeGun.UpgradeDamage"}};
+        static constexpr Track kLater[] = {{"doors", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeDamage"},
+                                           {"traps", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeFireRate"},
+                                           {"speed", "HealthUpgrade", "UpgradeGun.UpgradeFireRate"}};
+        auto cheapest = [&](const auto& tracks) -> std::optional<Goal> {
+            std::optional<Goal> pick;
+            int pickCost = 1 << 30;
+            for (const Track& t : tracks) {
+                const json& u = st["upgrades"][t.key];
+                if (!u.is_object()) continue;
+                const int price = u.value("price", 1 << 30);
+                if (u.value("level", 99.0) >= u.value("max", 0) || price > coins || price >= pickCost) continue;
+                // The fire rate is sold in world 1 once the damage has gone up.
+                if (std::string(t.key) == "fireRate" && Get<int>(st, "/progress/world", 1) == 1 &&
+                    Get<double>(st, "/upgrades/damage/level", 1) <= 1)
+                    continue;
+                const json* spot = SpotOfKind(st, t.spotKind);
+                if (!spot || refused.count(spot->value("name", ""))) continue;
+                pickCost = price;
+                pick = Goal{t.key, spot->value("name", ""), JsonVec((*spot)["position"]), t.operation, "", ""};
+            }
+            return pick;
+        };
+        if (auto g = cheapest(kFirst)) return g;
+        for (const json& g : st["guards"]) {
+            const int price = g.value("price", 1 << 30);
+            if (g.value("level", 99) >= g.value("max", 0) || price > coins) continue;
+            const std::string post = g.value("post", "");
+            for (const json& s : st["spots"])
+                if (s.value("name", "") == "Operation_" + post && s.value("shown", false) && !refused.count(s.value("name", "")))
+                    return Goal{"guard " + post, s.value("name", ""), JsonVec(s["position"]), "Guard.UpgradeGuard", post, ""};
+        }
+        if (auto g = cheapest(kLater)) return g;
+        // 5. A weapon with gems.
+        eng::Object* place = Manager()->ActivePlace();
+        if (place && gems > 0)
+            for (game::WeaponPlace* w : place->GetComponentsInChildren<game::WeaponPlace>()) {
+                if (!w->isAvailable) continue;
+                int cost = 1 << 30;
+                if (eng::ui::Text* t = w->txtUnlockCost.get()) {
+                    try {
+                        cost = std::stoi(t->text());
+                    } catch (const std::exception&) {
+                        continue;
+                    }
+                }
+                const std::string name = w->gameObject().name();
+                if (cost > gems || refused.count("Operation_" + name)) continue;
+                for (const json& s : st["spots"])
+                    if (s.value("name", "") == "Operation_" + name && s.value("shown", false))
+                        return Goal{"weapon " + name, s.value("name", ""), JsonVec(s["position"]), "WeaponPlace.BtnUnlock",
+                                    name, ""};
+            }
+        return std::nullopt;
+    }
+
+    // True while shopping goes on.
+    bool Shop(const json& st) {
+        if (!goal) {
+            goal = ChooseGoal(st);
+            if (!goal) return false;
+            goalSince = Now();
+            goalPressedAt = -1;
+            corners.clear();
+            nextPath = -1;
+        }
+        if (Now() - goalSince > kGoalGiveUp) {
+            refused.insert(goal->spot);
+            goal.reset();
+            stick = {};
+            return true;
+        }
+        eng::Object* hero = HeroObject();
+        if (!hero) return false;
+        if (!SteerTo(goal->at)) return true;
+        stick = {};
+        if (!goal->area.empty()) {
+            // Paid by standing on it: until built, or the coins are out.
+            const json& a = st["areas"][goal->area];
+            const bool built = a.value("built", false);
+            if (built || Get<int>(st, "/balances/coins", 0) <= 0 || Now() - goalSince > kGoalGiveUp - 1) {
+                goal.reset();
+                return !built ? false : true;
+            }
+            return true;
+        }
+        if (Press(goal->operation, goal->argument)) {
+            goal.reset();
+            return true;
+        }
+        // The panel pops in a moment after the hero arrives.
+        if (goalPressedAt < 0) goalPressedAt = Now();
+        if (Now() - goalPressedAt > 2) {
+            refused.insert(goal->spot);
+            goal.reset();
+        }
+        return true;
+    }
+};
+
+Autoplay::Autoplay(eng::Engine& engine, std::ostream& out, AutoplaySettings settings)
+    : impl_(std::make_unique<Impl>(engine, out, settings)) {}
+Autoplay::~Autoplay() = default;
+
+void Autoplay::Tick() { impl_->Tick(); }
+bool Autoplay::Finished() const { return impl_->finished; }
+int Autoplay::Status() const { return impl_->status; }
+const Autoplay::Counters& Autoplay::counters() const { return impl_->counters; }
+
+void Autoplay::Summary() {
+    Impl& m = *impl_;
+    if (m.summarised) return;
+    m.summarised = true;
+    const double game = m.engine.time().time - m.gameStart;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m.wallStart).count();
+    m.out << fmt::format("autoplay: {} level{} tried, {} won ({} bonus), {} endless run{} (best wave {}), game time "
+                         "{:.1f} s, wall-clock {:.1f} s, {:.0f} game-seconds per wall-second",
+                         m.counters.levelsTried, m.counters.levelsTried == 1 ? "" : "s", m.counters.levelsWon,
+                         m.counters.bonusWon, m.counters.endlessRuns, m.counters.endlessRuns == 1 ? "" : "s",
+                         m.counters.bestEndlessWave, game, wall, wall > 0 ? game / wall : 0.0)
+          << std::endl;
+}
+
+int Autoplay::RunHeadless() {
+    Impl& m = *impl_;
+    while (!m.finished && !m.engine.QuitRequested()) {
+        Tick();
+        m.engine.Step(m.settings.frameSeconds);
+    }
+    Summary();
+    return m.status;
+}
+
+}  // namespace app

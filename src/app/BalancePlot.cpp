@@ -337,8 +337,10 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
         seconds += r.fightSeconds;
     }
     std::string title = "CAMPAIGN BALANCE: " + std::to_string(rows.size()) + " LEVELS";
-    if (!rows.empty())
-        title += ", WORLD " + std::to_string(rows.front().world) + " TO " + std::to_string(rows.back().world);
+    if (!rows.empty()) {
+        const int first = rows.front().world, last = rows.back().world;
+        title += ", WORLD " + std::to_string(first) + (last != first ? " TO " + std::to_string(last) : "");
+    }
     c.Text(left, 18, title, kInk, 3);
     const std::string summary = std::to_string(won) + " WON, " + std::to_string(lost) + " LOST, " +
                                 std::to_string(deaths) + (deaths == 1 ? " DEATH, " : " DEATHS, ") + TickLabel(seconds) + " S OF FIGHTS, " +
@@ -382,15 +384,16 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
     deathsPanel.max = deathMax;
     Series(c, deathsPanel, slots, rows, [](const BalanceRow& r) { return std::optional<double>(r.heroDeaths); },
            kDeaths, 2);
-    // The attempts over a bar, on top of the deaths' line.
+    // Over each bar, where there is room: its seconds and, after a retry, the attempts; on top of
+    // the deaths' line.
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].attempts < 2) continue;
-        const std::string tries = "X" + std::to_string(rows[i].attempts);
-        const int w = Canvas::TextWidth(tries);
-        if (w > int(slots.width()) + 4) continue;
+        std::string label = TickLabel(rows[i].fightSeconds);
+        if (rows[i].attempts > 1) label += " X" + std::to_string(rows[i].attempts);
+        const int w = Canvas::TextWidth(label);
+        if (w > int(slots.width()) - 4) continue;
         const int x = slots.Center(i) - w / 2, y = std::max(top.top + 4, top.Y(rows[i].fightSeconds) - 22);
         c.Fill(x - 3, y - 3, w + 6, Canvas::TextHeight() + 6, kBackground);
-        c.Text(x, y, tries, kNotWon);
+        c.Text(x, y, label, rows[i].attempts > 1 ? kNotWon : kInk);
     }
     LevelAxis(c, top, slots, rows, true);
 

@@ -17,6 +17,7 @@
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
+#include "player/PlayerCollision.h"
 #include "store/StoreWeapons.h"
 #include "store/WeaponInfo.h"
 
@@ -40,6 +41,14 @@ eng::Object* ShownMap() {
     const int index = gm->CurrentWorldIndex();
     if (!place || index < 1 || index > int(gm->worldsLvl.size())) return nullptr;
     return gm->worldsLvl[size_t(index - 1)].get() == place ? place : nullptr;
+}
+
+// The hero lies fallen (also where its fall raises no death, in the bonus arena).
+bool HeroFallen() {
+    if (!game::StaticObjs::Exists()) return false;
+    eng::Object* hero = game::StaticObjs::instance()->player.get();
+    const game::PlayerCollision* body = hero ? hero->GetComponent<game::PlayerCollision>() : nullptr;
+    return body && body->isDead;
 }
 
 const std::array<const game::SavedFloat*, 6>& TrackKeys() {
@@ -80,9 +89,12 @@ BalanceRecorder::~BalanceRecorder() {
 void BalanceRecorder::PostUpdate(float) {
     Sample();
     if (attemptOpen_) {
-        // The bonus arena's fight ends on its result panel when the hero dies, with no fight end.
+        // The bonus arena has no death: when the hero falls its result shows, with no fight end.
         game::FightManager* f = attemptFight_.get();
-        if (!f || !f->isFight) EndAttempt(diedInAttempt_ ? "lost" : "unfinished");
+        if (!f || !f->isFight) {
+            if (!diedInAttempt_ && HeroFallen()) OnPlayerDie();
+            EndAttempt(diedInAttempt_ ? "lost" : "unfinished");
+        }
     }
     if (!attemptOpen_) RefreshPrices();
 }

@@ -149,6 +149,84 @@ TEST(BalanceRecorder, AFightStillRunningAtTheEndIsUnfinishedAndAFailedLastAttemp
     }
 }
 
+// World 2, level 6 with its bonus level due: the bonus level through the interface, where the hero
+// standing still falls (the arena shows its result instead of a death); then level 6 on the map,
+// won; then an endless run of one wave, ended from the power-up panel.
+constexpr const char* kArenas = R"(kv set CurrentWorld i 2
+kv set CurrentWorldIndex i 2
+kv set CurrentLevel i 6
+kv set CurrentLevelTotal i 16
+kv set isBonusLevel__ i 1
+kv set IsTutorialDragTextComplete i 1
+kv set IsTutorialFinger i 1
+step 30
+press btnStartFight
+press BtnBonusLvlFirstTime
+step 30
+wait 19
+expect state /fight/running == false
+press BtnMeterClaim
+press BtnArenaContinue
+wait 1
+expect state /place/kind == map
+call FightManager.StartFight
+wait 2
+call GameManager.DebugKillThemAll
+wait 1.5
+expect state /progress/level == 7
+wait 7
+call GameManager.StartEndless
+wait 1.1
+wait 1
+call FightManager.KillAllEnemies
+wait 1
+call FightManager.KillAllEnemies
+wait 1
+call FightManager.KillAllEnemies
+wait 1
+call FightManager.KillAllEnemies
+wait 1
+call FightManager.KillAllEnemies
+wait 1
+call FightManager.KillAllEnemies
+wait 1
+call FightManager.KillAllEnemies
+wait 1
+call FightManager.KillAllEnemies
+wait 0.2
+expect state /endless/panel/open == true
+call EndlessLevel.End
+wait 1
+expect state /fight/running == false
+)";
+
+TEST(BalanceRecorder, EachBonusLevelAndEndlessRunIsARowOfItsOwn) {
+    RecordedRun run;
+    std::string printed;
+    ASSERT_EQ(run.Run(kArenas, printed), 0) << printed;
+    const std::vector<BalanceRow>& rows = run.recorder->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].kind, "bonus");
+    EXPECT_EQ(rows[0].place, "BonusLevel");
+    EXPECT_EQ(rows[0].level, 6);
+    EXPECT_EQ(rows[0].result, "lost");
+    EXPECT_EQ(rows[0].heroDeaths, 1) << "the fall that shows the arena's result is a death";
+    EXPECT_GE(rows[0].waves, 3);
+    EXPECT_GT(rows[0].coins.earned, 0);
+    // The same level on the map is another row: the bonus level did not advance it.
+    EXPECT_EQ(rows[1].kind, "level");
+    EXPECT_EQ(rows[1].level, 6);
+    EXPECT_EQ(rows[1].result, "won");
+    EXPECT_EQ(rows[1].attempts, 1);
+    EXPECT_EQ(rows[1].waves, 0);
+    EXPECT_EQ(rows[2].kind, "endless");
+    EXPECT_EQ(rows[2].result, "over");
+    EXPECT_EQ(rows[2].waves, 1);
+    EXPECT_EQ(rows[2].heroDeaths, 0);
+    // Prices are read on the map, also for rows that end in an arena: world 2's guard costs 130.
+    for (const BalanceRow& r : rows) EXPECT_EQ(r.next.guard, 130) << r.kind;
+}
+
 TEST(BalanceCsv, FieldsAreQuotedOnlyWhenRfc4180NeedsIt) {
     const struct {
         const char* in;

@@ -307,17 +307,20 @@ int LegendLine(Canvas& c, int x, int y, Rgb colour, const std::string& label) {
 // A series as a line through the rows' centres, broken where a row has no value.
 void Series(Canvas& c, const Panel& p, const Slots& s, const std::vector<BalanceRow>& rows,
             const std::function<std::optional<double>(const BalanceRow&)>& value, Rgb colour, int thickness) {
-    std::optional<std::pair<int, int>> last;
+    bool joined = false;  // a point before this one to join
+    int lastX = 0, lastY = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::optional<double> v = value(rows[i]);
         if (!v) {
-            last.reset();
+            joined = false;
             continue;
         }
         const int x = s.Center(i), y = p.Y(*v);
-        if (last) c.Line(last->first, last->second, x, y, colour, thickness);
+        if (joined) c.Line(lastX, lastY, x, y, colour, thickness);
         c.Fill(x - 3, y - 3, 7, 7, colour);
-        last = std::make_pair(x, y);
+        joined = true;
+        lastX = x;
+        lastY = y;
     }
 }
 

@@ -87,7 +87,10 @@ BalanceRecorder::~BalanceRecorder() {
 }
 
 void BalanceRecorder::PostUpdate(float) {
-    Sample();
+    // The balances and levels every frame; the scene's guards, weapons and prices a few times a
+    // second, and at every fight's start and end.
+    const bool scan = ++frames_ % kScanFrames == 0;
+    Sample(scan);
     if (attemptOpen_) {
         // The bonus arena has no death: when the hero falls its result shows, with no fight end.
         game::FightManager* f = attemptFight_.get();
@@ -96,13 +99,13 @@ void BalanceRecorder::PostUpdate(float) {
             EndAttempt(diedInAttempt_ ? "lost" : "unfinished");
         }
     }
-    if (!attemptOpen_) RefreshPrices();
+    if (scan) RefreshPrices();
 }
 
 void BalanceRecorder::Finish() {
     if (finished_) return;
-    Sample();
-    if (!attemptOpen_) RefreshPrices();
+    Sample(true);
+    RefreshPrices();
     if (attemptOpen_) EndAttempt("unfinished");
     CloseRow();
     listening_.Clear();
@@ -118,7 +121,7 @@ int BalanceRecorder::UnlockedWeapons() const {
     return n;
 }
 
-void BalanceRecorder::Sample() {
+void BalanceRecorder::Sample(bool scan) {
     namespace keys = game::keys;
     // The first reading is the baseline: what the run starts from (a save, a script's set-up before
     // its first frame) is neither earned nor spent.
@@ -138,7 +141,7 @@ void BalanceRecorder::Sample() {
         if (level > tracks_[i]) t.upgrades += int(std::lround(level - tracks_[i]));
         tracks_[i] = level;
     }
-    if (game::GameManager* gm = Manager())
+    if (game::GameManager* gm = Manager(); gm && (scan || baseline))
         if (eng::Object* place = gm->ActivePlace())
             for (game::Guard* g : place->GetComponentsInChildren<game::Guard>(true)) {
                 const int level = g->CurrentLevel();
@@ -146,9 +149,11 @@ void BalanceRecorder::Sample() {
                 if (!isNew && level > it->second) t.guards += level - it->second;
                 it->second = level;
             }
-    const int weapons = UnlockedWeapons();
-    if (weapons > weapons_) t.weapons = weapons - weapons_;
-    weapons_ = weapons;
+    if (scan || baseline) {
+        const int weapons = UnlockedWeapons();
+        if (weapons > weapons_) t.weapons = weapons - weapons_;
+        weapons_ = weapons;
+    }
 
     if (baseline) return;
     if (!open_) {
@@ -178,8 +183,6 @@ void BalanceRecorder::Sample() {
 void BalanceRecorder::RefreshPrices() {
     eng::Object* map = ShownMap();
     if (!map) return;
-    game::FightManager* f = CurrentFight();
-    if (f && f->isFight) return;
     const int world = game::keys::CurrentWorld.Get();
     NextPrices p;
     p.damage = TrackPrice(UpgradeTrack::Damage, world);
@@ -203,7 +206,9 @@ void BalanceRecorder::RefreshPrices() {
 }
 
 void BalanceRecorder::OnFightStart(bool) {
-    Sample();
+    Sample(true);
+    // What the closing row's player faced, up to this moment (on the map; an arena keeps the last).
+    RefreshPrices();
     game::FightManager* f = CurrentFight();
     game::GameManager* gm = Manager();
     BalanceRow key;
@@ -251,7 +256,7 @@ void BalanceRecorder::OnFightStart(bool) {
 }
 
 void BalanceRecorder::OnFightEnd(bool won) {
-    Sample();
+    Sample(true);
     if (!attemptOpen_) return;
     game::FightManager* f = attemptFight_.get();
     EndAttempt(f && f->isEndless ? "over" : won ? "won" : "lost");

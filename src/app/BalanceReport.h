@@ -9,6 +9,7 @@
 // of its own. The prices of the next purchases are those the player faces when the row closes.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -85,10 +86,11 @@ private:
     void OnFightEnd(bool won);
     void OnPlayerDie();
     void OnPlayerRevive(bool isExplosion);
-    // Reads the balances, the station's levels, the guards and the weapon store, and counts what
-    // changed since the last reading into the open row (before the first row, into `pending_`).
-    void Sample();
-    // The prices ahead, while the current map is the place shown and no fight runs.
+    // Reads the balances and the station's levels (with `scan`, also the guards of the place shown
+    // and the weapon store), and counts what changed since the last reading into the open row
+    // (before the first row, into `pending_`).
+    void Sample(bool scan);
+    // The prices ahead, while the current map is the place shown.
     void RefreshPrices();
     // Ends the open fight: its time joins the row, `result` becomes the row's result.
     void EndAttempt(const char* result);
@@ -109,6 +111,8 @@ private:
     std::map<std::string, int> guardLevels_;
     int weapons_ = 0;
     NextPrices prices_;
+    static constexpr uint64_t kScanFrames = 15;
+    uint64_t frames_ = 0;
     bool sampled_ = false;
     bool finished_ = false;
 };

@@ -42,7 +42,8 @@ constexpr float kDanger = 3.5f;         // a zombie this near makes the hero ste
 constexpr float kRingShare = 0.45f;     // the ring's radius, as a share of the doors' distance
 constexpr int kRingPoints = 16;
 constexpr double kGoalGiveUp = 25;      // seconds of walking to a spot before another is chosen
-constexpr int kBonusGems = 10;          // the bonus offer's gem price
+constexpr int kBonusGems = 10;
+constexpr double kSpotsBack = 3.2;       // seconds after a fight before the spots are there again          // the bonus offer's gem price
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -72,6 +73,7 @@ struct Goal {
     std::string operation;  // the panel button pressed on arrival; empty for an area, paid by standing
     std::string argument;
     std::string area;       // an area paid by standing on its spot
+    std::string station;    // an upgrade: the station whose panel must be the one shown
 };
 
 }  // namespace
@@ -142,6 +144,7 @@ struct Autoplay::Impl {
             if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
             if (b->Press()) {
                 ++counters.presses;
+                if (std::getenv("AUTOPLAY_TRACE")) fprintf(stderr, "%.2f press %s\n", Now(), std::string(operation).c_str());
                 return true;
             }
         }
@@ -211,11 +214,18 @@ struct Autoplay::Impl {
         lastCoins = coins;
     }
 
-    void BeginLevel() {
+    // Where the level is played; read as its first fight starts (a world finished reads as its next
+    // level until the new world is built).
+    void ReadPlace() {
         game::GameManager* gm = Manager();
         world = gm->CurrentWorld();
         map = gm->CurrentWorldIndex();
         level = gm->CurrentLevel();
+    }
+
+    void BeginLevel() {
+        game::GameManager* gm = Manager();
+        ReadPlace();
         total = gm->CurrentLevelTotal();
         attempts = deaths = 0;
         fightTime = 0;
@@ -230,10 +240,20 @@ struct Autoplay::Impl {
         auto* rm = game::ResourceManager::instance();
         out << fmt::format("autoplay: world {} map {} level {}{}: {} in {:.1f} s ({} attempt{}, {} death{}), coins {} "
                            "(+{} -{}), gems {}",
-                           world, map, level, inBonus ? " (bonus level)" : "", result, fightTime, attempts,
+                           world, map, level, inBonus ? " (the bonus level)" : "", result, fightTime, attempts,
                            attempts == 1 ? "" : "s", deaths, deaths == 1 ? "" : "s", rm->CurrentCoin(), gained, spent,
                            rm->CurrentGem())
             << std::endl;
+    }
+
+    void BonusLine() {
+        auto* fm = dynamic_cast<game::FightManager*>(Fight());
+        const bool won = Manager()->CurrentLevelTotal() > total;
+        out << fmt::format("autoplay: world {} map {} level {}: bonus level {} after {} wave{}", world, map, level,
+                           won ? "won" : "lost", fm ? fm->bonusLevelWaveNo + 1 : 0,
+                           fm && fm->bonusLevelWaveNo == 0 ? "" : "s")
+            << std::endl;
+        if (won) ++counters.bonusWon;
     }
 
     void Fail(const std::string& why) {
@@ -245,7 +265,6 @@ struct Autoplay::Impl {
     void CountTried(bool won) {
         ++counters.levelsTried;
         if (won) ++counters.levelsWon;
-        if (won && inBonus) ++counters.bonusWon;
         if (settings.levels > 0 && counters.levelsTried >= settings.levels) finished = true;
     }
 
@@ -271,12 +290,15 @@ struct Autoplay::Impl {
         if (fighting && !wasFighting) {
             fightStartedAt = Now();
             inBonus = fight->isBonusLevel;
-            if (!fight->isEndless) ++attempts;
+            if (!fight->isEndless && attempts++ == 0) ReadPlace();
             fleeTo.reset();
             FindCentre();
         }
-        if (fighting) fightTime += engine.time().deltaTime, calmSince = Now();
-        if (heroDead && !heroWasDead && fighting) ++deaths;
+        const bool endless = fight && fight->isEndless;
+        if (fighting) calmSince = Now();
+        if (fighting && !endless) fightTime += engine.time().deltaTime;
+        if (heroDead && !heroWasDead && fighting && !endless) ++deaths;
+        if (wasFighting && !fighting && inBonus) BonusLine();
         heroWasDead = heroDead;
         wasFighting = fighting;
 
@@ -428,9 +450,7 @@ struct Autoplay::Impl {
         }
         if (place == "endless") return DecideEndless(st, ready);
         if (place == "bonus") {
-            if (PressNamed("BtnArenaContinue")) {
-                out << fmt::format("autoplay: bonus arena left after {:.1f} s", fightTime) << std::endl;
-            }
+            PressNamed("BtnArenaContinue");
             return;
         }
         if (fighting) return;
@@ -458,7 +478,11 @@ struct Autoplay::Impl {
         }
         if (Get<bool>(st, "/piggy/full", false) && Press("PiggyBank.ShowPanel")) return;
 
-        // Shopping.
+        // Shopping, once the spots are back (they shrink away in a fight and return 2.7 s after it).
+        if (Now() - calmSince < kSpotsBack) {
+            stick = {};
+            return;
+        }
         if (Shop(st)) return;
         stick = {};
         // The endless mode, when its play button shows.
@@ -543,6 +567,7 @@ struct Autoplay::Impl {
         // 1. The cheapest area on show that can be paid in full.
         std::optional<Goal> best;
         int bestCost = 1 << 30;
+        if (std::getenv("AUTOPLAY_TRACE")) fprintf(stderr, "coins %d spots %zu %s\n", coins, st["spots"].size(), st["spots"][0].dump().c_str());
         for (const json& s : st["spots"]) {
             if (s.value("kind", "") != "build" || !s.value("shown", false) || s.value("built", true)) continue;
             const std::string area = s.value("area", "");
@@ -559,13 +584,14 @@ struct Autoplay::Impl {
             const char* key;
             const char* spotKind;
             const char* operation;
+            const char* station;
         };
-        static constexpr Track kFirst[] = {{"damage", "GunUpgrade", "UpgradeGun.UpgradeDamage"},
-                                           {"fireRate", "GunUpgrade", "UpgradeGun.UpgradeFireRate"},
-                                           {"health", "HealthUpgrade", "UpgradeGun.UpgradeDamage"}};
-        static constexpr Track kLater[] = {{"doors", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeDamage"},
-                                           {"traps", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeFireRate"},
-                                           {"speed", "HealthUpgrade", "UpgradeGun.UpgradeFireRate"}};
+        static constexpr Track kFirst[] = {{"damage", "GunUpgrade", "UpgradeGun.UpgradeDamage", "Guns"},
+                                           {"fireRate", "GunUpgrade", "UpgradeGun.UpgradeFireRate", "Guns"},
+                                           {"health", "HealthUpgrade", "UpgradeGun.UpgradeDamage", "Health"}};
+        static constexpr Track kLater[] = {{"doors", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeDamage", "DoorsAndTraps"},
+                                           {"traps", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeFireRate", "DoorsAndTraps"},
+                                           {"speed", "HealthUpgrade", "UpgradeGun.UpgradeFireRate", "Health"}};
         auto cheapest = [&](const auto& tracks) -> std::optional<Goal> {
             std::optional<Goal> pick;
             int pickCost = 1 << 30;
@@ -581,7 +607,7 @@ struct Autoplay::Impl {
                 const json* spot = SpotOfKind(st, t.spotKind);
                 if (!spot || refused.count(spot->value("name", ""))) continue;
                 pickCost = price;
-                pick = Goal{t.key, spot->value("name", ""), JsonVec((*spot)["position"]), t.operation, "", ""};
+                pick = Goal{t.key, spot->value("name", ""), JsonVec((*spot)["position"]), t.operation, "", "", t.station};
             }
             return pick;
         };
@@ -622,6 +648,7 @@ struct Autoplay::Impl {
     bool Shop(const json& st) {
         if (!goal) {
             goal = ChooseGoal(st);
+            if (std::getenv("AUTOPLAY_TRACE")) fprintf(stderr, "%.2f goal %s\n", Now(), goal ? goal->what.c_str() : "-");
             if (!goal) return false;
             goalSince = Now();
             goalPressedAt = -1;
@@ -636,7 +663,17 @@ struct Autoplay::Impl {
         }
         eng::Object* hero = HeroObject();
         if (!hero) return false;
-        if (!SteerTo(goal->at)) return true;
+        // A panel opens as the hero steps onto its spot, before its centre.
+        const bool panelHere = goal->station.empty() ||
+                               (Get<bool>(st, "/upgrades/panel", false) &&
+                                Get<std::string>(st, "/upgrades/station", "") == goal->station);
+        if (!goal->operation.empty() && panelHere && Press(goal->operation, goal->argument)) {
+            stick = {};
+            goal.reset();
+            return true;
+        }
+        const bool paying = !goal->area.empty() && st["areas"][goal->area].value("paying", false);
+        if (!paying && !SteerTo(goal->at)) return true;
         stick = {};
         if (!goal->area.empty()) {
             // Paid by standing on it: until built, or the coins are out.
@@ -646,10 +683,6 @@ struct Autoplay::Impl {
                 goal.reset();
                 return !built ? false : true;
             }
-            return true;
-        }
-        if (Press(goal->operation, goal->argument)) {
-            goal.reset();
             return true;
         }
         // The panel pops in a moment after the hero arrives.

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/Operation.h"
 #include "base/ResourceManager.h"
 #include "base/WeaponPlace.h"
 #include "combat/EndlessLevel.h"
@@ -120,6 +121,7 @@ struct Autoplay::Impl {
     // In the fight.
     Vec3 centre{};
     float ring = 2.5f;
+    std::vector<Vec3> popUpSpots;  // spots that open a screen over the fight: kept off
     std::optional<Vec3> fleeTo;
 
     Impl(eng::Engine& e, std::ostream& o, AutoplaySettings s) : engine(e), out(o), settings(s) {
@@ -317,9 +319,15 @@ struct Autoplay::Impl {
             return Fail(fmt::format("world {} map {} level {} could not be won in {} attempts", world, map, level,
                                     settings.attemptsPerLevel));
         }
-        if (fighting && fightStartedAt >= 0 && Now() - fightStartedAt > settings.stuckSeconds && !fight->isEndless)
-            return Fail(fmt::format("world {} map {} level {}: the fight has not ended after {:.0f} s (seed {})", world,
-                                    map, level, settings.stuckSeconds, eng::Random::CurrentSeed()));
+        if (fighting && fightStartedAt >= 0 && Now() - fightStartedAt > settings.stuckSeconds && !fight->isEndless) {
+            const json st = eng::BuildState(engine);
+            std::string where;
+            for (const Vec3& z : LivingZombies()) where += fmt::format(" ({:.1f}, {:.1f})", z.x, z.z);
+            return Fail(fmt::format("world {} map {} level {}: the fight has not ended after {:.0f} s (seed {}); fight {}, "
+                                    "zombies {}, living at{}, hero {}, weapons {}, doors {}",
+                                    world, map, level, settings.stuckSeconds, eng::Random::CurrentSeed(),
+                                    st["fight"].dump(), st["zombies"].dump(), where, st["hero"].dump(), st["weapons"].dump(), st["doors"].dump()));
+        }
         if (!fighting && Now() - calmSince > settings.stuckSeconds)
             return Fail(fmt::format("world {} map {} level {}: no fight started in {:.0f} s", world, map, level,
                                     settings.stuckSeconds));
@@ -353,9 +361,15 @@ struct Autoplay::Impl {
         eng::Object* place = Manager()->ActivePlace();
         eng::Object* hero = HeroObject();
         std::vector<Vec3> doors;
-        if (place)
+        popUpSpots.clear();
+        if (place) {
             for (game::ZombieDoor* d : place->GetComponentsInChildren<game::ZombieDoor>())
                 doors.push_back(d->transform().position());
+            for (game::Operation* op : place->GetComponentsInChildren<game::Operation>())
+                if (op->type == game::OperationType::StoreOpen || op->type == game::OperationType::PanelPremiumPack ||
+                    op->type == game::OperationType::PanelVIPPack)
+                    popUpSpots.push_back(op->transform().position());
+        }
         if (doors.empty()) {
             centre = hero ? hero->transform().position() : Vec3{};
             ring = 3;
@@ -382,6 +396,15 @@ struct Autoplay::Impl {
             at.push_back(o->transform().position());
         }
         return at;
+    }
+
+    // Whether `p` lies within `reach` of the straight way from `a` to `b`.
+    static bool NearWay(Vec3 a, Vec3 b, Vec3 p, float reach) {
+        Vec2 ab{b.x - a.x, b.z - a.z}, ap{p.x - a.x, p.z - a.z};
+        const float l2 = ab.x * ab.x + ab.y * ab.y;
+        const float t = l2 > 1e-6f ? std::clamp((ap.x * ab.x + ap.y * ab.y) / l2, 0.0f, 1.0f) : 0;
+        const float dx = a.x + ab.x * t - p.x, dz = a.z + ab.y * t - p.z;
+        return dx * dx + dz * dz < reach * reach;
     }
 
     void FightSteer() {
@@ -411,14 +434,10 @@ struct Autoplay::Impl {
                     c = centre + Vec3{std::cos(a) * ring, 0, std::sin(a) * ring};
                 }
                 float score = nearest(c) - 0.35f * Flat(at, c);
-                for (const Vec3& z : zombies) {
-                    // A zombie near the straight way there.
-                    Vec2 ab{c.x - at.x, c.z - at.z}, az{z.x - at.x, z.z - at.z};
-                    const float l2 = ab.x * ab.x + ab.y * ab.y;
-                    const float t = l2 > 1e-6f ? std::clamp((az.x * ab.x + az.y * ab.y) / l2, 0.0f, 1.0f) : 0;
-                    const float dx = at.x + ab.x * t - z.x, dz = at.z + ab.y * t - z.z;
-                    if (dx * dx + dz * dz < 1.0f) score -= 3;
-                }
+                for (const Vec3& z : zombies)
+                    if (NearWay(at, c, z, 1.0f)) score -= 3;  // a zombie on the way there
+                for (const Vec3& p : popUpSpots)
+                    if (NearWay(at, c, p, 1.1f)) score -= 4;
                 if (score > bestScore) bestScore = score, best = c;
             }
             if (!fleeTo || !best || Flat(*best, *fleeTo) > 0.75f) fleeTo = best;
@@ -453,6 +472,10 @@ struct Autoplay::Impl {
             PressNamed("BtnArenaContinue");
             return;
         }
+        // A screen a spot opened over the fight is closed.
+        if (Press("PacksManager.ClosePremiumPackPanel") || Press("PacksManager.CloseVIPPanel") ||
+            Press("StoreSkin.BtnCloseStore"))
+            return;
         if (fighting) return;
 
         // What covers the map.

@@ -146,7 +146,6 @@ struct Autoplay::Impl {
             if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
             if (b->Press()) {
                 ++counters.presses;
-                if (std::getenv("AUTOPLAY_TRACE")) fprintf(stderr, "%.2f press %s\n", Now(), std::string(operation).c_str());
                 return true;
             }
         }
@@ -590,7 +589,6 @@ struct Autoplay::Impl {
         // 1. The cheapest area on show that can be paid in full.
         std::optional<Goal> best;
         int bestCost = 1 << 30;
-        if (std::getenv("AUTOPLAY_TRACE")) fprintf(stderr, "coins %d spots %zu %s\n", coins, st["spots"].size(), st["spots"][0].dump().c_str());
         for (const json& s : st["spots"]) {
             if (s.value("kind", "") != "build" || !s.value("shown", false) || s.value("built", true)) continue;
             const std::string area = s.value("area", "");
@@ -671,7 +669,6 @@ struct Autoplay::Impl {
     bool Shop(const json& st) {
         if (!goal) {
             goal = ChooseGoal(st);
-            if (std::getenv("AUTOPLAY_TRACE")) fprintf(stderr, "%.2f goal %s\n", Now(), goal ? goal->what.c_str() : "-");
             if (!goal) return false;
             goalSince = Now();
             goalPressedAt = -1;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/Operation.h"
 #include "base/ResourceManager.h"
 #include "base/WeaponPlace.h"
 #include "combat/EndlessLevel.h"
@@ -42,7 +43,8 @@ constexpr float kDanger = 3.5f;         // a zombie this near makes the hero ste
 constexpr float kRingShare = 0.45f;     // the ring's radius, as a share of the doors' distance
 constexpr int kRingPoints = 16;
 constexpr double kGoalGiveUp = 25;      // seconds of walking to a spot before another is chosen
-constexpr int kBonusGems = 10;          // the bonus offer's gem price
+constexpr int kBonusGems = 10;
+constexpr double kSpotsBack = 3.2;       // seconds after a fight before the spots are there again          // the bonus offer's gem price
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -72,6 +74,7 @@ struct Goal {
     std::string operation;  // the panel button pressed on arrival; empty for an area, paid by standing
     std::string argument;
     std::string area;       // an area paid by standing on its spot
+    std::string station;    // an upgrade: the station whose panel must be the one shown
 };
 
 }  // namespace
@@ -118,6 +121,7 @@ struct Autoplay::Impl {
     // In the fight.
     Vec3 centre{};
     float ring = 2.5f;
+    std::vector<Vec3> popUpSpots;  // spots that open a screen over the fight: kept off
     std::optional<Vec3> fleeTo;
 
     Impl(eng::Engine& e, std::ostream& o, AutoplaySettings s) : engine(e), out(o), settings(s) {
@@ -211,11 +215,18 @@ struct Autoplay::Impl {
         lastCoins = coins;
     }
 
-    void BeginLevel() {
+    // Where the level is played; read as its first fight starts (a world finished reads as its next
+    // level until the new world is built).
+    void ReadPlace() {
         game::GameManager* gm = Manager();
         world = gm->CurrentWorld();
         map = gm->CurrentWorldIndex();
         level = gm->CurrentLevel();
+    }
+
+    void BeginLevel() {
+        game::GameManager* gm = Manager();
+        ReadPlace();
         total = gm->CurrentLevelTotal();
         attempts = deaths = 0;
         fightTime = 0;
@@ -230,10 +241,20 @@ struct Autoplay::Impl {
         auto* rm = game::ResourceManager::instance();
         out << fmt::format("autoplay: world {} map {} level {}{}: {} in {:.1f} s ({} attempt{}, {} death{}), coins {} "
                            "(+{} -{}), gems {}",
-                           world, map, level, inBonus ? " (bonus level)" : "", result, fightTime, attempts,
+                           world, map, level, inBonus ? " (the bonus level)" : "", result, fightTime, attempts,
                            attempts == 1 ? "" : "s", deaths, deaths == 1 ? "" : "s", rm->CurrentCoin(), gained, spent,
                            rm->CurrentGem())
             << std::endl;
+    }
+
+    void BonusLine() {
+        auto* fm = dynamic_cast<game::FightManager*>(Fight());
+        const bool won = Manager()->CurrentLevelTotal() > total;
+        out << fmt::format("autoplay: world {} map {} level {}: bonus level {} after {} wave{}", world, map, level,
+                           won ? "won" : "lost", fm ? fm->bonusLevelWaveNo + 1 : 0,
+                           fm && fm->bonusLevelWaveNo == 0 ? "" : "s")
+            << std::endl;
+        if (won) ++counters.bonusWon;
     }
 
     void Fail(const std::string& why) {
@@ -245,7 +266,6 @@ struct Autoplay::Impl {
     void CountTried(bool won) {
         ++counters.levelsTried;
         if (won) ++counters.levelsWon;
-        if (won && inBonus) ++counters.bonusWon;
         if (settings.levels > 0 && counters.levelsTried >= settings.levels) finished = true;
     }
 
@@ -271,12 +291,15 @@ struct Autoplay::Impl {
         if (fighting && !wasFighting) {
             fightStartedAt = Now();
             inBonus = fight->isBonusLevel;
-            if (!fight->isEndless) ++attempts;
+            if (!fight->isEndless && attempts++ == 0) ReadPlace();
             fleeTo.reset();
             FindCentre();
         }
-        if (fighting) fightTime += engine.time().deltaTime, calmSince = Now();
-        if (heroDead && !heroWasDead && fighting) ++deaths;
+        const bool endless = fight && fight->isEndless;
+        if (fighting) calmSince = Now();
+        if (fighting && !endless) fightTime += engine.time().deltaTime;
+        if (heroDead && !heroWasDead && fighting && !endless) ++deaths;
+        if (wasFighting && !fighting && inBonus) BonusLine();
         heroWasDead = heroDead;
         wasFighting = fighting;
 
@@ -295,9 +318,15 @@ struct Autoplay::Impl {
             return Fail(fmt::format("world {} map {} level {} could not be won in {} attempts", world, map, level,
                                     settings.attemptsPerLevel));
         }
-        if (fighting && fightStartedAt >= 0 && Now() - fightStartedAt > settings.stuckSeconds && !fight->isEndless)
-            return Fail(fmt::format("world {} map {} level {}: the fight has not ended after {:.0f} s (seed {})", world,
-                                    map, level, settings.stuckSeconds, eng::Random::CurrentSeed()));
+        if (fighting && fightStartedAt >= 0 && Now() - fightStartedAt > settings.stuckSeconds && !fight->isEndless) {
+            const json st = eng::BuildState(engine);
+            std::string where;
+            for (const Vec3& z : LivingZombies()) where += fmt::format(" ({:.1f}, {:.1f})", z.x, z.z);
+            return Fail(fmt::format("world {} map {} level {}: the fight has not ended after {:.0f} s (seed {}); fight {}, "
+                                    "zombies {}, living at{}, hero {}, weapons {}, doors {}",
+                                    world, map, level, settings.stuckSeconds, eng::Random::CurrentSeed(),
+                                    st["fight"].dump(), st["zombies"].dump(), where, st["hero"].dump(), st["weapons"].dump(), st["doors"].dump()));
+        }
         if (!fighting && Now() - calmSince > settings.stuckSeconds)
             return Fail(fmt::format("world {} map {} level {}: no fight started in {:.0f} s", world, map, level,
                                     settings.stuckSeconds));
@@ -331,9 +360,15 @@ struct Autoplay::Impl {
         eng::Object* place = Manager()->ActivePlace();
         eng::Object* hero = HeroObject();
         std::vector<Vec3> doors;
-        if (place)
+        popUpSpots.clear();
+        if (place) {
             for (game::ZombieDoor* d : place->GetComponentsInChildren<game::ZombieDoor>())
                 doors.push_back(d->transform().position());
+            for (game::Operation* op : place->GetComponentsInChildren<game::Operation>())
+                if (op->type == game::OperationType::StoreOpen || op->type == game::OperationType::PanelPremiumPack ||
+                    op->type == game::OperationType::PanelVIPPack)
+                    popUpSpots.push_back(op->transform().position());
+        }
         if (doors.empty()) {
             centre = hero ? hero->transform().position() : Vec3{};
             ring = 3;
@@ -360,6 +395,15 @@ struct Autoplay::Impl {
             at.push_back(o->transform().position());
         }
         return at;
+    }
+
+    // Whether `p` lies within `reach` of the straight way from `a` to `b`.
+    static bool NearWay(Vec3 a, Vec3 b, Vec3 p, float reach) {
+        Vec2 ab{b.x - a.x, b.z - a.z}, ap{p.x - a.x, p.z - a.z};
+        const float l2 = ab.x * ab.x + ab.y * ab.y;
+        const float t = l2 > 1e-6f ? std::clamp((ap.x * ab.x + ap.y * ab.y) / l2, 0.0f, 1.0f) : 0;
+        const float dx = a.x + ab.x * t - p.x, dz = a.z + ab.y * t - p.z;
+        return dx * dx + dz * dz < reach * reach;
     }
 
     void FightSteer() {
@@ -389,14 +433,10 @@ struct Autoplay::Impl {
                     c = centre + Vec3{std::cos(a) * ring, 0, std::sin(a) * ring};
                 }
                 float score = nearest(c) - 0.35f * Flat(at, c);
-                for (const Vec3& z : zombies) {
-                    // A zombie near the straight way there.
-                    Vec2 ab{c.x - at.x, c.z - at.z}, az{z.x - at.x, z.z - at.z};
-                    const float l2 = ab.x * ab.x + ab.y * ab.y;
-                    const float t = l2 > 1e-6f ? std::clamp((az.x * ab.x + az.y * ab.y) / l2, 0.0f, 1.0f) : 0;
-                    const float dx = at.x + ab.x * t - z.x, dz = at.z + ab.y * t - z.z;
-                    if (dx * dx + dz * dz < 1.0f) score -= 3;
-                }
+                for (const Vec3& z : zombies)
+                    if (NearWay(at, c, z, 1.0f)) score -= 3;  // a zombie on the way there
+                for (const Vec3& p : popUpSpots)
+                    if (NearWay(at, c, p, 1.1f)) score -= 4;
                 if (score > bestScore) bestScore = score, best = c;
             }
             if (!fleeTo || !best || Flat(*best, *fleeTo) > 0.75f) fleeTo = best;
@@ -428,11 +468,13 @@ struct Autoplay::Impl {
         }
         if (place == "endless") return DecideEndless(st, ready);
         if (place == "bonus") {
-            if (PressNamed("BtnArenaContinue")) {
-                out << fmt::format("autoplay: bonus arena left after {:.1f} s", fightTime) << std::endl;
-            }
+            PressNamed("BtnArenaContinue");
             return;
         }
+        // A screen a spot opened over the fight is closed.
+        if (Press("PacksManager.ClosePremiumPackPanel") || Press("PacksManager.CloseVIPPanel") ||
+            Press("StoreSkin.BtnCloseStore"))
+            return;
         if (fighting) return;
 
         // What covers the map.
@@ -458,7 +500,11 @@ struct Autoplay::Impl {
         }
         if (Get<bool>(st, "/piggy/full", false) && Press("PiggyBank.ShowPanel")) return;
 
-        // Shopping.
+        // Shopping, once the spots are back (they shrink away in a fight and return 2.7 s after it).
+        if (Now() - calmSince < kSpotsBack) {
+            stick = {};
+            return;
+        }
         if (Shop(st)) return;
         stick = {};
         // The endless mode, when its play button shows.
@@ -559,13 +605,14 @@ struct Autoplay::Impl {
             const char* key;
             const char* spotKind;
             const char* operation;
+            const char* station;
         };
-        static constexpr Track kFirst[] = {{"damage", "GunUpgrade", "UpgradeGun.UpgradeDamage"},
-                                           {"fireRate", "GunUpgrade", "UpgradeGun.UpgradeFireRate"},
-                                           {"health", "HealthUpgrade", "UpgradeGun.UpgradeDamage"}};
-        static constexpr Track kLater[] = {{"doors", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeDamage"},
-                                           {"traps", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeFireRate"},
-                                           {"speed", "HealthUpgrade", "UpgradeGun.UpgradeFireRate"}};
+        static constexpr Track kFirst[] = {{"damage", "GunUpgrade", "UpgradeGun.UpgradeDamage", "Guns"},
+                                           {"fireRate", "GunUpgrade", "UpgradeGun.UpgradeFireRate", "Guns"},
+                                           {"health", "HealthUpgrade", "UpgradeGun.UpgradeDamage", "Health"}};
+        static constexpr Track kLater[] = {{"doors", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeDamage", "DoorsAndTraps"},
+                                           {"traps", "DoorsTrapsUpgrade", "UpgradeGun.UpgradeFireRate", "DoorsAndTraps"},
+                                           {"speed", "HealthUpgrade", "UpgradeGun.UpgradeFireRate", "Health"}};
         auto cheapest = [&](const auto& tracks) -> std::optional<Goal> {
             std::optional<Goal> pick;
             int pickCost = 1 << 30;
@@ -581,7 +628,7 @@ struct Autoplay::Impl {
                 const json* spot = SpotOfKind(st, t.spotKind);
                 if (!spot || refused.count(spot->value("name", ""))) continue;
                 pickCost = price;
-                pick = Goal{t.key, spot->value("name", ""), JsonVec((*spot)["position"]), t.operation, "", ""};
+                pick = Goal{t.key, spot->value("name", ""), JsonVec((*spot)["position"]), t.operation, "", "", t.station};
             }
             return pick;
         };
@@ -636,7 +683,17 @@ struct Autoplay::Impl {
         }
         eng::Object* hero = HeroObject();
         if (!hero) return false;
-        if (!SteerTo(goal->at)) return true;
+        // A panel opens as the hero steps onto its spot, before its centre.
+        const bool panelHere = goal->station.empty() ||
+                               (Get<bool>(st, "/upgrades/panel", false) &&
+                                Get<std::string>(st, "/upgrades/station", "") == goal->station);
+        if (!goal->operation.empty() && panelHere && Press(goal->operation, goal->argument)) {
+            stick = {};
+            goal.reset();
+            return true;
+        }
+        const bool paying = !goal->area.empty() && st["areas"][goal->area].value("paying", false);
+        if (!paying && !SteerTo(goal->at)) return true;
         stick = {};
         if (!goal->area.empty()) {
             // Paid by standing on it: until built, or the coins are out.
@@ -646,10 +703,6 @@ struct Autoplay::Impl {
                 goal.reset();
                 return !built ? false : true;
             }
-            return true;
-        }
-        if (Press(goal->operation, goal->argument)) {
-            goal.reset();
             return true;
         }
         // The panel pops in a moment after the hero arrives.

@@ -228,10 +228,12 @@ void Axes(Canvas& c, const Panel& p, const std::string& leftUnit, std::optional<
         c.Text(p.left - 8 - Canvas::TextWidth(label), y - Canvas::TextHeight() / 2, label, kInk);
     };
     if (p.log) {
+        // Over a few decades the 2s and 5s are labelled too.
+        const bool fewDecades = p.max <= 1e4;
         for (double decade = 1; decade <= p.max + 1e-9; decade *= 10) {
             tick(decade, true);
             for (double m : {2.0, 5.0})
-                if (decade * m < p.max) tick(decade * m, false);
+                if (decade * m < p.max) tick(decade * m, fewDecades);
         }
     } else {
         const double step = NiceStep(p.max, 5);
@@ -351,10 +353,21 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
     c.Text(left, 48, summary, kMuted);
 
     // Fight time and deaths.
-    double maxTime = 1, maxDeaths = 1;
+    // The scales follow the levels: an endless run, which lasts as long as the hero holds, is cut
+    // at the top when it goes beyond them (its figures are written on it).
+    double maxTime = 1, maxDeaths = 1, allTime = 1, allDeaths = 1;
+    bool anyLevel = false;
     for (const BalanceRow& r : rows) {
+        allTime = std::max(allTime, r.fightSeconds);
+        allDeaths = std::max(allDeaths, double(r.heroDeaths));
+        if (r.kind == "endless") continue;
+        anyLevel = true;
         maxTime = std::max(maxTime, r.fightSeconds);
         maxDeaths = std::max(maxDeaths, double(r.heroDeaths));
+    }
+    if (!anyLevel) {
+        maxTime = allTime;
+        maxDeaths = allDeaths;
     }
     const double timeStep = NiceStep(maxTime, 5);
     // Headroom above the most deaths, so that its point stays clear of the panel's top.
@@ -378,6 +391,10 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
         const BalanceRow& r = rows[i];
         const int x = slots.Center(i) - barWidth / 2, y = top.Y(r.fightSeconds);
         c.Fill(x, y, barWidth, top.bottom - y, BarColour(r));
+        if (r.fightSeconds > top.max) {
+            // The cut: two slanted gaps across the bar under the panel's top.
+            for (int gap : {34, 44}) c.Line(x, top.top + gap + 4, x + barWidth - 1, top.top + gap - 4, kBackground, 3);
+        }
         if (r.result == "lost" || r.result == "unfinished") {
             c.Frame(x - 1, y - 1, barWidth + 2, top.bottom - y + 2, kNotWon);
             c.Frame(x - 2, y - 2, barWidth + 4, top.bottom - y + 4, kNotWon);
@@ -387,6 +404,15 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
     deathsPanel.max = deathMax;
     Series(c, deathsPanel, slots, rows, [](const BalanceRow& r) { return std::optional<double>(r.heroDeaths); },
            kDeaths, 2);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].heroDeaths > deathMax) {
+            const std::string n = std::to_string(rows[i].heroDeaths) + " DEATHS";
+            const int w = Canvas::TextWidth(n);
+            const int x = slots.Center(i) + 8 + w < right ? slots.Center(i) + 8 : slots.Center(i) - 8 - w;
+            const int y = top.top + 26;
+            c.Fill(x - 2, y - 2, w + 4, Canvas::TextHeight() + 4, kBackground);
+            c.Text(x, y, n, kDeaths);
+        }
     // Over each bar, where there is room: its seconds and, after a retry, the attempts; on top of
     // the deaths' line.
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -416,7 +442,7 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
     }
     // Prices and earnings differ by orders of magnitude across a campaign: a logarithmic axis shows
     // how many levels' earnings the next purchase costs.
-    Panel bottom{left, 550, right, 820, std::pow(10.0, std::ceil(std::log10(maxCoins) - 1e-9)), true};
+    Panel bottom{left, 550, right, 820, maxCoins * 1.6, true};
     c.Text(left, 470, "COINS EARNED PER LEVEL AGAINST THE NEXT PRICES (LOG SCALE)", kInk);
     {
         int x = left;
@@ -443,8 +469,9 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
                 return v ? std::optional<double>(*v) : std::nullopt;
             },
             colour, 2);
-    LevelAxis(c, bottom, slots, rows, true);
-    const std::string axis = "LEVEL (TOTAL)   B = BONUS LEVEL   E = ENDLESS RUN   X2 = TWO ATTEMPTS";
+    LevelAxis(c, bottom, slots, rows, false);
+    const std::string axis =
+        "LEVEL (TOTAL)   B = BONUS LEVEL   E = ENDLESS RUN   X2 = TWO ATTEMPTS   NO POINT: NOTHING LEFT TO BUY";
     c.Text(left, bottom.bottom + 34, axis, kMuted);
     if (rows.empty()) {
         const std::string none = "NO LEVEL WAS PLAYED";

@@ -107,6 +107,13 @@ void BalanceRecorder::Finish() {
     Sample(true);
     RefreshPrices();
     if (attemptOpen_) EndAttempt("unfinished");
+    // A run that bought or earned without ever fighting: a row at the level it stands at.
+    const Tally& p = pending_;
+    if (!open_ && (p.coinsIn || p.coinsOut || p.gemsIn || p.gemsOut || p.blueIn || p.blueOut || p.upgrades ||
+                   p.guards || p.weapons || p.deaths)) {
+        OpenRow(Position());
+        open_->result = "unplayed";
+    }
     CloseRow();
     listening_.Clear();
     engine_.RemoveSystem(*this);
@@ -205,10 +212,7 @@ void BalanceRecorder::RefreshPrices() {
     prices_ = std::move(p);
 }
 
-void BalanceRecorder::OnFightStart(bool) {
-    Sample(true);
-    // What the closing row's player faced, up to this moment (on the map; an arena keeps the last).
-    RefreshPrices();
+BalanceRow BalanceRecorder::Position() const {
     game::FightManager* f = CurrentFight();
     game::GameManager* gm = Manager();
     BalanceRow key;
@@ -227,32 +231,42 @@ void BalanceRecorder::OnFightStart(bool) {
         key.totalLevel = gm->CurrentLevelTotal();
         if (eng::Object* place = gm->ActivePlace()) key.place = place->name();
     }
+    return key;
+}
+
+void BalanceRecorder::OpenRow(BalanceRow key) {
+    CloseRow();
+    open_ = std::move(key);
+    BalanceRow& r = *open_;
+    r.coins.earned = pending_.coinsIn;
+    r.coins.spent = pending_.coinsOut;
+    r.gems.earned = pending_.gemsIn;
+    r.gems.spent = pending_.gemsOut;
+    r.blueCoins.earned = pending_.blueIn;
+    r.blueCoins.spent = pending_.blueOut;
+    r.upgradesBought = pending_.upgrades;
+    r.guardsHired = pending_.guards;
+    r.weaponsUnlocked = pending_.weapons;
+    r.heroDeaths = pending_.deaths;
+    pending_ = Tally{};
+}
+
+void BalanceRecorder::OnFightStart(bool) {
+    Sample(true);
+    // What the closing row's player faced, up to this moment (on the map; an arena keeps the last).
+    RefreshPrices();
+    BalanceRow key = Position();
     const bool sameLevel = open_ && open_->result != "won" && key.kind != "endless" && open_->kind == key.kind &&
                            open_->world == key.world && open_->map == key.map && open_->level == key.level &&
                            open_->totalLevel == key.totalLevel;
     if (attemptOpen_) EndAttempt("unfinished");
-    if (!sameLevel) {
-        CloseRow();
-        open_ = std::move(key);
-        BalanceRow& r = *open_;
-        r.coins.earned = pending_.coinsIn;
-        r.coins.spent = pending_.coinsOut;
-        r.gems.earned = pending_.gemsIn;
-        r.gems.spent = pending_.gemsOut;
-        r.blueCoins.earned = pending_.blueIn;
-        r.blueCoins.spent = pending_.blueOut;
-        r.upgradesBought = pending_.upgrades;
-        r.guardsHired = pending_.guards;
-        r.weaponsUnlocked = pending_.weapons;
-        r.heroDeaths = pending_.deaths;
-        pending_ = Tally{};
-    }
+    if (!sameLevel) OpenRow(std::move(key));
     ++open_->attempts;
     open_->result = "unfinished";
     attemptOpen_ = true;
     diedInAttempt_ = false;
     attemptStart_ = engine_.time().time;
-    attemptFight_ = f;
+    attemptFight_ = CurrentFight();
 }
 
 void BalanceRecorder::OnFightEnd(bool won) {

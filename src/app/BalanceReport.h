@@ -47,7 +47,8 @@ struct BalanceRow {
     std::string place;  // the map's or arena's object name
     int world = 0, map = 0, level = 0, totalLevel = 0;
     // "won"; "lost" (the last attempt failed); "over" (an endless run that reached its result);
-    // "unfinished" (the run ended during the level's fight).
+    // "unfinished" (the run ended during the level's fight); "unplayed" (a run that bought or earned
+    // but never fought).
     std::string result = "unfinished";
     int attempts = 0;
     double fightSeconds = 0;  // game seconds of every attempt's fight
@@ -94,6 +95,10 @@ private:
     void RefreshPrices();
     // Ends the open fight: its time joins the row, `result` becomes the row's result.
     void EndAttempt(const char* result);
+    // The kind, place and level the game stands at.
+    BalanceRow Position() const;
+    // Closes the open row and opens `key`, which takes what was counted before any row.
+    void OpenRow(BalanceRow key);
     void CloseRow();
     int UnlockedWeapons() const;
 

@@ -227,6 +227,40 @@ TEST(BalanceRecorder, EachBonusLevelAndEndlessRunIsARowOfItsOwn) {
     for (const BalanceRow& r : rows) EXPECT_EQ(r.next.guard, 130) << r.kind;
 }
 
+TEST(BalanceRecorder, ARunThatBuysWithoutFightingIsARowAtItsLevel) {
+    RecordedRun run;
+    std::string printed;
+    // World 2's weapon place sells its shotgun for 60 gems; no fight is started.
+    ASSERT_EQ(run.Run("kv set CurrentWorld i 2\n"
+                      "kv set CurrentWorldIndex i 2\n"
+                      "kv set CurrentLevelTotal i 14\n"
+                      "kv set CurrentLevel i 3\n"
+                      "kv set CurrentGem i 100\n"
+                      "step 5\n"
+                      "walk WeaponPlace_1\n"
+                      "call WeaponPlace.BtnUnlock WeaponPlace_1\n"
+                      "call WeaponPlace.BtnUnlock WeaponPlace_1\n"
+                      "expect kv CurrentGem == 40\n"
+                      "step 2\n",
+                      printed),
+              0)
+        << printed;
+    ASSERT_EQ(run.recorder->rows().size(), 1u);
+    const BalanceRow& r = run.recorder->rows()[0];
+    EXPECT_EQ(r.result, "unplayed");
+    EXPECT_EQ(r.attempts, 0);
+    EXPECT_EQ(r.world, 2);
+    EXPECT_EQ(r.level, 3);
+    EXPECT_EQ(r.weaponsUnlocked, 1);
+    EXPECT_EQ(r.gems.spent, 60);
+    EXPECT_EQ(r.gems.earned, 0);
+    EXPECT_EQ(r.gems.after, 40);
+
+    RecordedRun idle;
+    ASSERT_EQ(idle.Run("step 30\n", printed), 0) << printed;
+    EXPECT_TRUE(idle.recorder->rows().empty()) << "a run that did nothing has no row";
+}
+
 TEST(BalanceCsv, FieldsAreQuotedOnlyWhenRfc4180NeedsIt) {
     const struct {
         const char* in;

@@ -332,13 +332,14 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
     Canvas c(kBalanceChartWidth, kBalanceChartHeight, kBackground);
     const int left = 100, right = kBalanceChartWidth - 100;
 
-    int won = 0, lost = 0, deaths = 0, earned = 0;
+    int won = 0, lost = 0, deaths = 0;
+    double earned = 0;
     double seconds = 0;
     for (const BalanceRow& r : rows) {
         won += r.result == "won" ? 1 : 0;
         lost += r.result == "lost" ? 1 : 0;
         deaths += r.heroDeaths;
-        earned += r.coins.earned;
+        earned += double(r.coins.earned);
         seconds += r.fightSeconds;
     }
     std::string title = "CAMPAIGN BALANCE: " + std::to_string(rows.size()) + " LEVELS";

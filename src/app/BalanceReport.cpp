@@ -67,10 +67,48 @@ std::optional<int> TrackPrice(UpgradeTrack t, int world) {
     return int(game::UpgradeGun::Price(t, level));
 }
 
-void Flow(int before, int now, int& in, int& out) {
-    if (now > before) in += now - before;
-    if (now < before) out += before - now;
+// Counted in 64 bits: balances are plain 32-bit numbers, and a save may hold any of them.
+void Flow(int before, int now, int64_t& in, int64_t& out) {
+    const int64_t change = int64_t(now) - int64_t(before);
+    if (change > 0) in += change;
+    if (change < 0) out -= change;
 }
+
+}  // namespace
+
+BalanceRecorder::Tally& BalanceRecorder::Tally::operator+=(const Tally& o) {
+    coinsIn += o.coinsIn;
+    coinsOut += o.coinsOut;
+    gemsIn += o.gemsIn;
+    gemsOut += o.gemsOut;
+    blueIn += o.blueIn;
+    blueOut += o.blueOut;
+    upgrades += o.upgrades;
+    guards += o.guards;
+    weapons += o.weapons;
+    deaths += o.deaths;
+    return *this;
+}
+
+bool BalanceRecorder::Tally::Empty() const {
+    return !coinsIn && !coinsOut && !gemsIn && !gemsOut && !blueIn && !blueOut && !upgrades && !guards && !weapons &&
+           !deaths;
+}
+
+void BalanceRecorder::Credit(BalanceRow& r, const Tally& t) {
+    r.coins.earned += t.coinsIn;
+    r.coins.spent += t.coinsOut;
+    r.gems.earned += t.gemsIn;
+    r.gems.spent += t.gemsOut;
+    r.blueCoins.earned += t.blueIn;
+    r.blueCoins.spent += t.blueOut;
+    r.upgradesBought += t.upgrades;
+    r.guardsHired += t.guards;
+    r.weaponsUnlocked += t.weapons;
+    r.heroDeaths += t.deaths;
+}
+
+namespace {
 
 }  // namespace
 
@@ -108,9 +146,7 @@ void BalanceRecorder::Finish() {
     RefreshPrices();
     if (attemptOpen_) EndAttempt("unfinished");
     // A run that bought or earned without ever fighting: a row at the level it stands at.
-    const Tally& p = pending_;
-    if (!open_ && (p.coinsIn || p.coinsOut || p.gemsIn || p.gemsOut || p.blueIn || p.blueOut || p.upgrades ||
-                   p.guards || p.weapons || p.deaths)) {
+    if (!open_ && !pending_.Empty()) {
         OpenRow(Position());
         open_->result = "unplayed";
     }
@@ -163,28 +199,10 @@ void BalanceRecorder::Sample(bool scan) {
     }
 
     if (baseline) return;
-    if (!open_) {
-        pending_.coinsIn += t.coinsIn;
-        pending_.coinsOut += t.coinsOut;
-        pending_.gemsIn += t.gemsIn;
-        pending_.gemsOut += t.gemsOut;
-        pending_.blueIn += t.blueIn;
-        pending_.blueOut += t.blueOut;
-        pending_.upgrades += t.upgrades;
-        pending_.guards += t.guards;
-        pending_.weapons += t.weapons;
-        return;
-    }
-    BalanceRow& r = *open_;
-    r.coins.earned += t.coinsIn;
-    r.coins.spent += t.coinsOut;
-    r.gems.earned += t.gemsIn;
-    r.gems.spent += t.gemsOut;
-    r.blueCoins.earned += t.blueIn;
-    r.blueCoins.spent += t.blueOut;
-    r.upgradesBought += t.upgrades;
-    r.guardsHired += t.guards;
-    r.weaponsUnlocked += t.weapons;
+    if (open_)
+        Credit(*open_, t);
+    else
+        pending_ += t;
 }
 
 void BalanceRecorder::RefreshPrices() {
@@ -237,17 +255,7 @@ BalanceRow BalanceRecorder::Position() const {
 void BalanceRecorder::OpenRow(BalanceRow key) {
     CloseRow();
     open_ = std::move(key);
-    BalanceRow& r = *open_;
-    r.coins.earned = pending_.coinsIn;
-    r.coins.spent = pending_.coinsOut;
-    r.gems.earned = pending_.gemsIn;
-    r.gems.spent = pending_.gemsOut;
-    r.blueCoins.earned = pending_.blueIn;
-    r.blueCoins.spent = pending_.blueOut;
-    r.upgradesBought = pending_.upgrades;
-    r.guardsHired = pending_.guards;
-    r.weaponsUnlocked = pending_.weapons;
-    r.heroDeaths = pending_.deaths;
+    Credit(*open_, pending_);
     pending_ = Tally{};
 }
 

@@ -28,8 +28,8 @@ namespace app {
 
 // What flowed in and out of one currency during a row, and the balance when it closed.
 struct CurrencyFlow {
-    int earned = 0;
-    int spent = 0;
+    int64_t earned = 0;
+    int64_t spent = 0;
     int after = 0;
 };
 
@@ -79,10 +79,14 @@ public:
     void PostUpdate(float dt) override;
 
 private:
+    // What changed between two readings, or before the first row.
     struct Tally {
-        int coinsIn = 0, coinsOut = 0, gemsIn = 0, gemsOut = 0, blueIn = 0, blueOut = 0;
+        int64_t coinsIn = 0, coinsOut = 0, gemsIn = 0, gemsOut = 0, blueIn = 0, blueOut = 0;
         int upgrades = 0, guards = 0, weapons = 0, deaths = 0;
+        Tally& operator+=(const Tally& o);
+        bool Empty() const;
     };
+    static void Credit(BalanceRow& r, const Tally& t);
     void OnFightStart(bool);
     void OnFightEnd(bool won);
     void OnPlayerDie();

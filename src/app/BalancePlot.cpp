@@ -270,6 +270,7 @@ void LevelAxis(Canvas& c, const Panel& p, const Slots& s, const std::vector<Bala
         const std::string label = RowLabel(rows[i]);
         c.Text(x - Canvas::TextWidth(label) / 2, p.bottom + 8, label, kInk);
     }
+    int labelsEnd = 0;  // where the last map name ends; a name that would overlap it is left out
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool boundary = i == 0 || rows[i].map != rows[i - 1].map || rows[i].world != rows[i - 1].world;
         if (!boundary) continue;
@@ -282,8 +283,10 @@ void LevelAxis(Canvas& c, const Panel& p, const Slots& s, const std::vector<Bala
         std::string name = "MAP " + std::to_string(rows[i].map);
         if (rows[i].world != rows[i].map) name += " W" + std::to_string(rows[i].world);
         const int w = Canvas::TextWidth(name);
+        if (x + 3 < labelsEnd || x + 9 + w > p.right) continue;
         c.Fill(x + 3, p.top + 3, w + 6, Canvas::TextHeight() + 6, kBackground);
         c.Text(x + 6, p.top + 6, name, kBoundary);
+        labelsEnd = x + 9 + w + 4;
     }
 }
 
@@ -319,7 +322,8 @@ void Series(Canvas& c, const Panel& p, const Slots& s, const std::vector<Balance
         }
         const int x = s.Center(i), y = p.Y(*v);
         if (joined) c.Line(lastX, lastY, x, y, colour, thickness);
-        c.Fill(x - 3, y - 3, 7, 7, colour);
+        // Points where the rows are far enough apart to tell them from the line.
+        if (s.width() >= 12) c.Fill(x - 3, y - 3, 7, 7, colour);
         joined = true;
         lastX = x;
         lastY = y;
@@ -420,7 +424,7 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
         std::string label = TickLabel(rows[i].fightSeconds);
         if (rows[i].attempts > 1) label += " X" + std::to_string(rows[i].attempts);
         const int w = Canvas::TextWidth(label);
-        if (w > int(slots.width()) - 4) continue;
+        if (w > int(slots.width()) - 10) continue;
         const int x = slots.Center(i) - w / 2, y = std::max(top.top + 4, top.Y(rows[i].fightSeconds) - 22);
         c.Fill(x - 3, y - 3, w + 6, Canvas::TextHeight() + 6, kBackground);
         c.Text(x, y, label, rows[i].attempts > 1 ? kNotWon : kInk);

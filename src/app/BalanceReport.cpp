@@ -407,6 +407,11 @@ bool PrepareReportDir(const std::string& dir, std::string& why) {
             return false;
         }
     }
+    for (const char* name : {"balance.csv", "balance.png"})
+        if (fs::is_directory(path / name, ec)) {
+            why = "cannot write the report in '" + dir + "': its " + name + " is a folder";
+            return false;
+        }
     // A file made and removed again: the folder takes new files.
     const fs::path probe = path / ".balance-report-probe";
     {

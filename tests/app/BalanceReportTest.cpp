@@ -341,12 +341,15 @@ TEST(BalanceReportFiles, AFolderThatCannotBeMadeIsRefusedNamingItAndWhy) {
     store_test::TempDir tmp;
     const fs::path file = tmp.path() / "a_file";
     std::ofstream(file) << "x";
+    const fs::path taken = tmp.path() / "taken";
+    fs::create_directories(taken / "balance.png");
     const struct {
         fs::path dir;
         const char* reason;
     } cases[] = {
         {file, "it is not a folder"},
         {file / "below", "cannot create the report folder"},
+        {taken, "its balance.png is a folder"},
     };
     for (const auto& c : cases) {
         std::string why;

@@ -23,15 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 using app::BalanceRow;
 
-// A game as the program sets it up headless, with the recorder attached before the first frame.
+// A game as the program sets it up headless, with the recorder attached before the first frame
+// (or, with `recorded` false, without it).
 struct RecordedRun {
     eng::Engine engine;
     std::unique_ptr<app::BalanceRecorder> recorder;
-    RecordedRun() {
+    explicit RecordedRun(bool recorded = true) {
         eng::Random::InitState(1);
         eng::InstallHeadlessServices(engine);
         EXPECT_TRUE(content::InstallGame(engine, {}));
-        recorder = std::make_unique<app::BalanceRecorder>(engine);
+        if (recorded) recorder = std::make_unique<app::BalanceRecorder>(engine);
     }
     int Run(const std::string& script, std::string& printed) {
         std::istringstream in(script);
@@ -39,51 +40,23 @@ struct RecordedRun {
         app::ScriptDriver driver(engine, out);
         const int status = driver.Run(in);
         printed = out.str();
-        recorder->Finish();
+        if (recorder) recorder->Finish();
         return status;
     }
 };
 
-// Level 1: two damage levels bought before the fight (10 + 40), won by the debug kill, the guard
-// hired after it (65). Level 10: the hero falls, is revived, falls again, the level is retried and
-// won. The 1000 coins set before the first frame are where the run starts, not earnings.
-constexpr const char* kCampaign = R"(kv set CurrentCoin i 1000
-step 5
-walk GunUpgrade
-call UpgradeGun.UpgradeDamage
-call UpgradeGun.UpgradeDamage
-walk GuardPost_1
-call FightManager.StartFight
-wait 2.5
-call GameManager.DebugKillThemAll
-wait 1.2
-expect state /progress/level == 2
-wait 7
-call Guard.UpgradeGuard GuardPost_1
-call Guard.UpgradeGuard GuardPost_1
-expect state /guards/0/level == 2
-kv set CurrentLevel i 10
-kv set CurrentLevelTotal i 10
-step 1
-call FightManager.StartFight
-wait 40
-expect state /hero/dead == true
-call GameManager.Playerrevive true
-wait 40
-expect state /hero/dead == true
-call UiManager.BtnRetryLevel
-wait 1.5
-call FightManager.StartFight
-wait 2.5
-call GameManager.DebugKillThemAll
-wait 1.2
-expect state /progress/level == 11
-)";
+// The scripts of tests/scripts/balance_*.script (each runs as a script test of its own too).
+std::string ScriptText(const std::string& name) {
+    std::ifstream in(fs::path(GATEHOLD_SOURCE_DIR) / "tests" / "scripts" / (name + ".script"));
+    EXPECT_TRUE(in) << name;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 
 TEST(BalanceRecorder, OneRowPerLevelWithItsAttemptsDeathsPurchasesAndNextPrices) {
     RecordedRun run;
     std::string printed;
-    ASSERT_EQ(run.Run(kCampaign, printed), 0) << printed;
+    ASSERT_EQ(run.Run(ScriptText("balance_campaign"), printed), 0) << printed;
     const std::vector<BalanceRow>& rows = run.recorder->rows();
     ASSERT_EQ(rows.size(), 2u);
 
@@ -149,61 +122,11 @@ TEST(BalanceRecorder, AFightStillRunningAtTheEndIsUnfinishedAndAFailedLastAttemp
     }
 }
 
-// World 2, level 6 with its bonus level due: the bonus level through the interface, where the hero
-// standing still falls (the arena shows its result instead of a death); then level 6 on the map,
-// won; then an endless run of one wave, ended from the power-up panel.
-constexpr const char* kArenas = R"(kv set CurrentWorld i 2
-kv set CurrentWorldIndex i 2
-kv set CurrentLevel i 6
-kv set CurrentLevelTotal i 16
-kv set isBonusLevel__ i 1
-kv set IsTutorialDragTextComplete i 1
-kv set IsTutorialFinger i 1
-step 30
-press btnStartFight
-press BtnBonusLvlFirstTime
-step 30
-wait 19
-expect state /fight/running == false
-press BtnMeterClaim
-press BtnArenaContinue
-wait 1
-expect state /place/kind == map
-call FightManager.StartFight
-wait 2
-call GameManager.DebugKillThemAll
-wait 1.5
-expect state /progress/level == 7
-wait 7
-call GameManager.StartEndless
-wait 1.1
-wait 1
-call FightManager.KillAllEnemies
-wait 1
-call FightManager.KillAllEnemies
-wait 1
-call FightManager.KillAllEnemies
-wait 1
-call FightManager.KillAllEnemies
-wait 1
-call FightManager.KillAllEnemies
-wait 1
-call FightManager.KillAllEnemies
-wait 1
-call FightManager.KillAllEnemies
-wait 1
-call FightManager.KillAllEnemies
-wait 0.2
-expect state /endless/panel/open == true
-call EndlessLevel.End
-wait 1
-expect state /fight/running == false
-)";
 
 TEST(BalanceRecorder, EachBonusLevelAndEndlessRunIsARowOfItsOwn) {
     RecordedRun run;
     std::string printed;
-    ASSERT_EQ(run.Run(kArenas, printed), 0) << printed;
+    ASSERT_EQ(run.Run(ScriptText("balance_arenas"), printed), 0) << printed;
     const std::vector<BalanceRow>& rows = run.recorder->rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].kind, "bonus");

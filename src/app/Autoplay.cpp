@@ -44,6 +44,7 @@ constexpr float kRingShare = 0.45f;     // the ring's radius, as a share of the 
 constexpr int kRingPoints = 16;
 constexpr double kGoalGiveUp = 25;      // seconds of walking to a spot before another is chosen
 constexpr int kBonusGems = 10;
+constexpr double kReviveWait = 4;         // seconds a revive may take (its advert, then 1 s)
 constexpr double kSpotsBack = 3.2;       // seconds after a fight before the spots are there again          // the bonus offer's gem price
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -107,6 +108,7 @@ struct Autoplay::Impl {
     double goalPressedAt = -1;
     std::set<std::string> refused;  // spots given up on for this level
     double calmSince = 0;           // the last time a fight ran
+    double reviveWait = -1;         // a revive asked for: the failed screen is left alone until then
     bool endlessFirstDone = false, endlessFinalDue = false, endlessEntered = false;
 
     // The level being played.
@@ -463,8 +465,17 @@ struct Autoplay::Impl {
         // A fallen hero.
         if (heroDead || ButtonShown(st, "BtnPlayerRevive") || ButtonShown(st, "BtnRetryLevel")) {
             stick = {};
-            if (ready && Press("UiManager.BtnPlayerRevive")) return;
-            if (Press("UiManager.BtnRetryLevel")) return;
+            // A revive asked for comes a second after its advert: nothing else is pressed meanwhile.
+            if (Now() < reviveWait) return;
+            if (ready && Press("UiManager.BtnPlayerRevive")) {
+                ++counters.revives;
+                reviveWait = Now() + kReviveWait;
+                return;
+            }
+            if (Press("UiManager.BtnRetryLevel")) {
+                ++counters.retries;
+                return;
+            }
         }
         if (place == "endless") return DecideEndless(st, ready);
         if (place == "bonus") {
@@ -534,7 +545,12 @@ struct Autoplay::Impl {
     }
 
     void DecideEndless(const json& st, bool ready) {
-        if (ready && Press("FightManager.RevivePlayer")) return;
+        if (Now() < reviveWait) return;
+        if (ready && Press("FightManager.RevivePlayer")) {
+            ++counters.revives;
+            reviveWait = Now() + kReviveWait;
+            return;
+        }
         const int wave = Get<int>(st, "/endless/wave", 0) + 1;
         endlessWaveSeen = std::max(endlessWaveSeen, wave);
         if (Get<bool>(st, "/endless/panel/open", false)) {

@@ -108,6 +108,7 @@ struct Autoplay::Impl {
     double goalPressedAt = -1;
     std::set<std::string> refused;  // spots given up on for this level
     double calmSince = 0;           // the last time a fight ran
+    bool piggyTried = false;        // the piggy bank opened this level
     double reviveWait = -1;         // a revive asked for: the failed screen is left alone until then
     bool endlessFirstDone = false, endlessFinalDue = false, endlessEntered = false;
 
@@ -237,6 +238,7 @@ struct Autoplay::Impl {
         coinsAtStart = rm->CurrentCoin();
         gemsAtStart = rm->CurrentGem();
         refused.clear();
+        piggyTried = false;
     }
 
     void LevelLine(const char* result) {
@@ -329,9 +331,13 @@ struct Autoplay::Impl {
                                     world, map, level, settings.stuckSeconds, eng::Random::CurrentSeed(),
                                     st["fight"].dump(), st["zombies"].dump(), where, st["hero"].dump(), st["weapons"].dump(), st["doors"].dump()));
         }
-        if (!fighting && Now() - calmSince > settings.stuckSeconds)
-            return Fail(fmt::format("world {} map {} level {}: no fight started in {:.0f} s", world, map, level,
-                                    settings.stuckSeconds));
+        if (!fighting && Now() - calmSince > settings.stuckSeconds) {
+            const json st = eng::BuildState(engine);
+            return Fail(fmt::format("world {} map {} level {}: no fight started in {:.0f} s (seed {}); ui {}, hero {}, "
+                                    "goal {}",
+                                    world, map, level, settings.stuckSeconds, eng::Random::CurrentSeed(),
+                                    st["ui"].dump(), st["hero"].dump(), goal ? goal->what : "none"));
+        }
 
         CloseAdvertCard();
         if (fighting && !heroDead && !(fight->isEndless && EndlessPanelOpen())) FightSteer();
@@ -509,7 +515,11 @@ struct Autoplay::Impl {
             stick = {};
             return;
         }
-        if (Get<bool>(st, "/piggy/full", false) && Press("PiggyBank.ShowPanel")) return;
+        // The piggy bank, when full, opened once a level (its claim may wait for more).
+        if (!piggyTried && Get<bool>(st, "/piggy/full", false) && Press("PiggyBank.ShowPanel")) {
+            piggyTried = true;
+            return;
+        }
 
         // Shopping, once the spots are back (they shrink away in a fight and return 2.7 s after it).
         if (Now() - calmSince < kSpotsBack) {
@@ -527,6 +537,7 @@ struct Autoplay::Impl {
             return;
         }
         if (endlessWanted && Press("UiManager.BtnEndless")) return;
+        if (!endlessWanted && Press("UiManager.BtnEndlessClose")) return;
         if (CampaignDone() && !endlessFinalDue) {
             finished = true;
             return;

@@ -39,8 +39,8 @@ constexpr int kDecideEvery = 15;        // frames between the quarter-second dec
 constexpr float kArrived = 0.3f;        // on a spot: this near its centre
 constexpr float kCornerReached = 0.2f;  // a path corner passed
 constexpr double kRepath = 0.25;        // seconds between path queries
-constexpr float kDanger = 3.5f;         // a zombie this near makes the hero step away
-constexpr float kRingShare = 0.45f;     // the ring's radius, as a share of the doors' distance
+constexpr float kDanger = 4.5f;         // a zombie this near makes the hero step away
+constexpr float kRingShare = 0.55f;     // the ring's radius, as a share of the doors' distance
 constexpr int kRingPoints = 16;
 constexpr double kGoalGiveUp = 25;      // seconds of walking to a spot before another is chosen
 constexpr int kBonusGems = 10;
@@ -125,6 +125,7 @@ struct Autoplay::Impl {
     Vec3 centre{};
     float ring = 2.5f;
     std::vector<Vec3> popUpSpots;  // spots that open a screen over the fight: kept off
+    std::vector<Vec3> doorsAt;     // where the zombies come in
     std::optional<Vec3> fleeTo;
 
     Impl(eng::Engine& e, std::ostream& o, AutoplaySettings s) : engine(e), out(o), settings(s) {
@@ -325,7 +326,7 @@ struct Autoplay::Impl {
         if (fighting && fightStartedAt >= 0 && Now() - fightStartedAt > settings.stuckSeconds && !fight->isEndless) {
             const json st = eng::BuildState(engine);
             std::string where;
-            for (const Vec3& z : LivingZombies()) where += fmt::format(" ({:.1f}, {:.1f})", z.x, z.z);
+            for (const Near& z : LivingZombies()) where += fmt::format(" ({:.1f}, {:.1f})", z.at.x, z.at.z);
             return Fail(fmt::format("world {} map {} level {}: the fight has not ended after {:.0f} s (seed {}); fight {}, "
                                     "zombies {}, living at{}, hero {}, weapons {}, doors {}",
                                     world, map, level, settings.stuckSeconds, eng::Random::CurrentSeed(),
@@ -334,9 +335,9 @@ struct Autoplay::Impl {
         if (!fighting && Now() - calmSince > settings.stuckSeconds) {
             const json st = eng::BuildState(engine);
             return Fail(fmt::format("world {} map {} level {}: no fight started in {:.0f} s (seed {}); ui {}, hero {}, "
-                                    "goal {}",
+                                    "goal {}, progress {}, place {}",
                                     world, map, level, settings.stuckSeconds, eng::Random::CurrentSeed(),
-                                    st["ui"].dump(), st["hero"].dump(), goal ? goal->what : "none"));
+                                    st["ui"].dump(), st["hero"].dump(), goal ? goal->what : "none", st["progress"].dump(), st["place"].dump()));
         }
 
         CloseAdvertCard();
@@ -377,22 +378,28 @@ struct Autoplay::Impl {
                     op->type == game::OperationType::PanelVIPPack)
                     popUpSpots.push_back(op->transform().position());
         }
+        doorsAt = doors;
         if (doors.empty()) {
             centre = hero ? hero->transform().position() : Vec3{};
             ring = 3;
             return;
         }
-        Vec3 sum{};
-        for (const Vec3& d : doors) sum = sum + d;
-        centre = sum * (1.0f / float(doors.size()));
+        // The base stands in the middle of its place.
+        centre = place->transform().position();
         float mean = 0;
         for (const Vec3& d : doors) mean += Flat(d, centre);
         mean /= float(doors.size());
         ring = std::clamp(mean * kRingShare, 1.5f, 6.0f);
     }
 
-    std::vector<Vec3> LivingZombies() const {
-        std::vector<Vec3> at;
+    // The living zombies, each as where it stands and how far its body reaches past a normal one's
+    // (the boss is two and a half times as large).
+    struct Near {
+        Vec3 at;
+        float reach;
+    };
+    std::vector<Near> LivingZombies() const {
+        std::vector<Near> at;
         auto* fm = dynamic_cast<game::FightManager*>(Fight());
         if (!fm) return at;
         for (const eng::Handle<eng::Object>& h : fm->currentEnemiesWave) {
@@ -400,7 +407,7 @@ struct Autoplay::Impl {
             if (!o || !o->activeInHierarchy()) continue;
             game::Zombie* z = o->GetComponent<game::Zombie>();
             if (!z || z->IsDead) continue;
-            at.push_back(o->transform().position());
+            at.push_back({o->transform().position(), std::max(0.0f, (o->transform().lossyScale().x - 1) * 0.6f)});
         }
         return at;
     }
@@ -419,10 +426,10 @@ struct Autoplay::Impl {
         if (!hero) return;
         if (frame % 3 != 0 && !fleeTo) return;  // keeps last frame's stick
         const Vec3 at = hero->transform().position();
-        const std::vector<Vec3> zombies = LivingZombies();
+        const std::vector<Near> zombies = LivingZombies();
         auto nearest = [&](Vec3 p) {
             float best = 1e9f;
-            for (const Vec3& z : zombies) best = std::min(best, Flat(p, z));
+            for (const Near& z : zombies) best = std::min(best, Flat(p, z.at) - z.reach);
             return best;
         };
         const float near = nearest(at);
@@ -434,17 +441,21 @@ struct Autoplay::Impl {
             // The ring point farthest from the zombies, not past one of them, not too far to walk.
             std::optional<Vec3> best;
             float bestScore = -1e9f;
-            for (int i = 0; i <= kRingPoints; ++i) {
+            // Two rings and the middle.
+            for (int i = 0; i <= 2 * kRingPoints; ++i) {
                 Vec3 c = centre;
-                if (i < kRingPoints) {
-                    const float a = float(i) * 6.2831853f / kRingPoints;
-                    c = centre + Vec3{std::cos(a) * ring, 0, std::sin(a) * ring};
+                if (i < 2 * kRingPoints) {
+                    const float a = float(i % kRingPoints) * 6.2831853f / kRingPoints;
+                    const float r = i < kRingPoints ? ring : ring * 0.55f;
+                    c = centre + Vec3{std::cos(a) * r, 0, std::sin(a) * r};
                 }
-                float score = nearest(c) - 0.35f * Flat(at, c);
-                for (const Vec3& z : zombies)
-                    if (NearWay(at, c, z, 1.0f)) score -= 3;  // a zombie on the way there
+                float score = nearest(c) - 0.25f * Flat(at, c);
+                for (const Near& z : zombies)
+                    if (NearWay(at, c, z.at, 1.0f + z.reach)) score -= 3;  // a zombie on the way there
                 for (const Vec3& p : popUpSpots)
                     if (NearWay(at, c, p, 1.1f)) score -= 4;
+                for (const Vec3& d : doorsAt)
+                    if (Flat(c, d) < 2.0f) score -= 2;  // the zombies come in there
                 if (score > bestScore) bestScore = score, best = c;
             }
             if (!fleeTo || !best || Flat(*best, *fleeTo) > 0.75f) fleeTo = best;
@@ -551,8 +562,12 @@ struct Autoplay::Impl {
             }
         }
         if (Press("UiManager.BtnStartFight")) return;
-        // Nothing to press: the first move brings the start button up.
-        if (!ButtonShown(st, "btnStartFight") && Now() - calmSince > 1) stick = Vec2{0, 0.6f};
+        // No start button: the first move brings it up, and a panel the hero stands in hides it;
+        // the hero walks to the base's middle, off the spots.
+        if (!ButtonShown(st, "btnStartFight") && Now() - calmSince > 1) {
+            eng::Object* place = gm->ActivePlace();
+            if (!place || SteerTo(place->transform().position(), 0.5f)) stick = Vec2{0, 0.6f};
+        }
     }
 
     void DecideEndless(const json& st, bool ready) {

@@ -143,26 +143,37 @@ struct Autoplay::Impl {
 
     // ---- buttons, as a click ----
 
+    // The buttons a player sees this decision: shown and enabled (one look over the scene).
+    std::vector<eng::Handle<eng::ui::Button>> shown;
+    void LookAtButtons() {
+        shown.clear();
+        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false))
+            if (b->isActiveAndEnabled() && b->IsInteractable()) shown.emplace_back(b);
+    }
+
+    bool Click(eng::ui::Button* b) {
+        // Still as it was seen: a press earlier in the decision may have hidden it.
+        if (!b || !b->isActiveAndEnabled() || !b->IsInteractable() || !b->Press()) return false;
+        ++counters.presses;
+        return true;
+    }
     bool Press(std::string_view operation, std::string_view argument = {}) {
-        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false)) {
-            if (b->operation != operation) continue;
+        for (const auto& h : shown) {
+            eng::ui::Button* b = h.get();
+            if (!b || b->operation != operation) continue;
             if (!argument.empty() && (b->arguments.empty() || b->arguments.front() != argument)) continue;
-            if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
-            if (b->Press()) {
-                ++counters.presses;
-                return true;
-            }
+            if (Click(b)) return true;
         }
         return false;
     }
+    bool Showing(std::string_view name) const {
+        for (const auto& h : shown)
+            if (eng::ui::Button* b = h.get(); b && b->gameObject().name() == name) return true;
+        return false;
+    }
     bool PressNamed(std::string_view name) {
-        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false)) {
-            if (b->gameObject().name() != name || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
-            if (b->Press()) {
-                ++counters.presses;
-                return true;
-            }
-        }
+        for (const auto& h : shown)
+            if (eng::ui::Button* b = h.get(); b && b->gameObject().name() == name && Click(b)) return true;
         return false;
     }
 
@@ -468,9 +479,27 @@ struct Autoplay::Impl {
 
     // ---- the quarter-second decisions ----
 
+    // The sections of the state the decisions read.
+    json ReadState() const {
+        static constexpr const char* kSections[] = {"ads",    "areas",  "balances", "endless", "guards",
+                                                    "piggy",  "place",  "progress", "spots",   "ui",
+                                                    "upgrades"};
+        json st = json::object();
+        for (const char* name : kSections) st[name] = engine.stateReport().Part(name);
+        return st;
+    }
+
     void Decide(bool fighting, bool heroDead) {
         game::GameManager* gm = Manager();
-        const json st = eng::BuildState(engine);
+        LookAtButtons();
+        // A fight on a map with the hero up: only a screen a spot opened over it is closed.
+        if (fighting && !heroDead && !Fight()->isBonusLevel && !Fight()->isEndless) {
+            if (Press("PacksManager.ClosePremiumPackPanel") || Press("PacksManager.CloseVIPPanel") ||
+                Press("StoreSkin.BtnCloseStore"))
+                return;
+            if (!Showing("BtnRetryLevel") && !Showing("BtnPlayerRevive")) return;
+        }
+        const json st = ReadState();
         if (Get<bool>(st, "/progress/placeChanging", false)) {
             stick = {};
             goal.reset();

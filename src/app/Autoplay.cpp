@@ -460,9 +460,17 @@ struct Autoplay::Impl {
                     const float r = i < kRingPoints ? ring : ring * 0.55f;
                     c = centre + Vec3{std::cos(a) * r, 0, std::sin(a) * r};
                 }
-                float score = nearest(c) - 0.25f * Flat(at, c);
-                for (const Near& z : zombies)
-                    if (NearWay(at, c, z.at, 1.0f + z.reach)) score -= 3;  // a zombie on the way there
+                float score = std::min(nearest(c), 8.0f) - 0.25f * Flat(at, c);
+                const Vec2 way{c.x - at.x, c.z - at.z};
+                const float wayLength = way.Length();
+                for (const Near& z : zombies) {
+                    if (NearWay(at, c, z.at, 1.2f + z.reach)) score -= 8;  // a zombie on the way there
+                    // Away from a zombie near the hero, not towards it.
+                    const Vec2 to{z.at.x - at.x, z.at.z - at.z};
+                    const float d = to.Length();
+                    if (d < 6 && d > 1e-3f && wayLength > 1e-3f)
+                        score -= 4 * std::max(0.0f, (way.x * to.x + way.y * to.y) / (wayLength * d));
+                }
                 for (const Vec3& p : popUpSpots)
                     if (NearWay(at, c, p, 1.1f)) score -= 4;
                 for (const Vec3& d : doorsAt)
@@ -582,8 +590,8 @@ struct Autoplay::Impl {
             finished = true;
             return;
         }
-        if (CampaignDone() && endlessFinalDue && !endlessEntered) {
-            // The final run waits for the entry; without one the campaign ends here.
+        if (CampaignDone() && endlessFinalDue && !endlessEntered && ButtonShown(st, "btnStartFight")) {
+            // The final run needs the entry, there with the start button; without one the campaign ends.
             if (!ButtonShown(st, "BtnEndless")) {
                 endlessFinalDue = false;
                 finished = true;

@@ -110,7 +110,7 @@ struct Autoplay::Impl {
     double calmSince = 0;           // the last time a fight ran
     bool piggyTried = false;        // the piggy bank opened this level
     double reviveWait = -1;         // a revive asked for: the failed screen is left alone until then
-    bool endlessFirstDone = false, endlessFinalDue = false, endlessEntered = false;
+    bool endlessFirstDone = false, endlessFinalDue = false, endlessEntered = false, campaignEnded = false;
 
     // The level being played.
     int world = 0, map = 0, level = 0, total = 0;
@@ -326,8 +326,9 @@ struct Autoplay::Impl {
             inBonus = false;
             BeginLevel();
             if (finished) return Push();
-            if (CampaignDone() && !endlessFinalDue && !endlessEntered) endlessFinalDue = true;
         }
+        // The fifth map finished (the new world is built a moment after the win): the final endless run.
+        if (CampaignDone() && !campaignEnded) campaignEnded = endlessFinalDue = true;
         if (attempts > settings.attemptsPerLevel && !fighting) {
             LevelLine("given up");
             CountTried(false);

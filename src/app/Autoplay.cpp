@@ -114,7 +114,7 @@ struct Autoplay::Impl {
 
     // The level being played.
     int world = 0, map = 0, level = 0, total = 0;
-    int attempts = 0, deaths = 0;
+    int attempts = 0, deaths = 0, lost = 0;
     double fightTime = 0, fightStartedAt = -1;
     int coinsAtStart = 0, gemsAtStart = 0, gained = 0, spent = 0, lastCoins = -1;
     bool wasFighting = false, heroWasDead = false, inBonus = false;
@@ -243,7 +243,7 @@ struct Autoplay::Impl {
         game::GameManager* gm = Manager();
         ReadPlace();
         total = gm->CurrentLevelTotal();
-        attempts = deaths = 0;
+        attempts = deaths = lost = 0;
         fightTime = 0;
         gained = spent = 0;
         auto* rm = game::ResourceManager::instance();
@@ -329,7 +329,7 @@ struct Autoplay::Impl {
         }
         // The fifth map finished (the new world is built a moment after the win): the final endless run.
         if (CampaignDone() && !campaignEnded) campaignEnded = endlessFinalDue = true;
-        if (attempts > settings.attemptsPerLevel && !fighting) {
+        if (lost >= settings.attemptsPerLevel && !fighting) {
             LevelLine("given up");
             CountTried(false);
             return Fail(fmt::format("world {} map {} level {} could not be won in {} attempts", world, map, level,
@@ -529,6 +529,7 @@ struct Autoplay::Impl {
             }
             if (Press("UiManager.BtnRetryLevel")) {
                 ++counters.retries;
+                ++lost;
                 return;
             }
         }

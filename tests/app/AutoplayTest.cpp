@@ -9,6 +9,7 @@
 
 #include "app/Autoplay.h"
 #include "content/Game.h"
+#include "core/WeaponType.h"
 #include "platform/Engine.h"
 #include "platform/ads/Ads.h"
 #include "platform/bindings/StateReport.h"
@@ -73,11 +74,12 @@ TEST(Autoplay, StopsAfterTheLevelsAskedForAndRepeatsWithTheSameSeed) {
     EXPECT_EQ(a.state, b.state) << "the same seed plays the same run";
 }
 
-// The first boss level with nothing bought: the hero falls. What follows the fall depends on
-// whether an advert is ready.
+// The first boss level with nothing bought and a sword, which reaches only the zombies at the
+// hero's feet: the hero falls. What follows the fall depends on whether an advert is ready.
 void AtTheFirstBoss(eng::Engine& e) {
     e.store().SetInt("CurrentLevel", 10);
     e.store().SetInt("CurrentLevelTotal", 10);
+    e.store().SetInt("CurrentWeapon", int(game::WeaponType::Katana));
     e.store().SetInt("IsTutorialDragTextComplete", 1);
     e.store().SetInt("IsTutorialFinger", 1);
 }

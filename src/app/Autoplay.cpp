@@ -39,11 +39,12 @@ constexpr int kDecideEvery = 15;        // frames between the quarter-second dec
 constexpr float kArrived = 0.3f;        // on a spot: this near its centre
 constexpr float kCornerReached = 0.2f;  // a path corner passed
 constexpr double kRepath = 0.25;        // seconds between path queries
-constexpr float kDanger = 3.5f;         // a zombie this near makes the hero step away
-constexpr float kRingShare = 0.45f;     // the ring's radius, as a share of the doors' distance
+constexpr float kDanger = 4.5f;         // a zombie this near makes the hero step away
+constexpr float kRingShare = 0.55f;     // the ring's radius, as a share of the doors' distance
 constexpr int kRingPoints = 16;
 constexpr double kGoalGiveUp = 25;      // seconds of walking to a spot before another is chosen
 constexpr int kBonusGems = 10;
+constexpr double kReviveWait = 4;         // seconds a revive may take (its advert, then 1 s)
 constexpr double kSpotsBack = 3.2;       // seconds after a fight before the spots are there again          // the bonus offer's gem price
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -107,11 +108,13 @@ struct Autoplay::Impl {
     double goalPressedAt = -1;
     std::set<std::string> refused;  // spots given up on for this level
     double calmSince = 0;           // the last time a fight ran
-    bool endlessFirstDone = false, endlessFinalDue = false, endlessEntered = false;
+    bool piggyTried = false;        // the piggy bank opened this level
+    double reviveWait = -1;         // a revive asked for: the failed screen is left alone until then
+    bool endlessFirstDone = false, endlessFinalDue = false, endlessEntered = false, campaignEnded = false;
 
     // The level being played.
     int world = 0, map = 0, level = 0, total = 0;
-    int attempts = 0, deaths = 0;
+    int attempts = 0, deaths = 0, lost = 0;
     double fightTime = 0, fightStartedAt = -1;
     int coinsAtStart = 0, gemsAtStart = 0, gained = 0, spent = 0, lastCoins = -1;
     bool wasFighting = false, heroWasDead = false, inBonus = false;
@@ -122,6 +125,7 @@ struct Autoplay::Impl {
     Vec3 centre{};
     float ring = 2.5f;
     std::vector<Vec3> popUpSpots;  // spots that open a screen over the fight: kept off
+    std::vector<Vec3> doorsAt;     // where the zombies come in
     std::optional<Vec3> fleeTo;
 
     Impl(eng::Engine& e, std::ostream& o, AutoplaySettings s) : engine(e), out(o), settings(s) {
@@ -139,26 +143,37 @@ struct Autoplay::Impl {
 
     // ---- buttons, as a click ----
 
+    // The buttons a player sees this decision: shown and enabled (one look over the scene).
+    std::vector<eng::Handle<eng::ui::Button>> shown;
+    void LookAtButtons() {
+        shown.clear();
+        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false))
+            if (b->isActiveAndEnabled() && b->IsInteractable()) shown.emplace_back(b);
+    }
+
+    bool Click(eng::ui::Button* b) {
+        // Still as it was seen: a press earlier in the decision may have hidden it.
+        if (!b || !b->isActiveAndEnabled() || !b->IsInteractable() || !b->Press()) return false;
+        ++counters.presses;
+        return true;
+    }
     bool Press(std::string_view operation, std::string_view argument = {}) {
-        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false)) {
-            if (b->operation != operation) continue;
+        for (const auto& h : shown) {
+            eng::ui::Button* b = h.get();
+            if (!b || b->operation != operation) continue;
             if (!argument.empty() && (b->arguments.empty() || b->arguments.front() != argument)) continue;
-            if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
-            if (b->Press()) {
-                ++counters.presses;
-                return true;
-            }
+            if (Click(b)) return true;
         }
         return false;
     }
+    bool Showing(std::string_view name) const {
+        for (const auto& h : shown)
+            if (eng::ui::Button* b = h.get(); b && b->gameObject().name() == name) return true;
+        return false;
+    }
     bool PressNamed(std::string_view name) {
-        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false)) {
-            if (b->gameObject().name() != name || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
-            if (b->Press()) {
-                ++counters.presses;
-                return true;
-            }
-        }
+        for (const auto& h : shown)
+            if (eng::ui::Button* b = h.get(); b && b->gameObject().name() == name && Click(b)) return true;
         return false;
     }
 
@@ -228,13 +243,14 @@ struct Autoplay::Impl {
         game::GameManager* gm = Manager();
         ReadPlace();
         total = gm->CurrentLevelTotal();
-        attempts = deaths = 0;
+        attempts = deaths = lost = 0;
         fightTime = 0;
         gained = spent = 0;
         auto* rm = game::ResourceManager::instance();
         coinsAtStart = rm->CurrentCoin();
         gemsAtStart = rm->CurrentGem();
         refused.clear();
+        piggyTried = false;
     }
 
     void LevelLine(const char* result) {
@@ -310,9 +326,10 @@ struct Autoplay::Impl {
             inBonus = false;
             BeginLevel();
             if (finished) return Push();
-            if (CampaignDone() && !endlessFinalDue && !endlessEntered) endlessFinalDue = true;
         }
-        if (attempts > settings.attemptsPerLevel && !fighting) {
+        // The fifth map finished (the new world is built a moment after the win): the final endless run.
+        if (CampaignDone() && !campaignEnded) campaignEnded = endlessFinalDue = true;
+        if (lost >= settings.attemptsPerLevel && !fighting) {
             LevelLine("given up");
             CountTried(false);
             return Fail(fmt::format("world {} map {} level {} could not be won in {} attempts", world, map, level,
@@ -321,15 +338,19 @@ struct Autoplay::Impl {
         if (fighting && fightStartedAt >= 0 && Now() - fightStartedAt > settings.stuckSeconds && !fight->isEndless) {
             const json st = eng::BuildState(engine);
             std::string where;
-            for (const Vec3& z : LivingZombies()) where += fmt::format(" ({:.1f}, {:.1f})", z.x, z.z);
+            for (const Near& z : LivingZombies()) where += fmt::format(" ({:.1f}, {:.1f})", z.at.x, z.at.z);
             return Fail(fmt::format("world {} map {} level {}: the fight has not ended after {:.0f} s (seed {}); fight {}, "
                                     "zombies {}, living at{}, hero {}, weapons {}, doors {}",
                                     world, map, level, settings.stuckSeconds, eng::Random::CurrentSeed(),
                                     st["fight"].dump(), st["zombies"].dump(), where, st["hero"].dump(), st["weapons"].dump(), st["doors"].dump()));
         }
-        if (!fighting && Now() - calmSince > settings.stuckSeconds)
-            return Fail(fmt::format("world {} map {} level {}: no fight started in {:.0f} s", world, map, level,
-                                    settings.stuckSeconds));
+        if (!fighting && Now() - calmSince > settings.stuckSeconds) {
+            const json st = eng::BuildState(engine);
+            return Fail(fmt::format("world {} map {} level {}: no fight started in {:.0f} s (seed {}); ui {}, hero {}, "
+                                    "goal {}, progress {}, place {}",
+                                    world, map, level, settings.stuckSeconds, eng::Random::CurrentSeed(),
+                                    st["ui"].dump(), st["hero"].dump(), goal ? goal->what : "none", st["progress"].dump(), st["place"].dump()));
+        }
 
         CloseAdvertCard();
         if (fighting && !heroDead && !(fight->isEndless && EndlessPanelOpen())) FightSteer();
@@ -369,22 +390,28 @@ struct Autoplay::Impl {
                     op->type == game::OperationType::PanelVIPPack)
                     popUpSpots.push_back(op->transform().position());
         }
+        doorsAt = doors;
         if (doors.empty()) {
             centre = hero ? hero->transform().position() : Vec3{};
             ring = 3;
             return;
         }
-        Vec3 sum{};
-        for (const Vec3& d : doors) sum = sum + d;
-        centre = sum * (1.0f / float(doors.size()));
+        // The base stands in the middle of its place.
+        centre = place->transform().position();
         float mean = 0;
         for (const Vec3& d : doors) mean += Flat(d, centre);
         mean /= float(doors.size());
         ring = std::clamp(mean * kRingShare, 1.5f, 6.0f);
     }
 
-    std::vector<Vec3> LivingZombies() const {
-        std::vector<Vec3> at;
+    // The living zombies, each as where it stands and how far its body reaches past a normal one's
+    // (the boss is two and a half times as large).
+    struct Near {
+        Vec3 at;
+        float reach;
+    };
+    std::vector<Near> LivingZombies() const {
+        std::vector<Near> at;
         auto* fm = dynamic_cast<game::FightManager*>(Fight());
         if (!fm) return at;
         for (const eng::Handle<eng::Object>& h : fm->currentEnemiesWave) {
@@ -392,7 +419,7 @@ struct Autoplay::Impl {
             if (!o || !o->activeInHierarchy()) continue;
             game::Zombie* z = o->GetComponent<game::Zombie>();
             if (!z || z->IsDead) continue;
-            at.push_back(o->transform().position());
+            at.push_back({o->transform().position(), std::max(0.0f, (o->transform().lossyScale().x - 1) * 0.6f)});
         }
         return at;
     }
@@ -411,10 +438,10 @@ struct Autoplay::Impl {
         if (!hero) return;
         if (frame % 3 != 0 && !fleeTo) return;  // keeps last frame's stick
         const Vec3 at = hero->transform().position();
-        const std::vector<Vec3> zombies = LivingZombies();
+        const std::vector<Near> zombies = LivingZombies();
         auto nearest = [&](Vec3 p) {
             float best = 1e9f;
-            for (const Vec3& z : zombies) best = std::min(best, Flat(p, z));
+            for (const Near& z : zombies) best = std::min(best, Flat(p, z.at) - z.reach);
             return best;
         };
         const float near = nearest(at);
@@ -426,17 +453,29 @@ struct Autoplay::Impl {
             // The ring point farthest from the zombies, not past one of them, not too far to walk.
             std::optional<Vec3> best;
             float bestScore = -1e9f;
-            for (int i = 0; i <= kRingPoints; ++i) {
+            // Two rings and the middle.
+            for (int i = 0; i <= 2 * kRingPoints; ++i) {
                 Vec3 c = centre;
-                if (i < kRingPoints) {
-                    const float a = float(i) * 6.2831853f / kRingPoints;
-                    c = centre + Vec3{std::cos(a) * ring, 0, std::sin(a) * ring};
+                if (i < 2 * kRingPoints) {
+                    const float a = float(i % kRingPoints) * 6.2831853f / kRingPoints;
+                    const float r = i < kRingPoints ? ring : ring * 0.55f;
+                    c = centre + Vec3{std::cos(a) * r, 0, std::sin(a) * r};
                 }
-                float score = nearest(c) - 0.35f * Flat(at, c);
-                for (const Vec3& z : zombies)
-                    if (NearWay(at, c, z, 1.0f)) score -= 3;  // a zombie on the way there
+                float score = std::min(nearest(c), 8.0f) - 0.25f * Flat(at, c);
+                const Vec2 way{c.x - at.x, c.z - at.z};
+                const float wayLength = way.Length();
+                for (const Near& z : zombies) {
+                    if (NearWay(at, c, z.at, 1.2f + z.reach)) score -= 8;  // a zombie on the way there
+                    // Away from a zombie near the hero, not towards it.
+                    const Vec2 to{z.at.x - at.x, z.at.z - at.z};
+                    const float d = to.Length();
+                    if (d < 6 && d > 1e-3f && wayLength > 1e-3f)
+                        score -= 4 * std::max(0.0f, (way.x * to.x + way.y * to.y) / (wayLength * d));
+                }
                 for (const Vec3& p : popUpSpots)
                     if (NearWay(at, c, p, 1.1f)) score -= 4;
+                for (const Vec3& d : doorsAt)
+                    if (Flat(c, d) < 2.0f) score -= 2;  // the zombies come in there
                 if (score > bestScore) bestScore = score, best = c;
             }
             if (!fleeTo || !best || Flat(*best, *fleeTo) > 0.75f) fleeTo = best;
@@ -449,9 +488,27 @@ struct Autoplay::Impl {
 
     // ---- the quarter-second decisions ----
 
+    // The sections of the state the decisions read.
+    json ReadState() const {
+        static constexpr const char* kSections[] = {"ads",    "areas",  "balances", "endless", "guards",
+                                                    "piggy",  "place",  "progress", "spots",   "ui",
+                                                    "upgrades"};
+        json st = json::object();
+        for (const char* name : kSections) st[name] = engine.stateReport().Part(name);
+        return st;
+    }
+
     void Decide(bool fighting, bool heroDead) {
         game::GameManager* gm = Manager();
-        const json st = eng::BuildState(engine);
+        LookAtButtons();
+        // A fight on a map with the hero up: only a screen a spot opened over it is closed.
+        if (fighting && !heroDead && !Fight()->isBonusLevel && !Fight()->isEndless) {
+            if (Press("PacksManager.ClosePremiumPackPanel") || Press("PacksManager.CloseVIPPanel") ||
+                Press("StoreSkin.BtnCloseStore"))
+                return;
+            if (!Showing("BtnRetryLevel") && !Showing("BtnPlayerRevive")) return;
+        }
+        const json st = ReadState();
         if (Get<bool>(st, "/progress/placeChanging", false)) {
             stick = {};
             goal.reset();
@@ -463,8 +520,18 @@ struct Autoplay::Impl {
         // A fallen hero.
         if (heroDead || ButtonShown(st, "BtnPlayerRevive") || ButtonShown(st, "BtnRetryLevel")) {
             stick = {};
-            if (ready && Press("UiManager.BtnPlayerRevive")) return;
-            if (Press("UiManager.BtnRetryLevel")) return;
+            // A revive asked for comes a second after its advert: nothing else is pressed meanwhile.
+            if (Now() < reviveWait) return;
+            if (ready && Press("UiManager.BtnPlayerRevive")) {
+                ++counters.revives;
+                reviveWait = Now() + kReviveWait;
+                return;
+            }
+            if (Press("UiManager.BtnRetryLevel")) {
+                ++counters.retries;
+                ++lost;
+                return;
+            }
         }
         if (place == "endless") return DecideEndless(st, ready);
         if (place == "bonus") {
@@ -498,7 +565,11 @@ struct Autoplay::Impl {
             stick = {};
             return;
         }
-        if (Get<bool>(st, "/piggy/full", false) && Press("PiggyBank.ShowPanel")) return;
+        // The piggy bank, when full, opened once a level (its claim may wait for more).
+        if (!piggyTried && Get<bool>(st, "/piggy/full", false) && Press("PiggyBank.ShowPanel")) {
+            piggyTried = true;
+            return;
+        }
 
         // Shopping, once the spots are back (they shrink away in a fight and return 2.7 s after it).
         if (Now() - calmSince < kSpotsBack) {
@@ -516,12 +587,13 @@ struct Autoplay::Impl {
             return;
         }
         if (endlessWanted && Press("UiManager.BtnEndless")) return;
+        if (!endlessWanted && Press("UiManager.BtnEndlessClose")) return;
         if (CampaignDone() && !endlessFinalDue) {
             finished = true;
             return;
         }
-        if (CampaignDone() && endlessFinalDue && !endlessEntered) {
-            // The final run waits for the entry; without one the campaign ends here.
+        if (CampaignDone() && endlessFinalDue && !endlessEntered && ButtonShown(st, "btnStartFight")) {
+            // The final run needs the entry, there with the start button; without one the campaign ends.
             if (!ButtonShown(st, "BtnEndless")) {
                 endlessFinalDue = false;
                 finished = true;
@@ -529,12 +601,21 @@ struct Autoplay::Impl {
             }
         }
         if (Press("UiManager.BtnStartFight")) return;
-        // Nothing to press: the first move brings the start button up.
-        if (!ButtonShown(st, "btnStartFight") && Now() - calmSince > 1) stick = Vec2{0, 0.6f};
+        // No start button: the first move brings it up, and a panel the hero stands in hides it;
+        // the hero walks to the base's middle, off the spots.
+        if (!ButtonShown(st, "btnStartFight") && Now() - calmSince > 1) {
+            eng::Object* place = gm->ActivePlace();
+            if (!place || SteerTo(place->transform().position(), 0.5f)) stick = Vec2{0, 0.6f};
+        }
     }
 
     void DecideEndless(const json& st, bool ready) {
-        if (ready && Press("FightManager.RevivePlayer")) return;
+        if (Now() < reviveWait) return;
+        if (ready && Press("FightManager.RevivePlayer")) {
+            ++counters.revives;
+            reviveWait = Now() + kReviveWait;
+            return;
+        }
         const int wave = Get<int>(st, "/endless/wave", 0) + 1;
         endlessWaveSeen = std::max(endlessWaveSeen, wave);
         if (Get<bool>(st, "/endless/panel/open", false)) {

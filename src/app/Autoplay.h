@@ -57,7 +57,7 @@ public:
 
     struct Counters {
         int levelsTried = 0, levelsWon = 0, bonusWon = 0, endlessRuns = 0, bestEndlessWave = 0;
-        int presses = 0, hiddenPresses = 0;
+        int presses = 0, revives = 0, retries = 0;
     };
     const Counters& counters() const;
 

@@ -95,7 +95,7 @@ TEST(BalanceRecorder, OneRowPerLevelWithItsAttemptsDeathsPurchasesAndNextPrices)
     EXPECT_EQ(boss.heroDeaths, 2);
     EXPECT_EQ(boss.revives, 1);
     EXPECT_GT(boss.fightSeconds, 80.0);
-    EXPECT_LT(boss.fightSeconds, 90.0);
+    EXPECT_LT(boss.fightSeconds, 85.0);
     EXPECT_EQ(boss.upgradesBought, 0);
     EXPECT_EQ(boss.guardsHired, 0);
     EXPECT_EQ(boss.coins.spent, 0);

@@ -374,6 +374,8 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
         maxTime = allTime;
         maxDeaths = allDeaths;
     }
+    // Room over the longest bar for its figure.
+    maxTime *= 1.15;
     const double timeStep = NiceStep(maxTime, 5);
     // Headroom above the most deaths, so that its point stays clear of the panel's top.
     const double deathStep = NiceStep(maxDeaths + 1, 4);
@@ -425,7 +427,9 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
         if (rows[i].attempts > 1) label += " X" + std::to_string(rows[i].attempts);
         const int w = Canvas::TextWidth(label);
         if (w > int(slots.width()) - 10) continue;
-        const int x = slots.Center(i) - w / 2, y = std::max(top.top + 4, top.Y(rows[i].fightSeconds) - 22);
+        // A cut bar has its figure under the cut.
+        const int x = slots.Center(i) - w / 2;
+        const int y = rows[i].fightSeconds > top.max ? top.top + 58 : top.Y(rows[i].fightSeconds) - 22;
         c.Fill(x - 3, y - 3, w + 6, Canvas::TextHeight() + 6, kBackground);
         c.Text(x, y, label, rows[i].attempts > 1 ? kNotWon : kInk);
     }

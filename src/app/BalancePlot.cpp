@@ -465,7 +465,7 @@ Canvas DrawBalanceChart(const std::vector<BalanceRow>& rows) {
     }
     Axes(c, bottom, "COINS", std::nullopt, "", kInk);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int x = slots.Center(i) - barWidth / 2, y = bottom.Y(rows[i].coins.earned);
+        const int x = slots.Center(i) - barWidth / 2, y = bottom.Y(double(rows[i].coins.earned));
         c.Fill(x, y, barWidth, bottom.bottom - y, kCoinsBar);
     }
     Series(c, bottom, slots, rows, [](const BalanceRow& r) { return std::optional<double>(r.coins.after); },

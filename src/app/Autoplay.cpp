@@ -45,6 +45,7 @@ constexpr int kRingPoints = 16;
 constexpr double kGoalGiveUp = 25;      // seconds of walking to a spot before another is chosen
 constexpr int kBonusGems = 10;
 constexpr double kReviveWait = 4;         // seconds a revive may take (its advert, then 1 s)
+constexpr double kButtonsAgain = 5;       // seconds between looks over the scene for its buttons
 constexpr double kSpotsBack = 3.2;       // seconds after a fight before the spots are there again          // the bonus offer's gem price
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -145,10 +146,17 @@ struct Autoplay::Impl {
 
     // The buttons a player sees this decision: shown and enabled (one look over the scene).
     std::vector<eng::Handle<eng::ui::Button>> shown;
+    std::vector<eng::Handle<eng::ui::Button>> every;  // all the scene's buttons, gathered every few seconds
+    double everyAt = -1;
     void LookAtButtons() {
+        if (every.empty() || Now() - everyAt > kButtonsAgain || Now() < everyAt) {
+            every.clear();
+            for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(true)) every.emplace_back(b);
+            everyAt = Now();
+        }
         shown.clear();
-        for (eng::ui::Button* b : engine.scene().FindObjectsOfType<eng::ui::Button>(false))
-            if (b->isActiveAndEnabled() && b->IsInteractable()) shown.emplace_back(b);
+        for (const auto& h : every)
+            if (eng::ui::Button* b = h.get(); b && b->isActiveAndEnabled() && b->IsInteractable()) shown.push_back(h);
     }
 
     bool Click(eng::ui::Button* b) {

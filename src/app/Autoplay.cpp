@@ -107,9 +107,16 @@ struct Autoplay::Impl {
     std::optional<Goal> goal;
     double goalSince = 0;
     double goalPressedAt = -1;
-    std::set<std::string> refused;  // spots given up on for this level
+    std::set<std::string> refused;  // spots, and buys ("spot what"), given up on for this level
+    struct Bought {
+        std::string what;
+        int coins, gems;  // the balances before the press
+    };
+    std::optional<Bought> bought;  // the last buy pressed, checked at the next decision
     double calmSince = 0;           // the last time a fight ran
-    bool piggyTried = false;        // the piggy bank opened this level
+    bool piggyTried = false;
+    int walkOffTry = 0;             // which free point the hero walks off the spots to
+    double walkOffNext = -1;        // the piggy bank opened this level
     double reviveWait = -1;         // a revive asked for: the failed screen is left alone until then
     bool endlessFirstDone = false, endlessFinalDue = false, endlessEntered = false, campaignEnded = false;
 
@@ -610,11 +617,8 @@ struct Autoplay::Impl {
         }
         if (Press("UiManager.BtnStartFight")) return;
         // No start button: the first move brings it up, and a panel the hero stands in hides it;
-        // the hero walks to the base's middle, off the spots.
-        if (!ButtonShown(st, "btnStartFight") && Now() - calmSince > 1) {
-            eng::Object* place = gm->ActivePlace();
-            if (!place || SteerTo(place->transform().position(), 0.5f)) stick = Vec2{0, 0.6f};
-        }
+        // the hero walks off the spots.
+        if (!ButtonShown(st, "btnStartFight") && Now() - calmSince > 1) WalkOff(st);
     }
 
     void DecideEndless(const json& st, bool ready) {
@@ -662,6 +666,35 @@ struct Autoplay::Impl {
         for (const json& c : Get<json>(st, "/endless/panel/choices", json::array()))
             if (c.value("choice", "") == choice) return ready || !c.value("advert", false);
         return false;
+    }
+
+    // Walks to a free floor point near the base's middle, away from every spot; a point it cannot
+    // reach (something the nav mesh does not know stands there) is given up for the next after 4 s.
+    void WalkOff(const json& st) {
+        eng::Object* place = Manager()->ActivePlace();
+        eng::Object* hero = HeroObject();
+        if (!place || !hero) return;
+        if (Now() >= walkOffNext) {
+            walkOffNext = Now() + 4;
+            ++walkOffTry;
+        }
+        const Vec3 mid = place->transform().position(), at = hero->transform().position();
+        std::vector<Vec3> free;
+        for (float r : {1.5f, 3.0f, 4.5f})
+            for (int i = 0; i < 12; ++i) {
+                const float a = float(i) * 6.2831853f / 12;
+                const Vec3 c = mid + Vec3{std::cos(a) * r, 0, std::sin(a) * r};
+                bool clear = true;
+                for (const json& sp : st["spots"])
+                    if (Flat(c, JsonVec(sp["position"])) < 1.6f) clear = false;
+                if (clear) free.push_back(c);
+            }
+        if (free.empty()) {
+            stick = Vec2{0, 0.6f};
+            return;
+        }
+        std::sort(free.begin(), free.end(), [&](Vec3 a, Vec3 b) { return Flat(a, at) < Flat(b, at); });
+        SteerTo(free[size_t(walkOffTry) % free.size()], 0.4f);
     }
 
     // ---- shopping between fights ----
@@ -715,7 +748,9 @@ struct Autoplay::Impl {
                     Get<double>(st, "/upgrades/damage/level", 1) <= 1)
                     continue;
                 const json* spot = SpotOfKind(st, t.spotKind);
-                if (!spot || refused.count(spot->value("name", ""))) continue;
+                if (!spot || refused.count(spot->value("name", "")) ||
+                    refused.count(spot->value("name", "") + " " + t.key))
+                    continue;
                 pickCost = price;
                 pick = Goal{t.key, spot->value("name", ""), JsonVec((*spot)["position"]), t.operation, "", "", t.station};
             }
@@ -727,7 +762,8 @@ struct Autoplay::Impl {
             if (g.value("level", 99) >= g.value("max", 0) || price > coins) continue;
             const std::string post = g.value("post", "");
             for (const json& s : st["spots"])
-                if (s.value("name", "") == "Operation_" + post && s.value("shown", false) && !refused.count(s.value("name", "")))
+                if (s.value("name", "") == "Operation_" + post && s.value("shown", false) &&
+                    !refused.count(s.value("name", "")) && !refused.count(s.value("name", "") + " guard " + post))
                     return Goal{"guard " + post, s.value("name", ""), JsonVec(s["position"]), "Guard.UpgradeGuard", post, ""};
         }
         if (auto g = cheapest(kLater)) return g;
@@ -745,7 +781,8 @@ struct Autoplay::Impl {
                     }
                 }
                 const std::string name = w->gameObject().name();
-                if (cost > gems || refused.count("Operation_" + name)) continue;
+                if (cost > gems || refused.count("Operation_" + name) || refused.count("Operation_" + name + " weapon " + name))
+                    continue;
                 for (const json& s : st["spots"])
                     if (s.value("name", "") == "Operation_" + name && s.value("shown", false))
                         return Goal{"weapon " + name, s.value("name", ""), JsonVec(s["position"]), "WeaponPlace.BtnUnlock",
@@ -756,6 +793,11 @@ struct Autoplay::Impl {
 
     // True while shopping goes on.
     bool Shop(const json& st) {
+        if (bought) {
+            if (Get<int>(st, "/balances/coins", 0) >= bought->coins && Get<int>(st, "/balances/gems", 0) >= bought->gems)
+                refused.insert(bought->what);
+            bought.reset();
+        }
         if (!goal) {
             goal = ChooseGoal(st);
             if (!goal) return false;
@@ -778,6 +820,9 @@ struct Autoplay::Impl {
                                 Get<std::string>(st, "/upgrades/station", "") == goal->station);
         if (!goal->operation.empty() && panelHere && Press(goal->operation, goal->argument)) {
             stick = {};
+            // A buy that took nothing is not tried again this level.
+            bought = Bought{goal->spot + " " + goal->what, Get<int>(st, "/balances/coins", 0),
+                            Get<int>(st, "/balances/gems", 0)};
             goal.reset();
             return true;
         }

@@ -26,8 +26,9 @@ if(GATEHOLD_WINDOW)
   find_package(SDL2_mixer CONFIG REQUIRED)
   find_package(OpenGL REQUIRED)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
-  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
+# PNG writing: the window's screenshots and the balance report's picture (headless too).
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 if(GATEHOLD_TESTS)
   find_package(GTest REQUIRED)

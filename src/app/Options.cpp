@@ -51,6 +51,15 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
         cli.add_option("--save", o.savePath, "Use this save file instead of the one in the user's data directory")
             ->type_name("PATH");
     cli.add_flag("--fresh", o.fresh, "Play on a throw-away save");
+    cli.add_flag("--autoplay", o.autoplay,
+                 "The autoplay player plays the campaign (headless, or in the window where it can be watched), one "
+                 "line a level");
+    auto* autoplayLevels =
+        cli.add_option("--autoplay-levels", o.autoplayLevels,
+                       "With --autoplay: stop after N levels, won or given up (0: the whole campaign)")
+            ->type_name("N")
+            ->check(WholeNumber(INT_MAX));
+    auto* window = cli.add_flag("--window", o.window, "Open the window; with no display, fail rather than play headless");
     cli.add_flag("--debug", o.debug, "Debug switches on: debug buttons and log lines on standard error");
     auto* screenshot =
         cli.add_option("--screenshot", o.screenshotPath, "Render --frames frames in a window and write a PNG")
@@ -59,6 +68,10 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
                                   "Write what is done in the window (stick, pointer, keys, frames, the seed) as a "
                                   "driver script that replays the session headless")
                        ->type_name("FILE");
+    auto* report = cli.add_option("--report", o.reportDir,
+                                  "At the end of the run, write the campaign's balance report to DIR: balance.csv "
+                                  "(one row per level) and balance.png (its curve); DIR is created if missing")
+                       ->type_name("DIR");
     cli.add_option("--ads-fill", o.adsFill, "How often the local advert service has an advert: always, never or 0..1")
         ->type_name("FILL")
         ->check([](const std::string& v) {
@@ -81,7 +94,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
         return ParseOutcome::ExitError;
     }
     // An empty path would read as "not given" below and quietly pick the default.
-    for (const CLI::Option* path : {save, script, screenshot, record})
+    for (const CLI::Option* path : {save, script, screenshot, record, report})
         if (path->count() > 0 && path->as<std::string>().empty()) {
             std::cerr << path->get_name() << ": the path is empty\n";
             return ParseOutcome::ExitError;
@@ -100,6 +113,18 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o) {
     }
     if (!o.recordPath.empty() && (o.headless || !o.screenshotPath.empty() || !o.scriptPath.empty())) {
         std::cerr << "--record records a player's window; it cannot be used with --headless, --script or --screenshot\n";
+        return ParseOutcome::ExitError;
+    }
+    if (autoplayLevels->count() > 0 && !o.autoplay) {
+        std::cerr << "--autoplay-levels needs --autoplay\n";
+        return ParseOutcome::ExitError;
+    }
+    if (o.autoplay && (!o.scriptPath.empty() || !o.screenshotPath.empty() || !o.recordPath.empty())) {
+        std::cerr << "--autoplay plays by itself; it cannot be used with --script, --screenshot or --record\n";
+        return ParseOutcome::ExitError;
+    }
+    if (window->count() > 0 && o.headless) {
+        std::cerr << "--window and --headless cannot be used together\n";
         return ParseOutcome::ExitError;
     }
     if (!o.screenshotPath.empty() && o.frames < 0) o.frames = 60;

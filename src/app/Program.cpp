@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/SaveReport.h"
 #include "app/ScriptDriver.h"
 #include "content/Game.h"
@@ -53,7 +54,17 @@ bool SetupEngine(eng::Engine& engine, const Options& o) {
     return true;
 }
 
+AutoplaySettings AutoplayFrom(const Options& o) {
+    AutoplaySettings s;
+    s.levels = o.autoplayLevels;
+    return s;
+}
+
 int RunHeadless(eng::Engine& engine, const Options& o) {
+    if (o.autoplay) {
+        Autoplay player(engine, std::cout, AutoplayFrom(o));
+        return player.RunHeadless();
+    }
     if (!o.scriptPath.empty()) {
         ScriptDriver driver(engine, std::cout);
         if (o.scriptPath == "-") return driver.Run(std::cin);

@@ -2,6 +2,7 @@
 // The program's shape, shared by the windowed and headless runs: set up the engine (seed, save,
 // game), run, shut down.
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 
 namespace eng {
@@ -14,7 +15,10 @@ namespace app {
 // when the save cannot be opened.
 bool SetupEngine(eng::Engine& engine, const Options& options);
 
-// Runs headless: the script when given, else --frames frames. Returns the exit status.
+// The autoplay player's settings from the command line.
+AutoplaySettings AutoplayFrom(const Options& options);
+
+// Runs headless: the autoplay player when asked for, the script when given, else --frames frames. Returns the exit status.
 int RunHeadless(eng::Engine& engine, const Options& options);
 
 // Ends the run: the game gets its quit callbacks and the save is written and closed. A headless run

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Buttons.h"
 #include "app/Walk.h"
 #include "platform/Engine.h"
 #include "platform/ads/Ads.h"
@@ -324,19 +325,8 @@ void ScriptDriver::Input(const std::vector<std::string>& w) {
 
 void ScriptDriver::Press(const std::string& name) {
     // Of the buttons with that name, the one a player could press; else why none can be.
-    std::string why = "no button is named '" + name + "'";
-    for (eng::ui::Button* b : engine_.scene().FindObjectsOfType<eng::ui::Button>(true)) {
-        if (b->gameObject().name() != name) continue;
-        if (!b->isActiveAndEnabled()) {
-            why = "button '" + name + "' is hidden";
-            continue;
-        }
-        if (!b->IsInteractable()) {
-            why = "button '" + name + "' is disabled";
-            continue;
-        }
-        if (b->Press()) return;
-    }
+    std::string why;
+    if (eng::ui::Button* b = PressableByName(engine_, name, &why); b && b->Press()) return;
     throw Failure{1, "line " + std::to_string(line_) + ": press: " + why};
 }
 

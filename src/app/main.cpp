@@ -2,14 +2,15 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
+#include "app/BalanceReport.h"
 #include "app/Options.h"
 #include "app/Program.h"
 #include "platform/Engine.h"
 
 #ifdef GATEHOLD_HAS_WINDOW
 #include <fstream>
-#include <memory>
 
 #include "app/SessionRecorder.h"
 #include "platform/backends/Window.h"
@@ -28,13 +29,45 @@ int main(int argc, char** argv) {
             break;
     }
     // A window with nowhere to show would run unseen at full load; a screenshot renders offscreen.
+    // Unless a window was asked for, the autoplay player plays headless instead: three levels on a
+    // throw-away save, unless told how many and where.
     if (!options.headless && options.screenshotPath.empty() && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-        std::cerr << "no display to open the window on: run with --headless (with --script FILE or --frames N)\n";
-        return 2;
+        if (options.window || !options.recordPath.empty()) {
+            std::cerr << "no display to open the window on: run with --headless (with --script FILE or --frames N)\n";
+            return 2;
+        }
+        if (!options.autoplay) options.autoplayLevels = 3;
+        std::cerr << "no display to open the window on: the autoplay player plays "
+                  << (options.autoplayLevels > 0 ? std::to_string(options.autoplayLevels) + " levels"
+                                                 : std::string("the campaign"))
+                  << " headless (--window insists on a window; --headless --script FILE runs a script)" << std::endl;
+        options.headless = options.autoplay = true;
+        if (options.savePath.empty()) options.fresh = true;
+    }
+    // The report's folder is made and checked before anything runs.
+    if (!options.reportDir.empty()) {
+        std::string why;
+        if (!app::PrepareReportDir(options.reportDir, why)) {
+            std::cerr << why << "\n";
+            return 2;
+        }
     }
     eng::Engine engine;
     if (!app::SetupEngine(engine, options)) return 2;
+    std::unique_ptr<app::BalanceRecorder> balance;
+    if (!options.reportDir.empty()) balance = std::make_unique<app::BalanceRecorder>(engine);
+    // The report of a run that ended with `status`; one that cannot be written fails the run.
+    auto report = [&](int status) {
+        if (!balance) return status;
+        balance->Finish();
+        std::string why;
+        if (!app::WriteBalanceReport(options.reportDir, balance->rows(), why)) {
+            std::cerr << why << "\n";
+            return status == 0 ? 2 : status;
+        }
+        return status;
+    };
     int status = 0;
     if (options.headless) {
         status = app::RunHeadless(engine, options);
@@ -44,7 +77,9 @@ int main(int argc, char** argv) {
         if (!options.scriptPath.empty()) {
             status = app::RunHeadless(engine, options);
             if (status != 0) {
-                app::Shutdown(engine, status == 2);
+                const bool badInput = status == 2;
+                status = report(status);
+                app::Shutdown(engine, badInput);
                 return status;
             }
         }
@@ -54,6 +89,16 @@ int main(int argc, char** argv) {
         cfg.screenshotPath = options.screenshotPath;
         cfg.screenshotFrames = options.screenshotPath.empty() ? 0 : options.frames;
         cfg.showConsole = options.debug;
+        // The autoplay player gives each frame's inputs; the window steps fixed frames, as headless.
+        std::unique_ptr<app::Autoplay> autoplay;
+        if (options.autoplay) {
+            autoplay = std::make_unique<app::Autoplay>(engine, std::cout, app::AutoplayFrom(options));
+            cfg.fixedStep = true;
+            cfg.onFrame = [&engine, &autoplay](const eng::FrameTiming&) {
+                autoplay->Tick();
+                if (autoplay->Finished()) engine.RequestQuit();
+            };
+        }
         cfg.stateJson = [&engine] { return eng::BuildState(engine).dump(); };
         std::unique_ptr<std::ofstream> recordFile;
         std::unique_ptr<app::SessionRecorder> recorder;
@@ -61,6 +106,7 @@ int main(int argc, char** argv) {
             recordFile = std::make_unique<std::ofstream>(options.recordPath);
             if (!*recordFile) {
                 std::cerr << "cannot write the recording '" << options.recordPath << "'\n";
+                report(2);
                 app::Shutdown(engine, false);
                 return 2;
             }
@@ -72,11 +118,17 @@ int main(int argc, char** argv) {
         }
         status = eng::RunWindowed(engine, cfg);
         recorder.reset();
+        if (autoplay) {
+            autoplay->Summary();
+            if (status == 0) status = autoplay->Status();
+        }
 #else
         std::cerr << "this build has no window; run with --headless\n";
         status = 2;
 #endif
     }
-    app::Shutdown(engine, options.headless && status == 2);
+    const bool badInput = options.headless && status == 2;
+    status = report(status);
+    app::Shutdown(engine, badInput);
     return status;
 }

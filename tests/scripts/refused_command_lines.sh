@@ -40,6 +40,13 @@ check '' "--seed: '99999999999999999999999999' is not a whole number" --headless
 check '' '--frames: must be 0 or more' --headless --fresh --frames -1
 check '' "cannot open script '$src/tests': it is a folder" --headless --fresh --script "$src/tests"
 check '' 'line 1: longer than 4096 characters' --headless --fresh --script /dev/zero
+check '' '--report: the path is empty' --headless --fresh --frames 1 --report ''
+check '' "cannot write the report in '$src/README.md': it is not a folder" --headless --fresh --frames 1 --report "$src/README.md"
+check '' "cannot create the report folder '$src/README.md/report'" --headless --fresh --frames 1 --report "$src/README.md/report"
+check '' '--autoplay-levels needs --autoplay' --headless --fresh --autoplay-levels 3
+check '' '--autoplay plays by itself' --headless --fresh --autoplay --script -
+check '' '--window and --headless cannot be used together' --headless --fresh --window --frames 1
+check '' "--autoplay-levels: must be 0 or more" --headless --fresh --autoplay --autoplay-levels -2
 check 'kv set a i +-5\nkv get a\n' "line 1: '+-5' is not a 32-bit integer" --headless --fresh --script -
 
 # None of the refused runs wrote a save where the default one lives.

@@ -17,6 +17,16 @@ public:
     // Adds or replaces a top-level member, computed each time the state is built.
     void Set(std::string name, Section section) { sections_[std::move(name)] = std::move(section); }
     void Remove(const std::string& name) { sections_.erase(name); }
+    // One section alone (null when there is none), for a reader that needs only a few.
+    nlohmann::json Part(const std::string& name) const {
+        auto it = sections_.find(name);
+        if (it == sections_.end()) return nullptr;
+        try {
+            return it->second();
+        } catch (const std::exception& e) {
+            return std::string("error: ") + e.what();
+        }
+    }
     // Members in name order after the engine's own (frame, time, timeScale).
     nlohmann::ordered_json Build(uint64_t frame, double time, float timeScale) const {
         nlohmann::ordered_json j;

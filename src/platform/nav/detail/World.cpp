@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include <DetourAlloc.h>
+
+#include "platform/BlockPool.h"
 #include "platform/log/Log.h"
 #include "platform/nav/detail/NavImpl.h"
 #include "platform/scene/SwapRemove.h"
@@ -12,6 +15,14 @@ namespace eng {
 using namespace nav;
 
 namespace {
+
+// Detour's memory (tiles rebuilt around obstacles, queries, the crowd) comes from the block pool, so
+// gates opening and closing reuse the memory of the tiles they rebuild. Set before main.
+void* DetourAlloc(size_t n, dtAllocHint) { return PooledAlloc(n); }
+[[maybe_unused]] const bool kDetourPooled = [] {
+    dtAllocSetCustom(&DetourAlloc, &PooledFree);
+    return true;
+}();
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kMaxTileUpdatesPerFrame = 64;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "platform/BlockPool.h"
 #include "platform/log/Log.h"
 #include "platform/physics/detail/WorldImpl.h"
 #include "platform/scene/SwapRemove.h"
@@ -10,6 +13,14 @@
 namespace eng {
 namespace physics {
 namespace {
+
+// Bullet's memory (proxies, tree nodes, pairs, manifolds, algorithms, arrays) comes from the block
+// pool, so bodies going in and out of the world and contacts coming and going reuse their memory.
+// Set before main, before any Bullet object exists.
+[[maybe_unused]] const bool kBulletPooled = [] {
+    btAlignedAllocSetCustom(&PooledAlloc, &PooledFree);
+    return true;
+}();
 
 constexpr int kAllFilter = -1;
 // The broadphase group of an object that can never begin a pair with another such: a solid that
@@ -677,10 +688,53 @@ uint64_t PhysicsWorld::NextEmitterSeed() {
     return impl_->emitterSeeds;
 }
 
+std::unique_ptr<ColliderRec> PhysicsWorld::Impl::NewColliderRec() {
+    if (spareColliders.empty()) return std::make_unique<ColliderRec>();
+    std::unique_ptr<ColliderRec> r = std::move(spareColliders.back());
+    spareColliders.pop_back();
+    return r;
+}
+
+std::unique_ptr<BodyRec> PhysicsWorld::Impl::NewBodyRec() {
+    if (spareBodies.empty()) return std::make_unique<BodyRec>();
+    std::unique_ptr<BodyRec> b = std::move(spareBodies.back());
+    spareBodies.pop_back();
+    return b;
+}
+
+void PhysicsWorld::Impl::Recycle(std::unique_ptr<ColliderRec> r) {
+    *r = ColliderRec{};
+    spareColliders.push_back(std::move(r));
+}
+
+void PhysicsWorld::Impl::Recycle(std::unique_ptr<BodyRec> b) {
+    // The lists keep their room.
+    std::vector<ColliderRec*> children = std::move(b->children), attached = std::move(b->attached);
+    *b = BodyRec{};
+    children.clear();
+    attached.clear();
+    b->children = std::move(children);
+    b->attached = std::move(attached);
+    spareBodies.push_back(std::move(b));
+}
+
+namespace {
+
+// The active, enabled colliders of `o` and of its active children, in hierarchy order.
+void CollidersBelow(const Object& o, std::vector<Collider*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (!c->IsDestroyPending())
+            if (auto* col = dynamic_cast<Collider*>(c.get())) out.push_back(col);
+    for (Transform* ch : o.transform().children()) CollidersBelow(ch->gameObject(), out);
+}
+
+}  // namespace
+
 void PhysicsWorld::AddCollider(Collider& c) {
     Impl& w = *impl_;
     if (c.impl) return;
-    auto rec = std::make_unique<ColliderRec>();
+    std::unique_ptr<ColliderRec> rec = w.NewColliderRec();
     ColliderRec& r = *rec;
     r.owner = this;
     r.collider = &c;
@@ -715,13 +769,13 @@ void PhysicsWorld::Impl::RemoveColliderRec(ColliderRec& r, bool destroying) {
     if (r.rb) std::erase(r.rb->attached, &r);
     r.rb = nullptr;
     r.collider->impl = nullptr;
-    SwapRemove(colliders, r.index, &ColliderRec::index);
+    Recycle(SwapRemove(colliders, r.index, &ColliderRec::index));
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     Impl& w = *impl_;
     if (rb.impl) return;
-    auto rec = std::make_unique<BodyRec>();
+    std::unique_ptr<BodyRec> rec = w.NewBodyRec();
     BodyRec& b = *rec;
     b.owner = this;
     b.rb = &rb;
@@ -733,7 +787,10 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     w.bodies.push_back(std::move(rec));
     w.dynamicOrderDirty = true;
     // Colliders already in the world below this body now belong to it.
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+    std::vector<Collider*>& below = w.collidersScratch;
+    below.clear();
+    CollidersBelow(rb.gameObject(), below);
+    for (Collider* c : below)
         if (c->impl) w.Place(*static_cast<ColliderRec*>(c->impl));
     if (b.dynamic) w.RebuildBody(b);
 }
@@ -748,7 +805,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     w.DropBodyObject(b);
     rb.impl = nullptr;
-    std::vector<ColliderRec*> attached = b.attached;
+    std::vector<ColliderRec*>& attached = w.attachedScratch;
+    attached.assign(b.attached.begin(), b.attached.end());
     for (ColliderRec* c : attached) {
         if (c->collider->isActiveAndEnabled() && !c->collider->gameObject().IsDestroyPending()) {
             w.Place(*c);  // to a body further up, or static
@@ -760,7 +818,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             c->rb = nullptr;
         }
     }
-    SwapRemove(w.bodies, b.index, &BodyRec::index);
+    w.Recycle(SwapRemove(w.bodies, b.index, &BodyRec::index));
     w.dynamicOrderDirty = true;
 }
 

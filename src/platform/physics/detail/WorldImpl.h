@@ -164,6 +164,16 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics::BodyRec>> bodies;
+    // Records of colliders and bodies that left, cleared and kept for the next to come, so objects
+    // shown and hidden in a fight (pickups, ragdolls, bullets' looks) take nothing from the heap.
+    std::vector<std::unique_ptr<physics::ColliderRec>> spareColliders;
+    std::vector<std::unique_ptr<physics::BodyRec>> spareBodies;
+    std::vector<physics::ColliderRec*> attachedScratch;  // a body's colliders while they are placed anew
+    std::vector<Collider*> collidersScratch;             // the colliders below a body joining the world
+    std::unique_ptr<physics::ColliderRec> NewColliderRec();
+    std::unique_ptr<physics::BodyRec> NewBodyRec();
+    void Recycle(std::unique_ptr<physics::ColliderRec> r);
+    void Recycle(std::unique_ptr<physics::BodyRec> b);
     std::vector<physics::BodyRec*> dynamicOrder;  // dynamic bodies, parents first
     bool dynamicOrderDirty = false;
     uint32_t nextSerial = 1;

@@ -26,7 +26,7 @@ constexpr int kAllFilter = -1;
 // The broadphase group of an object that can never begin a pair with another such: a solid that
 // no step moves (static, or kinematic). Two of them are turned away before their infos are read,
 // which in a crowd of kinematic zombies is most overlaps.
-constexpr int kStillSolidGroup = 1;
+constexpr int kStillSolidGroup = Broadphase::kStillSolidGroup;
 constexpr int kOtherGroup = 2;
 
 int GroupOf(const ObjInfo& info) {
@@ -109,6 +109,71 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a && b && w_.InfoLayersCollide(*a, *b) && PhysicsWorld::Impl::PairAllowed(*a, *b);
 }
 
+namespace {
+
+// Makes a pair of the seeker and every proxy whose tree box overlaps its own, as Bullet's own look
+// does (the pair cache's filter decides which pairs it keeps).
+struct Seek : btDbvt::ICollide {
+    btDbvtBroadphase* bp;
+    btDbvtProxy* self;
+    void Process(const btDbvtNode* n) override {
+        auto* other = static_cast<btDbvtProxy*>(n->data);
+        if (other == self) return;
+        btDbvtProxy* a = self;
+        btDbvtProxy* b = other;
+        if (a > b) std::swap(a, b);
+        bp->m_paircache->addOverlappingPair(a, b);
+        ++bp->m_newpairs;
+    }
+};
+
+}  // namespace
+
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                           void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+    btBroadphaseProxy* p =
+        btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+    if (group != kStillSolidGroup) seekers_.push_back(static_cast<btDbvtProxy*>(p));
+    return p;
+}
+
+void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (proxy->m_collisionFilterGroup != kStillSolidGroup) {
+        auto it = std::find(seekers_.begin(), seekers_.end(), static_cast<btDbvtProxy*>(proxy));
+        if (it != seekers_.end()) {
+            *it = seekers_.back();
+            seekers_.pop_back();
+        }
+    }
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
+    if (proxy->m_collisionFilterGroup != kStillSolidGroup) {
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    // Bullet's update of the trees and stages, without its look for pairs.
+    const bool deferred = m_deferedcollide;
+    m_deferedcollide = true;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = deferred;
+}
+
+void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // Seekers look before Bullet's clean-up, which drops the pairs whose boxes have parted.
+    Seek seek;
+    seek.bp = this;
+    for (btDbvtProxy* p : seekers_) {
+        seek.self = p;
+        m_sets[0].collideTV(m_sets[0].m_root, p->leaf->volume, seek);
+        m_sets[1].collideTV(m_sets[1].m_root, p->leaf->volume, seek);
+    }
+    m_needcleanup = true;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
 void DynamicsWorld::ReleasePredictedContactsOf(const btCollisionObject* o) {
     for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
         btPersistentManifold* m = m_predictiveManifolds[i];
@@ -160,7 +225,7 @@ bool PhysicsWorld::Impl::PairAllowed(const ObjInfo& a, const ObjInfo& b) {
 PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<Broadphase>();
     // A moving object's tree box reaches half its size further ahead, so a walker looks for new
     // overlaps every few steps rather than every step (each look is a walk down both trees, and a
     // crowd's queries bring every walker up to date between steps). Contacts are exact whatever

@@ -127,6 +127,27 @@ struct PendingExit {
 class Dispatcher;
 class PairFilter;
 
+// Bullet's tree broadphase, where solids that no step moves (static ones and kinematic ones: the
+// zombies) never look for pairs themselves. Pairs with them can only begin with a trigger or a
+// dynamic body (two still solids never touch), so those few look, every step, through both trees;
+// a crowd's walkers only keep their tree boxes up to date. Bullet's own look on every move of a
+// walker out of its box was a walk down a tree full of other walkers (most of a horde's frame).
+class Broadphase : public btDbvtBroadphase {
+public:
+    // The broadphase group of a still solid: they never look, and two of them are never a pair.
+    static constexpr int kStillSolidGroup = 1;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    int seekers() const { return int(seekers_.size()); }
+
+private:
+    std::vector<btDbvtProxy*> seekers_;  // proxies that are not still solids
+};
+
 // Bullet's world, with removals that take every manifold naming the object with them. Bullet's own
 // removal cleans the object's pairs from the pair cache (and so their manifolds), but the contacts
 // it predicts for fast bodies (continuous collision) live outside the pair cache until the start of
@@ -154,7 +175,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld* self = nullptr;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<physics::Dispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<physics::Broadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<physics::DynamicsWorld> world;
     std::unique_ptr<physics::PairFilter> filter;

@@ -230,6 +230,7 @@ void InstallWeapons(eng::Scene& scene, eng::Transform* poolsParent, eng::Transfo
     registry.explosion = ExplosionPrefab(false);
     registry.explosionThor = ExplosionPrefab(true);
     registry.Grenade = GrenadePrefab();
+    pools.Gernade = &pool("PoolGrenade", GrenadePrefab());
 
     eng::Object& weapons = scene.CreateObject("Weapons", weaponsParent);
     LaserObject(weapons);

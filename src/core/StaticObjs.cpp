@@ -1,6 +1,7 @@
 #include "core/StaticObjs.h"
 
 #include "core/Haptic.h"
+#include "core/PoolManager.h"
 
 namespace game {
 
@@ -14,6 +15,17 @@ eng::Object* StaticObjs::InstantiateExplosion(float x, float z, bool isThor) {
 }
 
 eng::Object* StaticObjs::InstantiateGrenade(eng::Vec3 position, eng::Quat rotation) {
+    // From the grenade pool when the scene has one (a grenade goes back to it when it explodes), else a
+    // copy of the template.
+    PoolManager* pools = PoolManager::Exists() ? PoolManager::instance() : nullptr;
+    if (BulletsPool* pool = pools ? pools->Gernade.get() : nullptr) {
+        eng::Object* g = pool->GetBullet(false, true);
+        if (!g) return nullptr;
+        g->transform().SetPositionAndRotation(position, rotation);
+        g->SetActive(true);
+        HapticPulse(HapticKind::Selection);
+        return g;
+    }
     if (!Grenade) return nullptr;
     eng::Object& g = gameObject().scene().Instantiate(Grenade, position, rotation);
     g.SetActive(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The drone's grenade: thrown forward with a random force and spin, it explodes 1.5 s later where
-// it lies. Made for one use (a copy of the grenade template of StaticObjs).
+// it lies. Taken from the grenade pool and returned to it when it explodes (a copy of the grenade
+// template of StaticObjs, destroyed instead, where the scene has no such pool).
 
 #include "platform/scene/Object.h"
 
@@ -20,7 +21,8 @@ public:
 
     eng::Handle<eng::Rigidbody> rb;
 
-    void Start() override;
+    // Each use: thrown when shown, exploding after the fuse.
+    void OnEnable() override;
     std::string_view TypeName() const override { return "Grenade"; }
 };
 

@@ -353,16 +353,26 @@ TEST_F(WeaponTest, DronesGrenadeLauncherThrowsEvery3sAndEachGrenadeBlowsUp1_5sLa
     ASSERT_EQ(first.size(), 1u);
     eng::Handle<eng::Object> g(&first[0]->gameObject());
     EXPECT_TRUE(Flying().empty()) << "no bullets with the launcher";
-    Seconds(1.4);
-    EXPECT_TRUE(g);
+    const eng::Vec3 thrownFrom = g->transform().position();
+    Seconds(0.5);
+    const float firstFlight = (g->transform().position() - thrownFrom).Length();
+    EXPECT_GT(firstFlight, 0.5f) << "thrown";
+    Seconds(0.9);
+    EXPECT_TRUE(g && g->activeInHierarchy());
     EXPECT_TRUE(scene.FindObjectsOfType<game::Explosion>().empty());
     Seconds(0.2);
-    EXPECT_FALSE(g);
+    EXPECT_FALSE(g && g->activeInHierarchy()) << "exploded";
     EXPECT_EQ(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
     Seconds(1.3);  // 2.9 s in
     EXPECT_TRUE(scene.FindObjectsOfType<game::Grenade>().empty());
     Seconds(0.2);
-    EXPECT_EQ(scene.FindObjectsOfType<game::Grenade>().size(), 1u);
+    std::vector<game::Grenade*> second = scene.FindObjectsOfType<game::Grenade>();
+    ASSERT_EQ(second.size(), 1u);
+    // The grenade pool hands the same grenade out again, thrown afresh: nothing of its last flight.
+    EXPECT_EQ(&second[0]->gameObject(), g.get());
+    const eng::Vec3 againFrom = g->transform().position();
+    Seconds(0.5);
+    EXPECT_NEAR((g->transform().position() - againFrom).Length(), firstFlight, 0.5f * firstFlight);
 }
 
 TEST_F(WeaponTest, FlameParticlesBurnAndTheFreezeBreezeSlows) {

@@ -8,6 +8,16 @@ namespace game {
 eng::Object* StaticObjs::InstantiateExplosion(float x, float z, bool isThor) {
     const eng::Prefab& p = isThor ? explosionThor : explosion;
     if (!p) return nullptr;
+    // From the blast's pool when the scene has one, else a copy of the template.
+    PoolManager* pools = PoolManager::Exists() ? PoolManager::instance() : nullptr;
+    if (BulletsPool* pool = pools ? (isThor ? pools->explosionThorPool : pools->explosionPool).get() : nullptr) {
+        eng::Object* e = pool->GetBullet(false, true);
+        if (!e) return nullptr;
+        e->transform().SetPositionAndRotation({x, p.position.y, z}, eng::Quat::Identity());
+        e->SetActive(true);
+        HapticPulse(HapticKind::Selection);
+        return e;
+    }
     eng::Object& e = gameObject().scene().Instantiate(p, {x, p.position.y, z}, eng::Quat::Identity());
     e.SetActive(true);
     HapticPulse(HapticKind::Selection);

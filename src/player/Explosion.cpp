@@ -2,6 +2,7 @@
 
 #include "combat/Zombie.h"
 #include "core/ExtensionMethods.h"
+#include "core/PoolManager.h"
 #include "core/Invariant.h"
 #include "core/Layers.h"
 #include "platform/physics/Physics.h"
@@ -9,14 +10,23 @@
 
 namespace game {
 
-void Explosion::Start() {
-    if (isSet) return;
+void Explosion::OnEnable() {
     isSet = true;
+    isAttack = true;
     ExtensionMethods::Wait(
         *this,
         [this] {
             isAttack = false;
-            gameObject().scene().Destroy(&gameObject(), kRemoveDelay);
+            BulletsPool* pool = nullptr;
+            if (PoolManager::Exists()) {
+                PoolManager& pools = *PoolManager::instance();
+                for (BulletsPool* p : {pools.explosionPool.get(), pools.explosionThorPool.get()})
+                    if (p && transform().parent() == &p->transform()) pool = p;
+            }
+            if (pool)
+                ExtensionMethods::Wait(*this, [this, pool] { pool->ReturnToPool(&gameObject()); }, kRemoveDelay);
+            else
+                gameObject().scene().Destroy(&gameObject(), kRemoveDelay);
         },
         kAttackSeconds);
     if (SoundManager* s = SoundManager::instance()) s->Explosion();

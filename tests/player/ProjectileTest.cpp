@@ -216,12 +216,19 @@ TEST_F(WeaponTest, ExplosionHurtsWhatStaysInsideOnEveryPhysicsStepFor0_1s) {
     EXPECT_GE(steps, 5);
     EXPECT_EQ(HealthOf(outside), 100000);
 
-    // Harmless now, it is removed 5 s after that.
+    // Harmless now, it goes back to its pool 5 s after that; the next blast is the same object, and
+    // it hurts again.
     eng::Handle<eng::Object> h(blast);
     Seconds(harmlessAt + 4.9 - engine.time().time);
-    EXPECT_TRUE(h);
+    EXPECT_TRUE(h && h->activeInHierarchy());
     Seconds(0.2);
-    EXPECT_FALSE(h);
+    EXPECT_FALSE(h && h->activeInHierarchy());
+    EXPECT_TRUE(scene.FindObjectsOfType<game::Explosion>().empty());
+    last = HealthOf(inside);
+    EXPECT_EQ(so->InstantiateExplosion(5, 5, false), h.get());
+    EXPECT_TRUE(e->isAttack);
+    Frames(2);
+    EXPECT_LT(HealthOf(inside), last);
 }
 
 TEST_F(WeaponTest, LaserHurtsOnlyTheFirstZombieInLineAndShowsNoBeamOnNothing) {

@@ -32,7 +32,15 @@ void FightReadout::Update() {
     if (zombiesLeft && zombiesLeft->activeSelf() != fighting) zombiesLeft->SetActive(fighting);
     const bool heroShown = fm && fm->isFight;
     if (healthBar && healthBar->activeSelf() != heroShown) healthBar->SetActive(heroShown);
-    if (fighting && txtZombiesLeft) txtZombiesLeft->SetText(ZombiesText(links.zombiesLeft()));
+    if (fighting && txtZombiesLeft) {
+        // The text is made anew only when the count changes.
+        const int n = links.zombiesLeft();
+        if (n != shownZombies_ || shownIn_ != txtZombiesLeft.get()) {
+            txtZombiesLeft->SetText(ZombiesText(n));
+            shownZombies_ = n;
+            shownIn_ = txtZombiesLeft.get();
+        }
+    }
 }
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "player/Explosion.h"
 
 #include "combat/Zombie.h"
-#include "core/ExtensionMethods.h"
 #include "core/PoolManager.h"
 #include "core/Invariant.h"
 #include "core/Layers.h"
@@ -13,23 +12,26 @@ namespace game {
 void Explosion::OnEnable() {
     isSet = true;
     isAttack = true;
-    ExtensionMethods::Wait(
-        *this,
-        [this] {
-            isAttack = false;
-            BulletsPool* pool = nullptr;
-            if (PoolManager::Exists()) {
-                PoolManager& pools = *PoolManager::instance();
-                for (BulletsPool* p : {pools.explosionPool.get(), pools.explosionThorPool.get()})
-                    if (p && transform().parent() == &p->transform()) pool = p;
-            }
-            if (pool)
-                ExtensionMethods::Wait(*this, [this, pool] { pool->ReturnToPool(&gameObject()); }, kRemoveDelay);
-            else
-                gameObject().scene().Destroy(&gameObject(), kRemoveDelay);
-        },
-        kAttackSeconds);
+    StartCoroutine(GoOff());
     if (SoundManager* s = SoundManager::instance()) s->Explosion();
+}
+
+eng::Routine Explosion::GoOff() {
+    co_await eng::NextFrame();
+    co_await eng::WaitForSeconds(kAttackSeconds);
+    isAttack = false;
+    BulletsPool* pool = nullptr;
+    if (PoolManager::Exists()) {
+        PoolManager& pools = *PoolManager::instance();
+        for (BulletsPool* p : {pools.explosionPool.get(), pools.explosionThorPool.get()})
+            if (p && transform().parent() == &p->transform()) pool = p;
+    }
+    if (!pool) {
+        gameObject().scene().Destroy(&gameObject(), kRemoveDelay);
+        co_return;
+    }
+    co_await eng::WaitForSeconds(kRemoveDelay);
+    pool->ReturnToPool(&gameObject());
 }
 
 void Explosion::OnTriggerStay(eng::Collider& other) {

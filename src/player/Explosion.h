@@ -4,6 +4,7 @@
 // away 5 s later: back to its pool, or destroyed where it is a copy of the explosion template of
 // StaticObjs made for one use.
 
+#include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
 
 namespace eng {
@@ -24,6 +25,11 @@ public:
     void OnEnable() override;
     void OnTriggerStay(eng::Collider& other) override;
     std::string_view TypeName() const override { return "Explosion"; }
+
+private:
+    // One use: harmless 0.1 s after the frame it went off in, as from the start of a new copy, then
+    // gone 5 s later.
+    eng::Routine GoOff();
 };
 
 }  // namespace game

@@ -18,18 +18,19 @@ void Grenade::OnEnable() {
         body->SetAngularVelocity(
             {eng::Random::Range(25.0f, 55.0f), eng::Random::Range(-15.0f, 15.0f), eng::Random::Range(-15.0f, 15.0f)});
     }
-    ExtensionMethods::Wait(
-        *this,
-        [this] {
-            eng::Vec3 p = transform().position();
-            StaticObjs::instance()->InstantiateExplosion(p.x, p.z, false);
-            BulletsPool* pool = PoolManager::Exists() ? PoolManager::instance()->Gernade.get() : nullptr;
-            if (pool && transform().parent() == &pool->transform())
-                pool->ReturnToPool(&gameObject());
-            else
-                gameObject().scene().Destroy(&gameObject());
-        },
-        kFuse);
+    StartCoroutine(Fuse());
+}
+
+eng::Routine Grenade::Fuse() {
+    co_await eng::NextFrame();
+    co_await eng::WaitForSeconds(kFuse);
+    eng::Vec3 p = transform().position();
+    StaticObjs::instance()->InstantiateExplosion(p.x, p.z, false);
+    BulletsPool* pool = PoolManager::Exists() ? PoolManager::instance()->Gernade.get() : nullptr;
+    if (pool && transform().parent() == &pool->transform())
+        pool->ReturnToPool(&gameObject());
+    else
+        gameObject().scene().Destroy(&gameObject());
 }
 
 }  // namespace game

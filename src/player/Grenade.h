@@ -3,6 +3,7 @@
 // it lies. Taken from the grenade pool and returned to it when it explodes (a copy of the grenade
 // template of StaticObjs, destroyed instead, where the scene has no such pool).
 
+#include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
 
 namespace eng {
@@ -24,6 +25,10 @@ public:
     // Each use: thrown when shown, exploding after the fuse.
     void OnEnable() override;
     std::string_view TypeName() const override { return "Grenade"; }
+
+private:
+    // The fuse, counted from the frame after the throw, as from the start of a new copy.
+    eng::Routine Fuse();
 };
 
 }  // namespace game

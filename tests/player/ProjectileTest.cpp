@@ -362,8 +362,9 @@ TEST_F(WeaponTest, DronesGrenadeLauncherThrowsEvery3sAndEachGrenadeBlowsUp1_5sLa
     EXPECT_TRUE(Flying().empty()) << "no bullets with the launcher";
     const eng::Vec3 thrownFrom = g->transform().position();
     Seconds(0.5);
-    const float firstFlight = (g->transform().position() - thrownFrom).Length();
-    EXPECT_GT(firstFlight, 0.5f) << "thrown";
+    eng::Vec3 moved = g->transform().position() - thrownFrom;
+    const float firstFlight = std::hypot(moved.x, moved.z);
+    EXPECT_GT(firstFlight, 2.0f) << "thrown forward";
     Seconds(0.9);
     EXPECT_TRUE(g && g->activeInHierarchy());
     EXPECT_TRUE(scene.FindObjectsOfType<game::Explosion>().empty());
@@ -379,7 +380,8 @@ TEST_F(WeaponTest, DronesGrenadeLauncherThrowsEvery3sAndEachGrenadeBlowsUp1_5sLa
     EXPECT_EQ(&second[0]->gameObject(), g.get());
     const eng::Vec3 againFrom = g->transform().position();
     Seconds(0.5);
-    EXPECT_NEAR((g->transform().position() - againFrom).Length(), firstFlight, 0.5f * firstFlight);
+    moved = g->transform().position() - againFrom;
+    EXPECT_NEAR(std::hypot(moved.x, moved.z), firstFlight, 0.5f * firstFlight);
 }
 
 TEST_F(WeaponTest, FlameParticlesBurnAndTheFreezeBreezeSlows) {

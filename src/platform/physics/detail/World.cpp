@@ -111,7 +111,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 namespace {
 
-// Makes a pair of the seeker and every proxy whose tree box overlaps its own, as Bullet's own look
+// Makes a pair of a still solid and every seeker whose box overlaps its own, as Bullet's own look
 // does (the pair cache's filter decides which pairs it keeps).
 struct Seek : btDbvt::ICollide {
     btDbvtBroadphase* bp;
@@ -129,49 +129,67 @@ struct Seek : btDbvt::ICollide {
 
 }  // namespace
 
+Broadphase::~Broadphase() { seekerTree_.clear(); }
+
+btDbvtNode** Broadphase::SeekerLeaf(btBroadphaseProxy* p) {
+    ObjInfo* info = InfoOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return info ? &info->seekerLeaf : nullptr;
+}
+
 btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                            void* userPtr, int group, int mask, btDispatcher* dispatcher) {
     btBroadphaseProxy* p =
         btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
-    if (group != kStillSolidGroup) seekers_.push_back(static_cast<btDbvtProxy*>(p));
+    if (btDbvtNode** leaf = SeekerLeaf(p)) {
+        *leaf = nullptr;
+        if (group != kStillSolidGroup) *leaf = seekerTree_.insert(static_cast<btDbvtProxy*>(p)->leaf->volume, p);
+    }
     return p;
 }
 
 void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    if (proxy->m_collisionFilterGroup != kStillSolidGroup) {
-        auto it = std::find(seekers_.begin(), seekers_.end(), static_cast<btDbvtProxy*>(proxy));
-        if (it != seekers_.end()) {
-            *it = seekers_.back();
-            seekers_.pop_back();
-        }
+    if (btDbvtNode** leaf = SeekerLeaf(proxy); leaf && *leaf) {
+        seekerTree_.remove(*leaf);
+        *leaf = nullptr;
     }
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
 void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                          btDispatcher* dispatcher) {
+    auto* dp = static_cast<btDbvtProxy*>(proxy);
     if (proxy->m_collisionFilterGroup != kStillSolidGroup) {
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        btDbvtNode** slot = SeekerLeaf(proxy);
+        btDbvtNode* leaf = slot ? *slot : nullptr;
+        const btDbvtVolume& v = dp->leaf->volume;
+        if (leaf && (leaf->volume.Mins() != v.Mins() || leaf->volume.Maxs() != v.Maxs())) {
+            btDbvtVolume moved = v;  // update reinserts the leaf: the volume is copied first
+            seekerTree_.update(leaf, moved);
+        }
         return;
     }
-    // Bullet's update of the trees and stages, without its look for pairs.
+    // Bullet's update of the trees and stages, without its look for pairs; when the tree box moved,
+    // the look goes through the seekers' tree instead.
+    const btDbvtNode* leafBefore = dp->leaf;
+    const btDbvtVolume before = dp->leaf->volume;
+    const int stageBefore = dp->stage;
     const bool deferred = m_deferedcollide;
     m_deferedcollide = true;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     m_deferedcollide = deferred;
+    const btDbvtVolume& after = dp->leaf->volume;
+    const bool moved = dp->leaf != leafBefore || stageBefore == STAGECOUNT || after.Mins() != before.Mins() ||
+                       after.Maxs() != before.Maxs();
+    if (moved) SeekFrom(dp);
 }
 
-void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-    // Seekers look before Bullet's clean-up, which drops the pairs whose boxes have parted.
+void Broadphase::SeekFrom(btDbvtProxy* stillSolid) {
+    if (!seekerTree_.m_root) return;
     Seek seek;
     seek.bp = this;
-    for (btDbvtProxy* p : seekers_) {
-        seek.self = p;
-        m_sets[0].collideTV(m_sets[0].m_root, p->leaf->volume, seek);
-        m_sets[1].collideTV(m_sets[1].m_root, p->leaf->volume, seek);
-    }
-    m_needcleanup = true;
-    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    seek.self = stillSolid;
+    seekerTree_.collideTV(seekerTree_.m_root, stillSolid->leaf->volume, seek);
 }
 
 void DynamicsWorld::ReleasePredictedContactsOf(const btCollisionObject* o) {

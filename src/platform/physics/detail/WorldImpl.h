@@ -36,6 +36,7 @@ struct ObjInfo {
     const void* rigidbody = nullptr;  // the attached Rigidbody, as an identity
     const Object* owner = nullptr;
     int layer = 0;
+    btDbvtNode* seekerLeaf = nullptr;  // its leaf in the broadphase's tree of seekers, if it is one
 };
 
 struct ColliderRec {
@@ -128,24 +129,28 @@ class Dispatcher;
 class PairFilter;
 
 // Bullet's tree broadphase, where solids that no step moves (static ones and kinematic ones: the
-// zombies) never look for pairs themselves. Pairs with them can only begin with a trigger or a
-// dynamic body (two still solids never touch), so those few look, every step, through both trees;
-// a crowd's walkers only keep their tree boxes up to date. Bullet's own look on every move of a
-// walker out of its box was a walk down a tree full of other walkers (most of a horde's frame).
+// zombies) never look through its trees for pairs. Pairs with them can only begin with a trigger or
+// a dynamic body (two still solids never touch): those few "seekers" are also kept in a small tree
+// of their own, and a still solid whose tree box moves looks through that one alone. A seeker looks
+// through both big trees itself, as Bullet does. Bullet's own look on every move of a walker out of
+// its box was a walk down a tree full of other walkers (most of a horde's frame).
 class Broadphase : public btDbvtBroadphase {
 public:
     // The broadphase group of a still solid: they never look, and two of them are never a pair.
     static constexpr int kStillSolidGroup = 1;
+    ~Broadphase() override;
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int group, int mask, btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
-    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
-    int seekers() const { return int(seekers_.size()); }
+    int seekers() const { return seekerTree_.m_leaves; }
 
 private:
-    std::vector<btDbvtProxy*> seekers_;  // proxies that are not still solids
+    // A leaf per seeker, its data the seeker's proxy; the object's info holds the leaf.
+    btDbvt seekerTree_;
+    static btDbvtNode** SeekerLeaf(btBroadphaseProxy* p);
+    void SeekFrom(btDbvtProxy* stillSolid);
 };
 
 // Bullet's world, with removals that take every manifold naming the object with them. Bullet's own

@@ -1,6 +1,7 @@
 // The frame cost of the heaviest fight: map 5's last boss level (72 zombies over five doors), run
 // headless on the real game scene, with every zombie alive and walking. The hero holds no weapon
-// and cannot be hurt here, so nothing dies and nothing stops: the zombies walk out of their doors,
+// and cannot be hurt here, and the zombies are made too tough for the guards and the traps to kill,
+// so nothing dies and nothing stops: the zombies walk out of their doors,
 // beat the gates down and crowd round the hero for the whole measurement.
 //
 // A timed run: after every zombie is out of its door, it times single frames (Engine::Step(1/60))
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FightCrew.h"
 #include "GameBench.h"
 #include "platform/log/Log.h"
 #include "platform/nav/Navigation.h"
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
     for (auto* f : hero->GetComponentsInChildren<game::GetNearEnemy>(true)) f->SetEnabled(false);
     bench::CannotBeHurt(*hero);
 
-    int waited = bench::StartAndLetOut(engine, *fight, [] {});
+    // The guards and the traps would kill them: they are made too tough to die.
+    int waited = bench::StartAndLetOut(engine, *fight, [&] { bench::Toughen(*fight); });
     int dealt = fight->currentEnemies;
 
     std::vector<double> ms;
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     int minLive = 1 << 30, maxLive = 0;
     long moving = 0;
     for (int i = 0; i < frames; ++i) {
+        bench::Toughen(*fight);
         ms.push_back(bench::Milliseconds([&] { engine.Step(bench::kFrame); }));
         int live = fight->LiveEnemies();
         minLive = std::min(minLive, live);

@@ -10,7 +10,8 @@
 //
 // A timed run. After a warm-up fight it times single frames of the fights (Engine::Step(1/60)); the
 // moment between two fights is stepped but not timed. It prints the frame median, p99 and worst, the
-// heap allocations per frame and per shot (C allocations included, AllocCount.h), the kills, the
+// heap allocations per frame and per shot (C allocations included, AllocCount.h) and over the
+// frames outside the doors' deals (a fight's zombies are new copies of their templates), the kills, the
 // pickups collected, and the store's flushes and the writer's commits. Run it from a release build,
 // pinned to one core:
 //     taskset -c 9 ./build/release/bench/bench_fight_deaths [--frames=N] [--seed=N]
@@ -91,6 +92,10 @@ private:
 struct Totals {
     std::vector<double> ms;
     long allocations = 0, operatorNew = 0;
+    // The frames in which the doors made their zombies (each a new copy of its template, as zombies
+    // are never returned to their pools), and the allocations of the other frames.
+    int dealFrames = 0;
+    long steadyAllocations = 0;
     long shots = 0, kills = 0, collected = 0, flushes = 0, commits = 0, rows = 0;
     long ragdollFrames = 0;
     int fightsEnded = 0, fightsWon = 0;
@@ -190,6 +195,7 @@ int main(int argc, char** argv) {
         const int gems0 = game::ResourceManager::instance()->CurrentGem();
 
         fight->StartFight();
+        size_t zombiesMade = scene.FindObjectsOfType<game::Zombie>(true).size();
         while (int(t.ms.size()) < frames) {
             const int e = ended;
             bench::AllocCounts a0 = bench::Allocations();
@@ -197,6 +203,12 @@ int main(int argc, char** argv) {
             bench::AllocCounts a1 = bench::Allocations();
             t.allocations += a1.all - a0.all;
             t.operatorNew += a1.operatorNew - a0.operatorNew;
+            const size_t zombiesNow = scene.FindObjectsOfType<game::Zombie>(true).size();
+            if (zombiesNow > zombiesMade)
+                ++t.dealFrames;
+            else
+                t.steadyAllocations += a1.all - a0.all;
+            zombiesMade = zombiesNow;
 
             // Bookkeeping outside the timed and counted part: shots are bullets newly out of the
             // pool (each one's return time is new), a pickup is collected when it leaves the scene
@@ -251,6 +263,8 @@ int main(int argc, char** argv) {
                     "frame over the shots)\n",
                     double(t.allocations) / frames, double(t.operatorNew) / frames,
                     t.shots ? double(t.allocations) / double(t.shots) : 0.0);
+        std::printf("  outside the %d frames in which the doors made their zombies: %.2f a frame\n", t.dealFrames,
+                    frames > t.dealFrames ? double(t.steadyAllocations) / (frames - t.dealFrames) : 0.0);
         std::printf("  shots %ld (%.1f a second), grenades %d, kills %ld (%.1f a second, %ld of them blasts), alive %.1f on average, %d at most, "
                     "ragdolls showing %.1f a frame\n",
                     t.shots, t.shots / seconds, grenades, t.kills, t.kills / seconds, blasts - blasts0, double(t.liveFrames) / frames, t.maxLive,

@@ -2,9 +2,8 @@
 // every zombie out (kept alive, the hero unhurt), once with the full head-up interface (every panel
 // that can show together up, the counters and the money counter animating every frame) and once
 // with the interface hidden. A timed run that prints the frame's median and 90th percentile, and
-// beside them the shapes of the scene handed to the renderer and those left after its culling
-// (the renderer keeps no count, so the bench describes each drawn frame again and applies the
-// renderer's test: a shape's bounding sphere against the six planes of the view volume).
+// beside them the shapes of the scene handed to the renderer and those left after its culling (the
+// renderer's own count, for each drawn frame).
 //
 //   xvfb-run -s "-screen 0 1280x720x24" ./build/release/bench/bench_ui_over_fight [--frames=N] [--bare]
 //       [--deaths]
@@ -14,7 +13,6 @@
 //   30 and a new fight starts a moment after each win)
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,51 +35,6 @@ namespace {
 double Percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(double(v.size()) * q))] * 1000;
-}
-
-// The renderer's view-volume test (GlRenderer.cpp): the six planes taken from the view-projection
-// matrix's rows, and a shape's bounding sphere, through the corners of its unit shape's box scaled
-// by the model matrix (a capsule's straight part included), seen when not wholly behind any plane.
-struct ViewVolume {
-    float plane[6][4];
-    explicit ViewVolume(const eng::Mat4& vp) {
-        for (int i = 0; i < 3; ++i)
-            for (int sign = 0; sign < 2; ++sign) {
-                float* p = plane[i * 2 + sign];
-                float s = sign ? -1.0f : 1.0f;
-                for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + s * vp.at(i, c);
-                float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-                if (len > 0)
-                    for (int c = 0; c < 4; ++c) p[c] /= len;
-            }
-    }
-    bool Sees(const eng::ShapeInstance& inst) const {
-        const eng::Mat4& m = inst.model;
-        float ax = m.at(0, 0) * m.at(0, 0) + m.at(1, 0) * m.at(1, 0) + m.at(2, 0) * m.at(2, 0);
-        float ay = m.at(0, 1) * m.at(0, 1) + m.at(1, 1) * m.at(1, 1) + m.at(2, 1) * m.at(2, 1);
-        float az = m.at(0, 2) * m.at(0, 2) + m.at(1, 2) * m.at(1, 2) + m.at(2, 2) * m.at(2, 2);
-        float hy = 0.5f + inst.capsuleStretch;
-        float r = std::sqrt(0.25f * ax + hy * hy * ay + 0.25f * az);
-        float x = m.at(0, 3), y = m.at(1, 3), z = m.at(2, 3);
-        for (const auto& p : plane)
-            if (p[0] * x + p[1] * y + p[2] * z + p[3] < -r) return false;
-        return true;
-    }
-};
-
-// Shapes of one frame: handed to the renderer, and kept by its culling.
-struct ShapeCounts {
-    size_t submitted = 0, drawn = 0;
-};
-ShapeCounts CountShapes(const eng::FrameDescription& f) {
-    ShapeCounts c;
-    c.submitted = f.InstanceCount();
-    if (!f.hasCamera) return c;
-    const ViewVolume view(f.projection * f.view);
-    for (auto& kind : f.opaque)
-        for (auto& inst : kind) c.drawn += view.Sees(inst);
-    for (auto& t : f.translucent) c.drawn += view.Sees(t.instance);
-    return c;
 }
 
 bool HasFlag(int argc, char** argv, const char* flag) {
@@ -148,7 +101,6 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> total, update, scene, drawUi, submitted, drawn;
-    eng::FrameDescription described;
     eng::RenderWorld& world = eng::RenderWorld::Of(engine);
     int seen = 0;
     const int warmup = 30;
@@ -187,11 +139,8 @@ int main(int argc, char** argv) {
         update.push_back(t.update);
         scene.push_back(t.scene);
         drawUi.push_back(t.ui);
-        // The frame just drawn, described again (the scene has not moved since) and culled.
-        world.Describe(described);
-        ShapeCounts c = CountShapes(described);
-        submitted.push_back(double(c.submitted));
-        drawn.push_back(double(c.drawn));
+        submitted.push_back(double(t.shapesHanded));
+        drawn.push_back(double(t.shapesDrawn));
     };
     int rc = eng::RunWindowed(engine, cfg);
     if (rc != 0 || total.empty()) {

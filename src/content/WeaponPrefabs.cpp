@@ -236,6 +236,9 @@ void InstallWeapons(eng::Scene& scene, eng::Transform* poolsParent, eng::Transfo
     registry.explosion = ExplosionPrefab(false);
     registry.explosionThor = ExplosionPrefab(true);
     registry.Grenade = GrenadePrefab();
+    pools.Gernade = &pool("PoolGrenade", GrenadePrefab());
+    pools.explosionPool = &pool("PoolExplosion", ExplosionPrefab(false));
+    pools.explosionThorPool = &pool("PoolExplosionThor", ExplosionPrefab(true));
 
     eng::Object& weapons = scene.CreateObject("Weapons", weaponsParent);
     LaserObject(weapons);

@@ -17,6 +17,9 @@ public:
     eng::Handle<BulletsPool> coinCoin, coinGem, coinBlue;
     std::array<eng::Handle<BulletsPool>, kZombieTypeCount> zombiePools;  // by ZombieType; none for Gem
     eng::Handle<BulletsPool> Gernade;
+    // Blasts (the explosion and large explosion templates of StaticObjs), each back in its pool 5 s
+    // after it went off.
+    eng::Handle<BulletsPool> explosionPool, explosionThorPool;
 
     // The pool of a zombie kind; none for Gem (and any value outside the table).
     BulletsPool* GetZombie(ZombieType type) const;

@@ -1,7 +1,7 @@
 #include "player/Explosion.h"
 
 #include "combat/Zombie.h"
-#include "core/ExtensionMethods.h"
+#include "core/PoolManager.h"
 #include "core/Invariant.h"
 #include "core/Layers.h"
 #include "platform/physics/Physics.h"
@@ -9,17 +9,29 @@
 
 namespace game {
 
-void Explosion::Start() {
-    if (isSet) return;
+void Explosion::OnEnable() {
     isSet = true;
-    ExtensionMethods::Wait(
-        *this,
-        [this] {
-            isAttack = false;
-            gameObject().scene().Destroy(&gameObject(), kRemoveDelay);
-        },
-        kAttackSeconds);
+    isAttack = true;
+    StartCoroutine(GoOff());
     if (SoundManager* s = SoundManager::instance()) s->Explosion();
+}
+
+eng::Routine Explosion::GoOff() {
+    co_await eng::NextFrame();
+    co_await eng::WaitForSeconds(kAttackSeconds);
+    isAttack = false;
+    BulletsPool* pool = nullptr;
+    if (PoolManager::Exists()) {
+        PoolManager& pools = *PoolManager::instance();
+        for (BulletsPool* p : {pools.explosionPool.get(), pools.explosionThorPool.get()})
+            if (p && transform().parent() == &p->transform()) pool = p;
+    }
+    if (!pool) {
+        gameObject().scene().Destroy(&gameObject(), kRemoveDelay);
+        co_return;
+    }
+    co_await eng::WaitForSeconds(kRemoveDelay);
+    pool->ReturnToPool(&gameObject());
 }
 
 void Explosion::OnTriggerStay(eng::Collider& other) {

@@ -1,7 +1,9 @@
 #pragma once
 // The drone's grenade: thrown forward with a random force and spin, it explodes 1.5 s later where
-// it lies. Made for one use (a copy of the grenade template of StaticObjs).
+// it lies. Taken from the grenade pool and returned to it when it explodes (a copy of the grenade
+// template of StaticObjs, destroyed instead, where the scene has no such pool).
 
+#include "platform/loop/Routine.h"
 #include "platform/scene/Object.h"
 
 namespace eng {
@@ -20,8 +22,13 @@ public:
 
     eng::Handle<eng::Rigidbody> rb;
 
-    void Start() override;
+    // Each use: thrown when shown, exploding after the fuse.
+    void OnEnable() override;
     std::string_view TypeName() const override { return "Grenade"; }
+
+private:
+    // The fuse, counted from the frame after the throw, as from the start of a new copy.
+    eng::Routine Fuse();
 };
 
 }  // namespace game

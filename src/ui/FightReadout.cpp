@@ -17,7 +17,15 @@ void FightReadout::Update() {
     FightControl* fm = StaticObjs::Exists() ? StaticObjs::instance()->fightManager.get() : nullptr;
     const bool fighting = fm && fm->isFight && links.zombiesLeft;
     if (zombiesLeft && zombiesLeft->activeSelf() != fighting) zombiesLeft->SetActive(fighting);
-    if (fighting && txtZombiesLeft) txtZombiesLeft->SetText(ZombiesText(links.zombiesLeft()));
+    if (fighting && txtZombiesLeft) {
+        // The text is made anew only when the count changes.
+        const int n = links.zombiesLeft();
+        if (n != shownZombies_ || shownIn_ != txtZombiesLeft.get()) {
+            txtZombiesLeft->SetText(ZombiesText(n));
+            shownZombies_ = n;
+            shownIn_ = txtZombiesLeft.get();
+        }
+    }
 }
 
 }  // namespace game

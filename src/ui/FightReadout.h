@@ -20,6 +20,10 @@ public:
 
     void Update() override;
     std::string_view TypeName() const override { return "FightReadout"; }
+
+private:
+    int shownZombies_ = -1;                      // the count the counter's text holds
+    const eng::ui::Text* shownIn_ = nullptr;  // ... in this text
 };
 
 }  // namespace game

@@ -217,12 +217,19 @@ TEST_F(WeaponTest, ExplosionHurtsWhatStaysInsideOnEveryPhysicsStepFor0_1s) {
     EXPECT_GE(steps, 5);
     EXPECT_EQ(HealthOf(outside), 100000);
 
-    // Harmless now, it is removed 5 s after that.
+    // Harmless now, it goes back to its pool 5 s after that; the next blast is the same object, and
+    // it hurts again.
     eng::Handle<eng::Object> h(blast);
     Seconds(harmlessAt + 4.9 - engine.time().time);
-    EXPECT_TRUE(h);
+    EXPECT_TRUE(h && h->activeInHierarchy());
     Seconds(0.2);
-    EXPECT_FALSE(h);
+    EXPECT_FALSE(h && h->activeInHierarchy());
+    EXPECT_TRUE(scene.FindObjectsOfType<game::Explosion>().empty());
+    last = HealthOf(inside);
+    EXPECT_EQ(so->InstantiateExplosion(5, 5, false), h.get());
+    EXPECT_TRUE(e->isAttack);
+    Frames(2);
+    EXPECT_LT(HealthOf(inside), last);
 }
 
 TEST_F(WeaponTest, LaserHurtsOnlyTheFirstZombieInLineAndShowsNoBeamOnNothing) {
@@ -356,16 +363,28 @@ TEST_F(WeaponTest, DronesGrenadeLauncherThrowsEvery3sAndEachGrenadeBlowsUp1_5sLa
     ASSERT_EQ(first.size(), 1u);
     eng::Handle<eng::Object> g(&first[0]->gameObject());
     EXPECT_TRUE(Flying().empty()) << "no bullets with the launcher";
-    Seconds(1.4);
-    EXPECT_TRUE(g);
+    const eng::Vec3 thrownFrom = g->transform().position();
+    Seconds(0.5);
+    eng::Vec3 moved = g->transform().position() - thrownFrom;
+    const float firstFlight = std::hypot(moved.x, moved.z);
+    EXPECT_GT(firstFlight, 2.0f) << "thrown forward";
+    Seconds(0.9);
+    EXPECT_TRUE(g && g->activeInHierarchy());
     EXPECT_TRUE(scene.FindObjectsOfType<game::Explosion>().empty());
     Seconds(0.2);
-    EXPECT_FALSE(g);
+    EXPECT_FALSE(g && g->activeInHierarchy()) << "exploded";
     EXPECT_EQ(scene.FindObjectsOfType<game::Explosion>().size(), 1u);
     Seconds(1.3);  // 2.9 s in
     EXPECT_TRUE(scene.FindObjectsOfType<game::Grenade>().empty());
     Seconds(0.2);
-    EXPECT_EQ(scene.FindObjectsOfType<game::Grenade>().size(), 1u);
+    std::vector<game::Grenade*> second = scene.FindObjectsOfType<game::Grenade>();
+    ASSERT_EQ(second.size(), 1u);
+    // The grenade pool hands the same grenade out again, thrown afresh: nothing of its last flight.
+    EXPECT_EQ(&second[0]->gameObject(), g.get());
+    const eng::Vec3 againFrom = g->transform().position();
+    Seconds(0.5);
+    moved = g->transform().position() - againFrom;
+    EXPECT_NEAR(std::hypot(moved.x, moved.z), firstFlight, 0.5f * firstFlight);
 }
 
 TEST_F(WeaponTest, FlameParticlesBurnAndTheFreezeBreezeSlows) {

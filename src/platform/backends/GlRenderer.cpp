@@ -543,6 +543,7 @@ void GlRenderer::DrawSorted(Mesh& m, int v, std::vector<Keyed>& list) {
 
 void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
     drawCalls_ = 0;
+    cull_ = {f.InstanceCount(), 0};
     glViewport(0, 0, width, height);
     Color bg = f.clearColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
@@ -596,6 +597,7 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
         meltFar_[k].clear();
         for (const ShapeInstance& inst : f.opaque[size_t(k)]) {
             if (!view.Sees(inst)) continue;
+            ++cull_.drawn;
             const Mat4& m = inst.model;
             float d2 = Distance2(m, cam);
             bool small = false;
@@ -639,6 +641,7 @@ void GlRenderer::Draw(const FrameDescription& f, int width, int height) {
             scratch_.clear();
             for (; i < f.translucent.size() && f.translucent[i].kind == kind && variantOf(f.translucent[i]) == v; ++i)
                 if (view.Sees(f.translucent[i].instance)) scratch_.push_back(f.translucent[i].instance);
+            cull_.drawn += scratch_.size();
             if (scratch_.empty()) continue;
             Upload(meshes_[int(kind)], scratch_.data(), scratch_.size());
             DrawMesh(meshes_[int(kind)], v, 0, scratch_.size());

@@ -32,6 +32,11 @@ public:
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
     int drawCalls() const { return drawCalls_; }
+    // Shapes of the last frame: handed to Draw, and kept by its view-volume culling.
+    struct CullCount {
+        size_t handed = 0, drawn = 0;
+    };
+    CullCount cullCount() const { return cull_; }
     // Waits until the GPU has done everything asked of it (for timing).
     void Finish() const;
     // The GL version and renderer, e.g. "4.5 (Core Profile) Mesa ..., llvmpipe".
@@ -75,6 +80,7 @@ private:
         meltFar_[kShapeKindCount];
     std::vector<ShapeInstance> scratch_;
     int drawCalls_ = 0;
+    CullCount cull_;
     size_t binned_ = 0;  // triangles drawn since the last flush
 };
 

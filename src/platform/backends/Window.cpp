@@ -322,6 +322,8 @@ int RunWindowed(Engine& engine, const WindowConfig& cfg) {
         if (cfg.onFrame) renderer.Finish();
         auto tUi = Clock::now();
         timing.update = seconds(now, tUpdate);
+        timing.shapesHanded = renderer.cullCount().handed;
+        timing.shapesDrawn = renderer.cullCount().drawn;
         timing.scene = seconds(tUpdate, tScene);
         timing.ui = seconds(tScene, tUi);
 

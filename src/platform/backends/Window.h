@@ -24,6 +24,8 @@ struct FrameTiming {
     double scene = 0;   // describing and drawing the 3D scene
     double ui = 0;      // the interface, advert card and console
     double total = 0;   // the whole frame, swap included
+    size_t shapesHanded = 0;  // scene shapes handed to the renderer
+    size_t shapesDrawn = 0;   // ... and kept by its view-volume culling
 };
 
 struct WindowConfig {

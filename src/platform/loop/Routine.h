@@ -14,6 +14,7 @@
 // counts unscaled time. A wait never ends in the frame it began, so a wait of 0 lasts one frame.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -41,6 +42,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from free lists by size and go back to them, so a game that starts the same
+        // routines over and over stops asking the heap once each size has been used.
+        static void* operator new(std::size_t n);
+        static void operator delete(void* p, std::size_t n) noexcept;
     };
 
     Routine() = default;

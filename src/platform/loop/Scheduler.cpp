@@ -21,6 +21,52 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(HandleT h) noexcept
     return std::noop_coroutine();
 }
 
+namespace {
+
+// Routine frames kept for reuse, one list per 32-byte size class up to 2 KB; larger frames are the
+// heap's. A freed frame's first bytes link it into its list. Lists are per thread, so a routine made
+// and ended on one thread never locks.
+constexpr std::size_t kFrameStep = 32;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FrameLists {
+    void* head[kFrameClasses] = {};
+    ~FrameLists() {
+        for (void*& h : head)
+            while (h) {
+                void* next = *static_cast<void**>(h);
+                ::operator delete(h);
+                h = next;
+            }
+    }
+};
+thread_local FrameLists gFrames;
+
+std::size_t FrameClass(std::size_t n) { return (n + kFrameStep - 1) / kFrameStep; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t n) {
+    std::size_t c = FrameClass(n);
+    if (c >= kFrameClasses) return ::operator new(n);
+    if (void* p = gFrames.head[c]) {
+        gFrames.head[c] = *static_cast<void**>(p);
+        return p;
+    }
+    return ::operator new(c * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t n) noexcept {
+    if (!p) return;
+    std::size_t c = FrameClass(n);
+    if (c >= kFrameClasses) {
+        ::operator delete(p);
+        return;
+    }
+    *static_cast<void**>(p) = gFrames.head[c];
+    gFrames.head[c] = p;
+}
+
 void Routine::promise_type::unhandled_exception() {
     try {
         throw;

@@ -17,7 +17,6 @@
 #include <limits>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -34,6 +33,10 @@ SaveStoreError::SaveStoreError(std::string path, std::string reason)
 // connection only before the thread starts and after it has ended.
 struct SqliteStore::Writer {
     using Batch = std::vector<PendingWrite>;
+    // Emptied batches kept for the journal, and the room each is given at the start: a game that
+    // writes a few values a frame reuses them and takes nothing from the heap.
+    static constexpr size_t kSpareBatches = 8;
+    static constexpr size_t kBatchRoom = 64;
 
     std::string path;
     int backups = 0;
@@ -67,7 +70,11 @@ struct SqliteStore::Writer {
     std::string checkpointError;     // of the checkpoint run by the last commit, empty if none failed
     bool checkpointFailing = false;  // told already; until a checkpoint succeeds
     std::vector<PendingWrite*> rows;
-    std::unordered_set<const std::string*> seen;  // keys are interned: one address per key
+    // Keys seen in one write-out, an open-addressed table of their addresses (keys are interned: one
+    // address per key); it keeps its room from one write-out to the next.
+    std::vector<const std::string*> seen;
+    bool FirstSighting(const std::string* key);
+    std::vector<Batch> takenBatches;  // the queue taken over; swapped with it, so both keep their room
 
     std::thread thread;
 
@@ -177,9 +184,13 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
     // Only the newest write of each key matters: walk from newest to oldest, keep the first seen.
     rows.clear();
     seen.clear();
+    size_t total = retry.size();
+    for (auto& b : taken) total += b.size();
+    if (seen.size() < total * 2) seen.resize(std::bit_ceil(total * 2));
+    std::fill(seen.begin(), seen.end(), nullptr);
     auto collect = [&](Batch& b) {
         for (auto it = b.rbegin(); it != b.rend(); ++it)
-            if (seen.insert(it->key).second) rows.push_back(&*it);
+            if (FirstSighting(it->key)) rows.push_back(&*it);
     };
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) collect(*it);
     collect(retry);
@@ -198,7 +209,6 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
         retry.swap(kept);
     }
     rows.clear();
-    seen.clear();
     for (auto& b : taken) b.clear();  // the writes' memory is freed here, off the main thread
 
     std::lock_guard lk(m);
@@ -228,8 +238,20 @@ SqliteStore::CommitInfo SqliteStore::Writer::WriteOut(std::vector<Batch>& taken,
         checkpointError.clear();
     }
     for (auto& b : taken)
-        if (spares.size() < 4) spares.push_back(std::move(b));
+        if (spares.size() < kSpareBatches) spares.push_back(std::move(b));
     return info;
+}
+
+bool SqliteStore::Writer::FirstSighting(const std::string* key) {
+    if (seen.empty()) return true;
+    const size_t mask = seen.size() - 1;
+    for (size_t i = std::hash<const std::string*>{}(key) * 0x9e3779b97f4a7c15ull & mask;; i = (i + 1) & mask) {
+        if (seen[i] == key) return false;
+        if (!seen[i]) {
+            seen[i] = key;
+            return true;
+        }
+    }
 }
 
 int SqliteStore::Writer::OnCommitted(void* self, sqlite3* db, const char*, int pages) {
@@ -258,7 +280,8 @@ void SqliteStore::Writer::Run() {
     std::unique_lock lk(m);
     for (;;) {
         wake.wait(lk, [&] { return stop || !queue.empty() || backupWanted || (retryWanted && !retry.empty()); });
-        std::vector<Batch> taken;
+        std::vector<Batch>& taken = takenBatches;
+        taken.clear();
         taken.swap(queue);
         uint64_t through = handed;
         bool stopping = stop;
@@ -367,6 +390,11 @@ SqliteStore::SqliteStore(std::string path, Options options) : path_(std::move(pa
 
     writer_ = std::make_unique<Writer>();
     Writer& w = *writer_;
+    w.spares.resize(Writer::kSpareBatches / 2);
+    for (auto& b : w.spares) b.reserve(Writer::kBatchRoom);
+    w.spares.reserve(Writer::kSpareBatches);
+    w.queue.reserve(Writer::kSpareBatches);
+    w.takenBatches.reserve(Writer::kSpareBatches);
     w.path = path_;
     w.backups = options_.backups;
     w.begin = save::Prepare(db, "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT);
@@ -436,6 +464,17 @@ void SqliteStore::Record(const std::string& key, std::optional<StoredValue> valu
             Log::Warning(fmt::format("store: {} is closed; '{}' is kept in memory only", path_, key));
         warnedClosedWrite_ = true;
         return;
+    }
+    if (journal_.capacity() == 0 && writer_) {
+        // The last batch went to the writer: an emptied one comes back, or a new one with room.
+        {
+            std::lock_guard lk(writer_->m);
+            if (!writer_->spares.empty()) {
+                journal_.swap(writer_->spares.back());
+                writer_->spares.pop_back();
+            }
+        }
+        if (journal_.capacity() == 0) journal_.reserve(Writer::kBatchRoom);
     }
     journal_.push_back({&key, std::move(value)});
 }

@@ -183,3 +183,29 @@ TEST(FrameLoop, PhysicsStepsFollowRealTimeAndTimeScale) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine Sized(int& runs) {
+    ++runs;
+    co_await NextFrame();
+    ++runs;
+}
+
+TEST_F(Routines, AnEndedRoutinesFrameServesTheNextOfItsSize) {
+    int runs = 0;
+    void* first = nullptr;
+    {
+        Routine r = Sized(runs);
+        first = Routine::HandleT(r.Release()).address();
+        Routine::HandleT::from_address(first).destroy();
+    }
+    Routine again = Sized(runs);
+    Routine::HandleT h = again.Release();
+    EXPECT_EQ(h.address(), first);
+    owner.StartCoroutine(Routine(h));
+    Frames(2);
+    EXPECT_EQ(runs, 2);
+}
+
+}  // namespace

@@ -216,4 +216,41 @@ TEST(PhysicsDeterminism, SameSeedSameStepsSameResult) {
     EXPECT_NE(a, c) << "another seed, another pile";
 }
 
+// Records of bodies and colliders that left are used again by those that come next: nothing of the
+// one before may show (a dynamic body's settings, a kinematic body's measured speed, a trigger flag).
+TEST_F(PhysicsTest, ObjectsShownAndHiddenOverAndOverKeepTheirOwnSettings) {
+    Object& wall = Make("Wall", {0, 0, 0});
+    Box(wall, {1, 10, 10});
+    Object& gate = Make("Gate", {20, 0, 0});
+    Sphere(gate, 1, true);
+    for (int round = 0; round < 3; ++round) {
+        Object& rock = Make("Rock", {-3, 0, 0}, Body::Dynamic);
+        Sphere(rock, 0.5f);
+        auto* rb = rock.GetComponent<Rigidbody>();
+        rb->drag = 0;
+        rb->SetVelocity({10, 0, 0});
+        Object& walker = Make("Walker", {17, 0, 0}, Body::Kinematic);
+        Sphere(walker, 0.5f);
+        Step(10);
+        EXPECT_LT(rock.transform().position().x, -0.4f) << "round " << round << ": the wall stops the rock";
+        EXPECT_NEAR(rb->velocity().y, 0, 1e-3f) << "round " << round << ": no gravity came from an older body";
+        walker.transform().SetPosition({20, 0, 0});
+        Step(2);
+        EXPECT_EQ(Count("Gate:enter:Walker"), 1) << "round " << round;
+        EXPECT_EQ(Count("Rock:hit:Wall"), 1) << "round " << round;
+        rock.SetActive(false);
+        walker.SetActive(false);
+        Step();
+        EXPECT_EQ(Count("Gate:exit:Walker"), 1) << "round " << round;
+        scene.Destroy(&rock);
+        scene.Destroy(&walker);
+        Step();
+        Take();
+    }
+    PhysicsWorld::Stats st = World().stats();
+    EXPECT_EQ(st.colliders, 2);
+    EXPECT_EQ(st.bodies, 0);
+    EXPECT_EQ(st.strayManifolds, 0);
+}
+
 }  // namespace

@@ -270,6 +270,43 @@ TEST_F(PhysicsTest, WhichPairsTouch) {
     EXPECT_TRUE(Has(l, "Hero:enter:Floor"));
 }
 
+// Walkers (kinematic solids) never look for pairs themselves: a volume that never moves, a resting
+// dynamic body and a moving trigger each find every walker that comes to them, however far the
+// walkers came from and however many crowd round them.
+TEST_F(PhysicsTest, ACrowdOfWalkersIsFoundByWhatItWalksInto) {
+    Object& trap = Make("Trap", {0, 0, 0});
+    Box(trap, {2, 2, 2}, true);
+    Object& crate = Make("Crate", {0, 0, 20}, Body::Dynamic);
+    Box(crate, {1, 1, 1});
+    Object& sword = Make("Sword", {-20, 0, 0}, Body::Kinematic);
+    Sphere(sword, 1, true);
+    std::vector<Object*> walkers;
+    for (int i = 0; i < 40; ++i) {
+        Object& w = Make("W" + std::to_string(i), {30.0f + float(i % 8), 0, float(i / 8) * 3 - 6}, Body::Kinematic);
+        Sphere(w, 0.4f);
+        walkers.push_back(&w);
+    }
+    Step(5);
+    Take();
+    // Every walker crosses the trap in small steps, and ends at the crate; the sword comes to them.
+    for (int s = 0; s < 60; ++s) {
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            Vec3 p = walkers[i]->transform().position();
+            Vec3 goal = s < 30 ? Vec3{0, 0, 0} : Vec3{0, 0, 20};
+            walkers[i]->transform().SetPosition(p + (goal - p) * 0.2f);
+        }
+        if (s >= 45) sword.transform().SetPosition({0, 0, 20});
+        Step();
+    }
+    for (size_t i = 0; i < walkers.size(); ++i) {
+        std::string w = walkers[i]->name();
+        EXPECT_EQ(Count("Trap:enter:" + w), 1) << w;
+        EXPECT_EQ(Count("Trap:exit:" + w), 1) << w;
+        EXPECT_EQ(Count("Crate:hit:" + w), 1) << w;
+        EXPECT_EQ(Count("Sword:enter:" + w), 1) << w;
+    }
+}
+
 TEST_F(PhysicsTest, IgnoredLayersDoNotTouch) {
     constexpr int kZombie = 6, kHero = 8, kSpot = 9;
     World().IgnoreLayerCollision(kZombie, kSpot, true);

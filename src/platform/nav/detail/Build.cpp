@@ -306,7 +306,11 @@ std::unique_ptr<Mesh> BuildMesh(const NavMeshSurface& s, int maxAgents, NavWorld
     low.adaptiveDivs = 5;
     low.adaptiveRings = 2;
     low.adaptiveDepth = 1;
-    mesh->crowd->setObstacleAvoidanceParams(0, &low);
+    mesh->crowd->setObstacleAvoidanceParams(kNormalAvoidance, &low);
+    dtObstacleAvoidanceParams lower = low;
+    lower.adaptiveDivs = 4;
+    lower.adaptiveRings = 1;
+    mesh->crowd->setObstacleAvoidanceParams(kCrowdedAvoidance, &lower);
     info.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return mesh;
 }

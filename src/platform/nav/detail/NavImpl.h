@@ -17,6 +17,11 @@
 
 namespace eng::nav {
 
+// The crowd's obstacle-avoidance settings: low quality for every agent, and fewer samples still for
+// a crowd of hundreds (see kCrowdedAbove in World.cpp).
+constexpr unsigned char kNormalAvoidance = 0;
+constexpr unsigned char kCrowdedAvoidance = 1;
+
 struct FreeNavMesh {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
 };
@@ -114,6 +119,7 @@ struct NavWorld::Impl {
     std::vector<dtObstacleRef> pendingRemovals;  // refused while the tile cache's queue was full
     NavWorld::BuildInfo last;
     int maxAgents = 1024;
+    bool crowded = false;  // the crowd walks with the cheap settings (World.cpp)
 
     void Activate(NavMeshSurface* s);  // builds s (or drops the mesh for none); agents and obstacles follow
     void PlaceAgent(nav::AgentRec& a);

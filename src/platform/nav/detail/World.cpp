@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include <DetourAlloc.h>
+
+#include "platform/BlockPool.h"
 #include "platform/log/Log.h"
 #include "platform/nav/detail/NavImpl.h"
 #include "platform/scene/SwapRemove.h"
@@ -12,6 +15,14 @@ namespace eng {
 using namespace nav;
 
 namespace {
+
+// Detour's memory (tiles rebuilt around obstacles, queries, the crowd) comes from the block pool, so
+// gates opening and closing reuse the memory of the tiles they rebuild. Set before main.
+void* DetourAlloc(size_t n, dtAllocHint) { return PooledAlloc(n); }
+[[maybe_unused]] const bool kDetourPooled = [] {
+    dtAllocSetCustom(&DetourAlloc, &PooledFree);
+    return true;
+}();
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kMaxTileUpdatesPerFrame = 64;
@@ -25,18 +36,24 @@ struct F3 {
 };
 Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
 
-dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool halt) {
+// A crowd of more agents than a level ever sends (hundreds) walks with the cheap settings: each
+// agent looks for neighbours half as far and samples fewer velocities to avoid them. Two counts, so
+// a crowd near the line does not switch back and forth.
+constexpr int kCrowdedAbove = 300;
+constexpr int kCrowdedBelow = 250;
+
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool halt, bool crowded) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = halt ? 0 : std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12;
+    p.collisionQueryRange = p.radius * (crowded ? 6 : 12);
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
+    p.obstacleAvoidanceType = crowded ? kCrowdedAvoidance : kNormalAvoidance;
     p.queryFilterType = 0;
     return p;
 }
@@ -93,7 +110,7 @@ void NavWorld::Impl::PlaceAgent(AgentRec& a) {
         return;
     }
     F3 p(at);
-    dtCrowdAgentParams params = ParamsOf(*a.agent, a.stopped);
+    dtCrowdAgentParams params = ParamsOf(*a.agent, a.stopped, crowded);
     params.userData = &a;
     int idx = mesh->crowd->addAgent(p.v, &params);
     if (idx < 0 && GrowCrowd()) idx = mesh->crowd->addAgent(p.v, &params);
@@ -168,7 +185,7 @@ void NavWorld::Impl::SyncParams(AgentRec& a, bool force) {
     if (!force && cap == a.speed && n.acceleration == a.accel && n.radius == a.radius && n.height == a.height &&
         halt == a.paramsStopped)
         return;
-    dtCrowdAgentParams params = ParamsOf(n, halt);
+    dtCrowdAgentParams params = ParamsOf(n, halt, crowded);
     if (!halt) params.maxSpeed = cap;
     params.userData = &a;
     mesh->crowd->updateAgentParameters(a.idx, &params);
@@ -398,7 +415,7 @@ void NavWorld::PreUpdate(float dt) {
     if (!w.mesh->upToDate || !w.pendingRemovals.empty()) w.ProcessTiles();
     if (dt <= 0) return;  // paused: nothing walks
 
-    dtCrowd& crowd = *w.mesh->crowd;
+    int placed = 0;
     for (auto& ap : w.agents) {
         AgentRec& a = *ap;
         Transform& t = a.agent->transform();
@@ -406,6 +423,7 @@ void NavWorld::PreUpdate(float dt) {
             if (t.version() != a.triedVersion) w.PlaceAgent(a);
             if (a.idx < 0) continue;
         }
+        ++placed;
         // Moved by code since we wrote it: the agent goes there.
         if (a.wrote && a.agent->updatePosition && t.version() != a.lastVersion) {
             a.lastVersion = t.version();
@@ -419,6 +437,11 @@ void NavWorld::PreUpdate(float dt) {
         if (a.destWaiting && a.sinceRequest >= kRepathInterval) w.Request(a, true);
         w.SyncParams(a, false);
     }
+    if (w.crowded ? placed < kCrowdedBelow : placed > kCrowdedAbove) {
+        w.crowded = !w.crowded;
+        for (auto& ap : w.agents) w.SyncParams(*ap, true);
+    }
+    dtCrowd& crowd = *w.mesh->crowd;  // after the placing: a full crowd grows into a new one
     crowd.update(dt, nullptr);
     for (auto& ap : w.agents) {
         AgentRec& a = *ap;

@@ -168,7 +168,8 @@ void Rigidbody::SetKinematic(bool on) {
     b->dynamic = !on;
     w.dynamicOrderDirty = true;
     if (on) w.DropBodyObject(*b);
-    std::vector<ColliderRec*> attached = b->attached;
+    std::vector<ColliderRec*>& attached = w.attachedScratch;
+    attached.assign(b->attached.begin(), b->attached.end());
     for (ColliderRec* c : attached) w.Place(*c);
     if (!on) {
         if (b->body) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "platform/BlockPool.h"
 #include "platform/log/Log.h"
 #include "platform/physics/detail/WorldImpl.h"
 #include "platform/scene/SwapRemove.h"
@@ -11,11 +14,19 @@ namespace eng {
 namespace physics {
 namespace {
 
+// Bullet's memory (proxies, tree nodes, pairs, manifolds, algorithms, arrays) comes from the block
+// pool, so bodies going in and out of the world and contacts coming and going reuse their memory.
+// Set before main, before any Bullet object exists.
+[[maybe_unused]] const bool kBulletPooled = [] {
+    btAlignedAllocSetCustom(&PooledAlloc, &PooledFree);
+    return true;
+}();
+
 constexpr int kAllFilter = -1;
 // The broadphase group of an object that can never begin a pair with another such: a solid that
 // no step moves (static, or kinematic). Two of them are turned away before their infos are read,
 // which in a crowd of kinematic zombies is most overlaps.
-constexpr int kStillSolidGroup = 1;
+constexpr int kStillSolidGroup = Broadphase::kStillSolidGroup;
 constexpr int kOtherGroup = 2;
 
 int GroupOf(const ObjInfo& info) {
@@ -98,6 +109,89 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a && b && w_.InfoLayersCollide(*a, *b) && PhysicsWorld::Impl::PairAllowed(*a, *b);
 }
 
+namespace {
+
+// Makes a pair of a still solid and every seeker whose box overlaps its own, as Bullet's own look
+// does (the pair cache's filter decides which pairs it keeps).
+struct Seek : btDbvt::ICollide {
+    btDbvtBroadphase* bp;
+    btDbvtProxy* self;
+    void Process(const btDbvtNode* n) override {
+        auto* other = static_cast<btDbvtProxy*>(n->data);
+        if (other == self) return;
+        btDbvtProxy* a = self;
+        btDbvtProxy* b = other;
+        if (a > b) std::swap(a, b);
+        bp->m_paircache->addOverlappingPair(a, b);
+        ++bp->m_newpairs;
+    }
+};
+
+}  // namespace
+
+Broadphase::~Broadphase() { seekerTree_.clear(); }
+
+btDbvtNode** Broadphase::SeekerLeaf(btBroadphaseProxy* p) {
+    ObjInfo* info = InfoOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return info ? &info->seekerLeaf : nullptr;
+}
+
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                           void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+    btBroadphaseProxy* p =
+        btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+    if (btDbvtNode** leaf = SeekerLeaf(p)) {
+        *leaf = nullptr;
+        if (group != kStillSolidGroup) *leaf = seekerTree_.insert(static_cast<btDbvtProxy*>(p)->leaf->volume, p);
+    }
+    return p;
+}
+
+void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (btDbvtNode** leaf = SeekerLeaf(proxy); leaf && *leaf) {
+        seekerTree_.remove(*leaf);
+        *leaf = nullptr;
+    }
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
+    auto* dp = static_cast<btDbvtProxy*>(proxy);
+    if (proxy->m_collisionFilterGroup != kStillSolidGroup) {
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        btDbvtNode** slot = SeekerLeaf(proxy);
+        btDbvtNode* leaf = slot ? *slot : nullptr;
+        const btDbvtVolume& v = dp->leaf->volume;
+        if (leaf && (leaf->volume.Mins() != v.Mins() || leaf->volume.Maxs() != v.Maxs())) {
+            btDbvtVolume moved = v;  // update reinserts the leaf: the volume is copied first
+            seekerTree_.update(leaf, moved);
+        }
+        return;
+    }
+    // Bullet's update of the trees and stages, without its look for pairs; when the tree box moved,
+    // the look goes through the seekers' tree instead.
+    const btDbvtNode* leafBefore = dp->leaf;
+    const btDbvtVolume before = dp->leaf->volume;
+    const int stageBefore = dp->stage;
+    const bool deferred = m_deferedcollide;
+    m_deferedcollide = true;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = deferred;
+    const btDbvtVolume& after = dp->leaf->volume;
+    const bool moved = dp->leaf != leafBefore || stageBefore == STAGECOUNT || after.Mins() != before.Mins() ||
+                       after.Maxs() != before.Maxs();
+    if (moved) SeekFrom(dp);
+}
+
+void Broadphase::SeekFrom(btDbvtProxy* stillSolid) {
+    if (!seekerTree_.m_root) return;
+    Seek seek;
+    seek.bp = this;
+    seek.self = stillSolid;
+    seekerTree_.collideTV(seekerTree_.m_root, stillSolid->leaf->volume, seek);
+}
+
 void DynamicsWorld::ReleasePredictedContactsOf(const btCollisionObject* o) {
     for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
         btPersistentManifold* m = m_predictiveManifolds[i];
@@ -149,7 +243,7 @@ bool PhysicsWorld::Impl::PairAllowed(const ObjInfo& a, const ObjInfo& b) {
 PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<Broadphase>();
     // A moving object's tree box reaches half its size further ahead, so a walker looks for new
     // overlaps every few steps rather than every step (each look is a walk down both trees, and a
     // crowd's queries bring every walker up to date between steps). Contacts are exact whatever
@@ -677,10 +771,53 @@ uint64_t PhysicsWorld::NextEmitterSeed() {
     return impl_->emitterSeeds;
 }
 
+std::unique_ptr<ColliderRec> PhysicsWorld::Impl::NewColliderRec() {
+    if (spareColliders.empty()) return std::make_unique<ColliderRec>();
+    std::unique_ptr<ColliderRec> r = std::move(spareColliders.back());
+    spareColliders.pop_back();
+    return r;
+}
+
+std::unique_ptr<BodyRec> PhysicsWorld::Impl::NewBodyRec() {
+    if (spareBodies.empty()) return std::make_unique<BodyRec>();
+    std::unique_ptr<BodyRec> b = std::move(spareBodies.back());
+    spareBodies.pop_back();
+    return b;
+}
+
+void PhysicsWorld::Impl::Recycle(std::unique_ptr<ColliderRec> r) {
+    *r = ColliderRec{};
+    spareColliders.push_back(std::move(r));
+}
+
+void PhysicsWorld::Impl::Recycle(std::unique_ptr<BodyRec> b) {
+    // The lists keep their room.
+    std::vector<ColliderRec*> children = std::move(b->children), attached = std::move(b->attached);
+    *b = BodyRec{};
+    children.clear();
+    attached.clear();
+    b->children = std::move(children);
+    b->attached = std::move(attached);
+    spareBodies.push_back(std::move(b));
+}
+
+namespace {
+
+// The active, enabled colliders of `o` and of its active children, in hierarchy order.
+void CollidersBelow(const Object& o, std::vector<Collider*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (!c->IsDestroyPending())
+            if (auto* col = dynamic_cast<Collider*>(c.get())) out.push_back(col);
+    for (Transform* ch : o.transform().children()) CollidersBelow(ch->gameObject(), out);
+}
+
+}  // namespace
+
 void PhysicsWorld::AddCollider(Collider& c) {
     Impl& w = *impl_;
     if (c.impl) return;
-    auto rec = std::make_unique<ColliderRec>();
+    std::unique_ptr<ColliderRec> rec = w.NewColliderRec();
     ColliderRec& r = *rec;
     r.owner = this;
     r.collider = &c;
@@ -715,13 +852,13 @@ void PhysicsWorld::Impl::RemoveColliderRec(ColliderRec& r, bool destroying) {
     if (r.rb) std::erase(r.rb->attached, &r);
     r.rb = nullptr;
     r.collider->impl = nullptr;
-    SwapRemove(colliders, r.index, &ColliderRec::index);
+    Recycle(SwapRemove(colliders, r.index, &ColliderRec::index));
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     Impl& w = *impl_;
     if (rb.impl) return;
-    auto rec = std::make_unique<BodyRec>();
+    std::unique_ptr<BodyRec> rec = w.NewBodyRec();
     BodyRec& b = *rec;
     b.owner = this;
     b.rb = &rb;
@@ -733,7 +870,10 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     w.bodies.push_back(std::move(rec));
     w.dynamicOrderDirty = true;
     // Colliders already in the world below this body now belong to it.
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+    std::vector<Collider*>& below = w.collidersScratch;
+    below.clear();
+    CollidersBelow(rb.gameObject(), below);
+    for (Collider* c : below)
         if (c->impl) w.Place(*static_cast<ColliderRec*>(c->impl));
     if (b.dynamic) w.RebuildBody(b);
 }
@@ -748,7 +888,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     w.DropBodyObject(b);
     rb.impl = nullptr;
-    std::vector<ColliderRec*> attached = b.attached;
+    std::vector<ColliderRec*>& attached = w.attachedScratch;
+    attached.assign(b.attached.begin(), b.attached.end());
     for (ColliderRec* c : attached) {
         if (c->collider->isActiveAndEnabled() && !c->collider->gameObject().IsDestroyPending()) {
             w.Place(*c);  // to a body further up, or static
@@ -760,7 +901,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             c->rb = nullptr;
         }
     }
-    SwapRemove(w.bodies, b.index, &BodyRec::index);
+    w.Recycle(SwapRemove(w.bodies, b.index, &BodyRec::index));
     w.dynamicOrderDirty = true;
 }
 

@@ -36,6 +36,7 @@ struct ObjInfo {
     const void* rigidbody = nullptr;  // the attached Rigidbody, as an identity
     const Object* owner = nullptr;
     int layer = 0;
+    btDbvtNode* seekerLeaf = nullptr;  // its leaf in the broadphase's tree of seekers, if it is one
 };
 
 struct ColliderRec {
@@ -127,6 +128,31 @@ struct PendingExit {
 class Dispatcher;
 class PairFilter;
 
+// Bullet's tree broadphase, where solids that no step moves (static ones and kinematic ones: the
+// zombies) never look through its trees for pairs. Pairs with them can only begin with a trigger or
+// a dynamic body (two still solids never touch): those few "seekers" are also kept in a small tree
+// of their own, and a still solid whose tree box moves looks through that one alone. A seeker looks
+// through both big trees itself, as Bullet does. Bullet's own look on every move of a walker out of
+// its box was a walk down a tree full of other walkers (most of a horde's frame).
+class Broadphase : public btDbvtBroadphase {
+public:
+    // The broadphase group of a still solid: they never look, and two of them are never a pair.
+    static constexpr int kStillSolidGroup = 1;
+    ~Broadphase() override;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    int seekers() const { return seekerTree_.m_leaves; }
+
+private:
+    // A leaf per seeker, its data the seeker's proxy; the object's info holds the leaf.
+    btDbvt seekerTree_;
+    static btDbvtNode** SeekerLeaf(btBroadphaseProxy* p);
+    void SeekFrom(btDbvtProxy* stillSolid);
+};
+
 // Bullet's world, with removals that take every manifold naming the object with them. Bullet's own
 // removal cleans the object's pairs from the pair cache (and so their manifolds), but the contacts
 // it predicts for fast bodies (continuous collision) live outside the pair cache until the start of
@@ -154,7 +180,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld* self = nullptr;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<physics::Dispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<physics::Broadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<physics::DynamicsWorld> world;
     std::unique_ptr<physics::PairFilter> filter;
@@ -164,6 +190,16 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics::ColliderRec>> colliders;
     std::vector<std::unique_ptr<physics::BodyRec>> bodies;
+    // Records of colliders and bodies that left, cleared and kept for the next to come, so objects
+    // shown and hidden in a fight (pickups, ragdolls, bullets' looks) take nothing from the heap.
+    std::vector<std::unique_ptr<physics::ColliderRec>> spareColliders;
+    std::vector<std::unique_ptr<physics::BodyRec>> spareBodies;
+    std::vector<physics::ColliderRec*> attachedScratch;  // a body's colliders while they are placed anew
+    std::vector<Collider*> collidersScratch;             // the colliders below a body joining the world
+    std::unique_ptr<physics::ColliderRec> NewColliderRec();
+    std::unique_ptr<physics::BodyRec> NewBodyRec();
+    void Recycle(std::unique_ptr<physics::ColliderRec> r);
+    void Recycle(std::unique_ptr<physics::BodyRec> b);
     std::vector<physics::BodyRec*> dynamicOrder;  // dynamic bodies, parents first
     bool dynamicOrderDirty = false;
     uint32_t nextSerial = 1;

@@ -1,0 +1,24 @@
+#pragma once
+// Memory for the libraries under the engine (Bullet, Detour), kept for reuse: a freed block goes to
+// the free list of its size class instead of back to the heap, and the next request of that class
+// takes it. A scene that keeps making and removing the same kinds of things (bodies taken in and out
+// of the world, pairs, manifolds, path tiles) stops asking the heap once each size has been used;
+// what it holds is the most it ever had in use at once. Blocks carry their class in a 16-byte
+// header, so they are freed without a size, as the C allocation interfaces of those libraries free.
+
+#include <cstddef>
+
+namespace eng {
+
+void* PooledAlloc(std::size_t n);
+// A block of PooledAlloc, or one from malloc (made before the pool was in use), or null.
+void PooledFree(void* p);
+
+struct BlockPoolStats {
+    std::size_t inUse = 0;  // blocks handed out and not freed
+    std::size_t kept = 0;   // blocks in the free lists
+    std::size_t fromHeap = 0;  // blocks the pool had to take from the heap
+};
+BlockPoolStats PooledStats();
+
+}  // namespace eng

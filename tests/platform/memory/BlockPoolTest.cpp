@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/BlockPool.h"
+
+using namespace eng;
+
+namespace {
+
+// Block sizes either side of the class boundaries: small steps, the switch to the big classes, the
+// top class and beyond it (straight from the heap).
+constexpr std::size_t kSizes[] = {1, 16, 17, 1000, 1008, 1009, 3000, 4u << 20, (4u << 20) + 1};
+
+TEST(BlockPool, FreedBlocksOfAClassAreHandedOutAgainLastInFirstOut) {
+    for (std::size_t n : kSizes) {
+        if (n > (4u << 20) - 16) continue;  // those go straight back to the heap
+        void* a = PooledAlloc(n);
+        void* b = PooledAlloc(n);
+        ASSERT_TRUE(a && b) << n;
+        std::memset(a, 0xab, n);  // the whole size asked for is usable
+        std::memset(b, 0xcd, n);
+        PooledFree(a);
+        PooledFree(b);
+        BlockPoolStats before = PooledStats();
+        EXPECT_EQ(PooledAlloc(n), b) << n;
+        EXPECT_EQ(PooledAlloc(n), a) << n;
+        EXPECT_EQ(PooledStats().fromHeap, before.fromHeap) << "size " << n << " took from the heap again";
+        PooledFree(a);
+        PooledFree(b);
+    }
+}
+
+TEST(BlockPool, BlocksTooBigForAClassGoBackToTheHeap) {
+    BlockPoolStats before = PooledStats();
+    void* p = PooledAlloc((4u << 20) + 1);
+    ASSERT_TRUE(p);
+    PooledFree(p);
+    EXPECT_EQ(PooledStats().kept, before.kept);
+    EXPECT_EQ(PooledStats().inUse, before.inUse);
+}
+
+TEST(BlockPool, AHeapBlockAndNullAreFreedWithoutHarm) {
+    BlockPoolStats before = PooledStats();
+    void* p = std::malloc(64);
+    std::memset(p, 0, 64);
+    PooledFree(p);
+    PooledFree(nullptr);
+    EXPECT_EQ(PooledStats().kept, before.kept);
+}
+
+TEST(BlockPool, ManyBlocksInUseAtOnceStayApart) {
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 500; ++i) {
+        auto* p = static_cast<unsigned char*>(PooledAlloc(24 + i % 7 * 100));
+        std::memset(p, i & 0xff, 24);
+        blocks.push_back(p);
+    }
+    for (int i = 0; i < 500; ++i)
+        for (int k = 0; k < 24; ++k) ASSERT_EQ(blocks[size_t(i)][k], i & 0xff) << "block " << i << " overwritten";
+    for (auto* p : blocks) PooledFree(p);
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // The fight's effects as the scene builds them: a blast throws particles that are all gone well
-// before the blast itself is removed, and the flame streams while it shows and leaves nothing when
+// before the blast itself is put away, and the flame streams while it shows and leaves nothing when
 // it is put away.
 
 #include <gtest/gtest.h>
@@ -36,7 +36,8 @@ TEST_F(EffectParticlesTest, BlastsLeaveNothingBehind) {
         Seconds(2);
         EXPECT_EQ(Particles(), 0u) << "all burnt out two seconds on (large " << large << ")";
         Seconds(4);
-        EXPECT_FALSE(blast) << "and the blast itself is gone (large " << large << ")";
+        // Blasts come from a pool: gone means put back, hidden.
+        EXPECT_TRUE(!blast || !blast->activeSelf()) << "and the blast itself is gone (large " << large << ")";
     }
 }
 

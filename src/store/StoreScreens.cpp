@@ -11,6 +11,7 @@
 #include "store/Shop.h"
 #include "store/StoreDrone.h"
 #include "store/StoreSkin.h"
+#include "store/StoreWidgets.h"
 
 namespace game {
 
@@ -24,60 +25,11 @@ using eng::Transform;
 using eng::Vec2;
 namespace ui = eng::ui;
 
-constexpr int kScreenOrder = 40;  // above the head-up interface
+using namespace store_widgets;
+
 const Color kBackdrop(0.07f, 0.08f, 0.11f, 0.96f);
 const Color kCard = Color::Rgb8(38, 44, 58);
-const Color kGreen = Color::Rgb8(70, 170, 80);
-const Color kGold = Color::Rgb8(235, 185, 45);
-const Color kGemColor = Color::Rgb8(90, 200, 255);
 const Color kPriceShort = Color::Rgb8(255, 90, 80);  // a price the balance cannot pay
-const Color kMuted = Color::Rgb8(150, 155, 170);
-const Color kSelected = Color::Rgb8(255, 220, 90);
-
-// ---- building blocks ----
-
-ui::Image& Box(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 offset, Color c,
-               const std::string& sprite = "", float radius = 12) {
-    Object& o = ui::CreateWidget(s, name, parent, anchor, size, offset);
-    auto& img = o.AddComponent<ui::Image>();
-    img.SetColor(c);
-    img.sprite = sprite;
-    img.cornerRadius = radius;
-    img.raycastTarget = false;
-    return img;
-}
-
-ui::Text& Label(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 offset,
-                const std::string& text, float fontSize, Color c = Color::White(), bool bold = false) {
-    Object& o = ui::CreateWidget(s, name, parent, anchor, size, offset);
-    auto& t = o.AddComponent<ui::Text>();
-    t.SetText(text);
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.SetColor(c);
-    return t;
-}
-
-struct Btn {
-    ui::Button* button;
-    ui::Image* image;
-    ui::Text* label;
-};
-
-Btn Button(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 offset, Color c,
-           const std::string& text, const std::string& operation, std::vector<std::string> args = {},
-           float fontSize = 26) {
-    Object& o = ui::CreateWidget(s, name, parent, anchor, size, offset);
-    auto& img = o.AddComponent<ui::Image>();
-    img.SetColor(c);
-    img.cornerRadius = 14;
-    auto& b = o.AddComponent<ui::Button>();
-    b.operation = operation;
-    b.arguments = std::move(args);
-    ui::Text& t =
-        Label(s, name + "Label", &o.transform(), {0.5f, 0.5f}, size, {}, text, fontSize, Color::White(), true);
-    return {&b, &img, &t};
-}
 
 Object& Screen(Scene& s, const std::string& name, const std::string& title) {
     Object& canvas = ui::CreateCanvas(s, name, kScreenOrder);
@@ -341,8 +293,7 @@ void BuildSkinScreen(Scene& s, StoreScreensView& v) {
     Transform* t = &screen.transform();
     v.skinScreen = &screen;
     v.skinGems = &GemCounter(s, "StoreSkin", t);
-    Button(s, "StoreSkinClose", t, {1, 1}, {80, 80}, {-60, -50}, Color::Rgb8(190, 60, 60), "X",
-           "StoreSkin.BtnCloseStore", {}, 34);
+    Button(s, "StoreSkinClose", t, {1, 1}, {80, 80}, {-60, -50}, kClose, "X", "StoreSkin.BtnCloseStore", {}, {34});
 
     Object& car = ui::CreateWidget(s, "StoreSkinCarousel", t, {0.5f, 0.5f}, {420, 330}, {0, 95});
     car.AddComponent<ui::RectMask>();
@@ -365,16 +316,16 @@ void BuildSkinScreen(Scene& s, StoreScreensView& v) {
         v.figureLocks[size_t(p)] = &Box(s, n + "Lock", &panel.transform(), {0.5f, 0.5f}, {70, 70}, {130, 110},
                                         Color::Rgb8(230, 230, 235), "lock");
     }
-    Button(s, "StoreSkinBack", t, {0.5f, 0.5f}, {80, 110}, {-290, 95}, kCard, "<", "StoreSkin.BtnBack", {}, 48);
-    Button(s, "StoreSkinNext", t, {0.5f, 0.5f}, {80, 110}, {290, 95}, kCard, ">", "StoreSkin.BtnNext", {}, 48);
+    Button(s, "StoreSkinBack", t, {0.5f, 0.5f}, {80, 110}, {-290, 95}, kCard, "<", "StoreSkin.BtnBack", {}, {48});
+    Button(s, "StoreSkinNext", t, {0.5f, 0.5f}, {80, 110}, {290, 95}, kCard, ">", "StoreSkin.BtnNext", {}, {48});
     v.skinDetail = &Label(s, "StoreSkinDetail", t, {0.5f, 0.5f}, {900, 40}, {0, -92}, "", 28, kMuted);
 
     v.buySkin =
-        Button(s, "StoreSkinBuy", t, {0.5f, 0.5f}, {260, 70}, {0, -152}, kGreen, "", "StoreSkin.BtnBuySkin", {}, 32);
+        Button(s, "StoreSkinBuy", t, {0.5f, 0.5f}, {260, 70}, {0, -152}, kGreen, "", "StoreSkin.BtnBuySkin", {}, {32});
     Box(s, "StoreSkinBuyGem", &v.buySkin.button->gameObject().transform(), {0.5f, 0.5f}, {38, 38}, {-45, 0}, kGemColor,
         "crystal");
     v.buyVip = Button(s, "StoreSkinBuyVIP", t, {0.5f, 0.5f}, {260, 70}, {0, -152}, kGold, "GET VIP",
-                      "StoreSkin.BtnBuySkinVIP", {}, 32);
+                      "StoreSkin.BtnBuySkinVIP", {}, {32});
 
     // The skin buttons: a horizontal strip clipped to its window.
     Object& strip = ui::CreateWidget(s, "StoreSkinButtons", t, {0.5f, 0}, {1180, 110}, {0, 72});
@@ -412,8 +363,7 @@ void BuildDroneScreen(Scene& s, StoreScreensView& v) {
     Object& screen = Screen(s, "StoreDroneScreen", "DRONE WEAPONS");
     Transform* t = &screen.transform();
     v.droneScreen = &screen;
-    Button(s, "StoreDroneClose", t, {1, 1}, {80, 80}, {-60, -50}, Color::Rgb8(190, 60, 60), "X",
-           "StoreDrone.BtnCloseStore", {}, 34);
+    Button(s, "StoreDroneClose", t, {1, 1}, {80, 80}, {-60, -50}, kClose, "X", "StoreDrone.BtnCloseStore", {}, {34});
     for (int i = 0; i < kDroneWeaponTypeCount; ++i) {
         const std::string n = "StoreDroneBtn_" + std::to_string(i);
         Btn card = Button(s, n, t, {0.5f, 0.5f}, {210, 280}, {(i - 2) * 232.0f, 60}, kCard, "", "StoreDrone.OnBtnClick",
@@ -438,7 +388,7 @@ void BuildDroneScreen(Scene& s, StoreScreensView& v) {
     v.dronePopup = &popup;
     v.droneInfo = &Label(s, "StoreDroneInfo", &popup.transform(), {0.5f, 0.5f}, {460, 120}, {-130, 0}, "", 26);
     v.droneEquip = Button(s, "StoreDroneEquip", &popup.transform(), {1, 0.5f}, {200, 70}, {-40, 0}, kGreen, "EQUIP",
-                          "StoreDrone.BtnEquipDrone", {"0"}, 30);
+                          "StoreDrone.BtnEquipDrone", {"0"}, {30});
     v.droneEquipped = &Label(s, "StoreDroneEquipped", &popup.transform(), {1, 0.5f}, {220, 70}, {-30, 0}, "EQUIPPED",
                              30, kSelected, true);
     popup.SetActive(false);
@@ -449,8 +399,7 @@ void BuildShopScreen(Scene& s, StoreScreensView& v) {
     Transform* t = &screen.transform();
     v.shopScreen = &screen;
     v.shopGems = &GemCounter(s, "Shop", t);
-    Button(s, "ShopClose", t, {1, 1}, {80, 80}, {-60, -50}, Color::Rgb8(190, 60, 60), "X", "PacksManager.BtnCloseShop",
-           {}, 34);
+    Button(s, "ShopClose", t, {1, 1}, {80, 80}, {-60, -50}, kClose, "X", "PacksManager.BtnCloseShop", {}, {34});
 
     constexpr float kWidth = 1040, kHeight = 1660;
     Object& window = ui::CreateWidget(s, "ShopScroll", t, {0.5f, 0.5f}, {kWidth, 580}, {0, -45});
@@ -494,8 +443,8 @@ void BuildShopScreen(Scene& s, StoreScreensView& v) {
         ui::Text& what = Label(s, n + "Grants", rt, {0, 0.5f}, {640, 36}, {34, -24}, rows[i].grants, 22, kMuted);
         what.alignment = ui::TextAnchor::MiddleLeft;
         if (rows[i].op[0])
-            v.packButtons[i] =
-                Button(s, n + "Btn", rt, {1, 0.5f}, {250, 70}, {-20, 0}, kGreen, "Watch an advert", rows[i].op, {}, 24);
+            v.packButtons[i] = Button(s, n + "Btn", rt, {1, 0.5f}, {250, 70}, {-20, 0}, kGreen, "Watch an advert",
+                                      rows[i].op, {}, {24});
         ui::Text& bought = Label(s, n + "Bought", rt, {1, 0.5f}, {250, 70}, {-20, 0}, "OWNED", 30, kSelected, true);
         v.packBought[i] = &bought.gameObject();
         y -= 124;
@@ -515,7 +464,7 @@ void BuildShopScreen(Scene& s, StoreScreensView& v) {
         Label(s, n + "Amount", ct, {0.5f, 0.5f}, {220, 40}, {0, -10}, std::to_string(gems) + (id < 0 ? " free" : ""),
               30, Color::White(), true);
         Btn b = Button(s, n + "Btn", ct, {0.5f, 0}, {200, 54}, {0, 14}, kGreen, "", "Shop.BuyGems",
-                       {std::to_string(id)}, 20);
+                       {std::to_string(id)}, {20});
         if (id >= 0)
             v.gemButtons[size_t(id)] = b;
         else
@@ -536,8 +485,9 @@ void BuildShopScreen(Scene& s, StoreScreensView& v) {
         v.dealCards[size_t(i)] = &card.gameObject();
         Box(s, n + "Icon", ct, {0.5f, 1}, {70, 70}, {0, -16}, dealColors[i], dealIcons[i]);
         Label(s, n + "Name", ct, {0.5f, 0.5f}, {300, 40}, {0, -4}, dealNames[i], 28, Color::White(), true);
-        Btn b = Button(s, n + "Btn", ct, {0.5f, 0}, {220, 60}, {0, 16}, kGreen,
-                       "      " + std::to_string(Shop::kDealGems[size_t(i)]), "Shop.BtnDeal", {std::to_string(i)}, 28);
+        Btn b =
+            Button(s, n + "Btn", ct, {0.5f, 0}, {220, 60}, {0, 16}, kGreen,
+                   "      " + std::to_string(Shop::kDealGems[size_t(i)]), "Shop.BtnDeal", {std::to_string(i)}, {28});
         Box(s, n + "Gem", &b.button->gameObject().transform(), {0.5f, 0.5f}, {32, 32}, {-42, 0}, kGemColor, "crystal");
         v.dealButtons[size_t(i)] = b;
     }
@@ -558,9 +508,9 @@ Object& BuildPopup(Scene& s, const std::string& name, const std::string& title, 
     Box(s, name + "Band", p, {0.5f, 1}, {640, 90}, {}, color, "", 24);
     Label(s, name + "Title", p, {0.5f, 1}, {560, 80}, {0, -5}, title, 44, Color::White(), true);
     Label(s, name + "Grants", p, {0.5f, 0.5f}, {560, 120}, {0, 30}, grants, 28);
-    buy = Button(s, name + "Btn", p, {0.5f, 0}, {300, 80}, {0, 70}, kGreen, "", buyOp, {}, 28);
+    buy = Button(s, name + "Btn", p, {0.5f, 0}, {300, 80}, {0, 70}, kGreen, "", buyOp, {}, {28});
     bought = &Label(s, name + "Bought", p, {0.5f, 0}, {300, 80}, {0, 70}, "OWNED", 34, kSelected, true).gameObject();
-    Button(s, name + "Close", p, {1, 1}, {64, 64}, {-20, -20}, Color::Rgb8(190, 60, 60), "X", closeOp, {}, 30);
+    Button(s, name + "Close", p, {1, 1}, {64, 64}, {-20, -20}, kClose, "X", closeOp, {}, {30});
     canvas.SetActive(false);
     return canvas;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Widgets.h"
 #include "store/BtnStoreSkinWeapons.h"
 #include "store/StoreWeapons.h"
+#include "store/StoreWidgets.h"
 
 namespace game {
 
@@ -21,20 +22,14 @@ using eng::Scene;
 using eng::Transform;
 using eng::Vec2;
 namespace ui = eng::ui;
+using namespace store_widgets;
 
-constexpr int kScreenOrder = 40;  // the stores' screens, above the head-up interface
 const Color kBackdrop = Color::Rgb8(18, 20, 28);
 const Color kCard = Color::Rgb8(52, 60, 78);
 const Color kCardDim = Color::Rgb8(30, 33, 42);
-const Color kGreen = Color::Rgb8(70, 170, 80);
 const Color kBlue = Color::Rgb8(60, 120, 210);
-const Color kGold = Color::Rgb8(235, 185, 45);
-const Color kGemColor = Color::Rgb8(90, 200, 255);
 const Color kCoinColor = Color::Rgb8(245, 200, 60);
 const Color kBlueCoinColor = Color::Rgb8(80, 140, 255);
-const Color kMuted = Color::Rgb8(150, 155, 170);
-const Color kSelected = Color::Rgb8(255, 220, 90);
-const Color kClose = Color::Rgb8(190, 60, 60);
 
 // The grid: three columns, four rows; the window scrolls a quarter of three rows per row, and
 // the space below the last row holds its popup.
@@ -44,43 +39,14 @@ constexpr float kContentH = kWindowH + 3 * kRowStep;
 constexpr float kPopupW = 230;
 constexpr float kActionW = 210, kActionH = 50;
 
-ui::Image& Box(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 offset, Color c,
-               const std::string& sprite = "", float radius = 10) {
-    Object& o = ui::CreateWidget(s, name, parent, anchor, size, offset);
-    auto& img = o.AddComponent<ui::Image>();
-    img.SetColor(c);
-    img.sprite = sprite;
-    img.cornerRadius = radius;
-    img.raycastTarget = false;
-    return img;
-}
-
-ui::Text& Label(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 offset,
-                const std::string& text, float fontSize, Color c = Color::White(), bool bold = false,
-                ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    Object& o = ui::CreateWidget(s, name, parent, anchor, size, offset);
-    auto& t = o.AddComponent<ui::Text>();
-    t.SetText(text);
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.alignment = align;
-    t.SetColor(c);
-    return t;
-}
-
-Object& Button(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 offset, Color c,
-               const std::string& text, const std::string& operation, std::vector<std::string> args = {},
-               float fontSize = 24) {
-    Object& o = ui::CreateWidget(s, name, parent, anchor, size, offset);
-    auto& img = o.AddComponent<ui::Image>();
-    img.SetColor(c);
-    img.cornerRadius = 12;
-    auto& b = o.AddComponent<ui::Button>();
-    b.operation = operation;
-    b.arguments = std::move(args);
-    if (!text.empty())
-        Label(s, name + "Label", &o.transform(), {0.5f, 0.5f}, size, {}, text, fontSize, Color::White(), true);
-    return o;
+// The weapon store's buttons: smaller corners, and a bare button when its texts are laid out by
+// its owner.
+Object& PlainButton(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 offset, Color c,
+                    const std::string& text, const std::string& operation, std::vector<std::string> args = {},
+                    float fontSize = 24) {
+    return *store_widgets::Button(s, name, parent, anchor, size, offset, c, text, operation, std::move(args),
+                                  {fontSize, 12, text.empty()})
+                .object;
 }
 
 // ---- weapon pictures: a light body (the icon the button tints) and fixed-colour parts ----
@@ -259,7 +225,7 @@ void WeaponButton(Scene& s, Transform* content, const WeaponDesign& d, StoreWeap
     }
     auto action = [&](const std::string& what, Color c, const std::string& text, const std::string& op,
                       const char* currency, Color currencyColor, ui::Text** price) -> Object& {
-        Object& b = Button(s, n + what, pt, {0.5f, 1}, {kActionW, kActionH}, {0, -14}, c, "", op);
+        Object& b = PlainButton(s, n + what, pt, {0.5f, 1}, {kActionW, kActionH}, {0, -14}, c, "", op);
         Transform* bt = &b.transform();
         Label(s, n + what + "Label", bt, {0, 0.5f}, {110, 40}, {12, 0}, text, 20, Color::White(), true,
               ui::TextAnchor::MiddleLeft);
@@ -393,11 +359,12 @@ void BuildWeaponStoreScreen(Scene& s, StoreWeapons& store, const std::vector<Wea
     view.coins = &Balance(s, "StoreWeaponsCoins", t, 210, kCoinColor, "disc");
     view.blueCoins = &Balance(s, "StoreWeaponsBlueCoins", t, 380, kBlueCoinColor, "disc");
 
-    Button(s, "StoreWeaponsClose", t, {1, 1}, {80, 80}, {-40, -30}, kClose, "X", "StoreWeapons.BtnCloseStore", {}, 34);
-    Button(s, "StoreWeaponsToSkins", t, {1, 1}, {190, 64}, {-140, -38}, Color::Rgb8(60, 140, 200), "Characters",
-           "StoreWeapons.BtnOpenSkinStore", {}, 24);
-    Button(s, "StoreWeaponsToDrone", t, {1, 1}, {150, 64}, {-346, -38}, Color::Rgb8(120, 90, 200), "Drone",
-           "StoreWeapons.BtnOpenDroneStore", {}, 24);
+    PlainButton(s, "StoreWeaponsClose", t, {1, 1}, {80, 80}, {-40, -30}, kClose, "X", "StoreWeapons.BtnCloseStore", {},
+                34);
+    PlainButton(s, "StoreWeaponsToSkins", t, {1, 1}, {190, 64}, {-140, -38}, Color::Rgb8(60, 140, 200), "Characters",
+                "StoreWeapons.BtnOpenSkinStore", {}, 24);
+    PlainButton(s, "StoreWeaponsToDrone", t, {1, 1}, {150, 64}, {-346, -38}, Color::Rgb8(120, 90, 200), "Drone",
+                "StoreWeapons.BtnOpenDroneStore", {}, 24);
 
     Object& window = ui::CreateWidget(s, "StoreWeaponsScroll", t, {0, 0.5f}, {kWindowW, kWindowH}, {40, -40});
     window.AddComponent<ui::RectMask>();

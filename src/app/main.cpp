@@ -1,6 +1,7 @@
 // Gatehold: initialise, run (a window, or headless), shut down.
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -38,12 +39,18 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (!options.autoplay) options.autoplayLevels = 3;
+        const int n = options.autoplayLevels;
         std::cerr << "no display to open the window on: the autoplay player plays "
-                  << (options.autoplayLevels > 0 ? std::to_string(options.autoplayLevels) + " levels"
-                                                 : std::string("the campaign"))
+                  << (n > 0 ? std::to_string(n) + (n == 1 ? " level" : " levels") : std::string("the campaign"))
                   << " headless (--window insists on a window; --headless --script FILE runs a script)" << std::endl;
         options.headless = options.autoplay = true;
         if (options.savePath.empty()) options.fresh = true;
+        // Its balance report goes beside the throw-away save, in the temporary folder.
+        if (options.reportDir.empty()) {
+            std::error_code ec;
+            const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+            if (!ec) options.reportDir = (tmp / "gatehold-autoplay").string();
+        }
     }
     // The report's folder is made and checked before anything runs.
     if (!options.reportDir.empty()) {
@@ -66,6 +73,9 @@ int main(int argc, char** argv) {
             std::cerr << why << "\n";
             return status == 0 ? 2 : status;
         }
+        const std::filesystem::path dir(options.reportDir);
+        std::cerr << "the balance report: " << (dir / "balance.csv").string() << " and "
+                  << (dir / "balance.png").string() << std::endl;
         return status;
     };
     int status = 0;

@@ -21,6 +21,11 @@ namespace {
 // at the bottom of the map's interface stands above it.
 constexpr float kBannerRoom = 56;
 
+// The top bar: four counters from the left and the settings button at the right fit side by side
+// on the narrowest screen the interface is laid out for, a 9:19.5 phone (652 units wide).
+constexpr float kCounterWidth = 128;
+constexpr float kCounterStep = kCounterWidth + 6;
+
 using eng::Color;
 using eng::Object;
 using eng::Transform;
@@ -101,13 +106,13 @@ struct Builder {
         *card = &c;
         return s;
     }
-    // A currency counter: a pill with an icon and a number.
+    // A currency counter: a pill with an icon and a number (five digits fit).
     ui::Text& Counter(const std::string& name, Transform* parent, const std::string& icon, Vec2 offset,
                       Object** pill = nullptr, Color iconColor = Color::White()) {
-        Object& o = Widget(name, parent, {0, 1}, {150, 46}, offset);
+        Object& o = Widget(name, parent, {0, 1}, {kCounterWidth, 46}, offset);
         Fill(o, kPanel, 23);
-        Icon("Icon", &o.transform(), icon, {0, 0.5f}, {38, 38}, {6, 0}, iconColor);
-        auto& t = Label("Value", &o.transform(), "0", 26, {0, 0.5f}, {100, 46}, {46, 0});
+        Icon("Icon", &o.transform(), icon, {0, 0.5f}, {34, 34}, {6, 0}, iconColor);
+        auto& t = Label("Value", &o.transform(), "0", 24, {0, 0.5f}, {kCounterWidth - 46, 46}, {42, 0});
         t.alignment = ui::TextAnchor::MiddleLeft;
         if (pill) *pill = &o;
         return t;
@@ -178,16 +183,16 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Transform* root = &hud.transform();
 
     // ---- counters, top left ----
-    Object& counters = b.Widget("Counters", root, {0, 1}, {760, 60}, {16, -14});
+    Object& counters = b.Widget("Counters", root, {0, 1}, {kCounterStep * 3 + kCounterWidth, 46}, {16, -14});
     Transform* ct = &counters.transform();
     ui::Text& coins = b.Counter("Coins", ct, "coin", {0, 0}, nullptr, kGold);
     // Coins, gems and money always; blue coins last, from the later worlds on. Narrow enough for
     // a portrait phone.
-    ui::Text& gems = b.Counter("Gems", ct, "gem", {158, 0});
+    ui::Text& gems = b.Counter("Gems", ct, "gem", {kCounterStep, 0});
     Object* bluePill = nullptr;
-    ui::Text& blue = b.Counter("BlueCoins", ct, "bluecoin", {474, 0}, &bluePill);
+    ui::Text& blue = b.Counter("BlueCoins", ct, "bluecoin", {kCounterStep * 3, 0}, &bluePill);
     Object* moneyPill = nullptr;
-    ui::Text& money = b.Counter("Money", ct, "coin", {316, 0}, &moneyPill, kGood);
+    ui::Text& money = b.Counter("Money", ct, "coin", {kCounterStep * 2, 0}, &moneyPill, kGood);
     money.SetText("$0");
     Object* moneyIcon = &moneyPill->transform().Find("Icon")->gameObject();
     ui::Text& addMoney = b.Label("txtAddMoney", &moneyPill->transform(), "+0 $", 24, {0.5f, 0}, {150, 40}, {0, -40});
@@ -199,7 +204,11 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& barNormal = b.Widget("barNormal", &panelLevels.transform(), {0.5f, 1}, {420, 92});
     b.Fill(barNormal, kPanel, 18).raycastTarget = false;
     auto& levelNo = b.Label("txtLevelNo", &barNormal.transform(), "Level 1", 26, {0.5f, 1}, {300, 34}, {0, -4});
-    Object& strip = b.Widget("panelImgsLvl", &barNormal.transform(), {0.5f, 0}, {300, 40}, {0, 8});
+    // The dots stand on a strip that slides sideways inside a fixed window between the world
+    // icons; the window clips them, so the strip never runs past the bar.
+    Object& dotWindow = b.Widget("LevelDots", &barNormal.transform(), {0.5f, 0}, {300, 40}, {0, 8});
+    dotWindow.AddComponent<ui::RectMask>();
+    Object& strip = b.Widget("panelImgsLvl", &dotWindow.transform(), {0, 0.5f}, {30 * 18, 40});
     std::vector<eng::Handle<ui::Image>> dots;
     for (int i = 0; i < 30; ++i) {
         Object& dot = b.Widget("Lvl" + std::to_string(i + 1), &strip.transform(), {0, 0.5f}, {14, 14},
@@ -209,7 +218,6 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
         img.raycastTarget = false;
         dots.emplace_back(&img);
     }
-    strip.AddComponent<ui::RectMask>();
     auto& currWorld = b.Icon("currWorldIcon", &barNormal.transform(), "star", {0, 0.5f}, {40, 40}, {12, -10}, kGold);
     auto& nextWorld = b.Icon("nextWorldIcon", &barNormal.transform(), "lock", {1, 0.5f}, {40, 40}, {-12, -10});
     auto& normal = barNormal.AddComponentWith<LevelBarNormal>([&](LevelBarNormal& n) {

@@ -1,0 +1,90 @@
+// The head-up interface's top bar on the screen shapes the game is played on: the counters, the
+// settings button and the level bar side by side, none over another and none off the screen, and
+// the level dots clipped to their bar wherever the strip has slid.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/Game.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/Widgets.h"
+#include "support/EngineFixture.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+class HudLayoutTest : public testing_support::EngineTest {
+protected:
+    void Start(int world, int level) {
+        auto& store = engine.store();
+        store.SetInt("CurrentWorld", world);
+        store.SetInt("CurrentWorldIndex", world);
+        store.SetInt("CurrentLevel", level);
+        store.SetInt("CurrentLevelTotal", level + 40);
+        store.SetInt("IsTutorialDragTextComplete", 1);
+        store.SetInt("IsTutorialFinger", 1);
+        ASSERT_TRUE(content::InstallGame(engine, {}));
+        Seconds(1);
+    }
+    void Screen(int w, int h) {
+        eng::RenderWorld::Of(engine).screenWidth = w;
+        eng::RenderWorld::Of(engine).screenHeight = h;
+    }
+    eng::ui::RectTransform* Rect(const std::string& name) {
+        eng::Object* o = scene.Find(name);
+        return o ? o->GetComponent<eng::ui::RectTransform>() : nullptr;
+    }
+};
+
+TEST_F(HudLayoutTest, TopBarWidgetsNeitherOverlapNorLeaveTheScreen) {
+    Start(3, 12);
+    struct Shape {
+        int w, h;
+    };
+    const Shape shapes[] = {{540, 1170}, {720, 1280}, {1080, 2340}, {1280, 720}, {1920, 1080}};
+    const std::vector<std::string> names = {"Coins", "Gems", "Money", "BlueCoins", "btnSettings", "panelLevels"};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen(s.w, s.h);
+        std::vector<eng::ui::Rect> rects;
+        for (const std::string& n : names) {
+            eng::ui::RectTransform* r = Rect(n);
+            ASSERT_NE(r, nullptr) << n;
+            ASSERT_TRUE(r->gameObject().activeInHierarchy()) << n << " shows in world 3";
+            rects.push_back(r->CanvasBounds());
+        }
+        const eng::ui::Rect canvas = Rect("Hud")->rootCanvas()->CanvasRect();
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const eng::ui::Rect& a = rects[i];
+            EXPECT_TRUE(a.xMin() >= canvas.xMin() && a.xMax() <= canvas.xMax() && a.yMax() <= canvas.yMax())
+                << names[i] << " runs off the screen";
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const eng::ui::Rect o = eng::ui::Rect::Intersect(a, rects[j]);
+                EXPECT_TRUE(o.width <= 0 || o.height <= 0) << names[i] << " overlaps " << names[j];
+            }
+        }
+    }
+}
+
+TEST_F(HudLayoutTest, LevelDotsStayInsideTheirBarWhereverTheStripSlides) {
+    Screen(540, 1170);
+    Start(3, 12);  // the strip has slid left by 53 - 18 x 12
+    eng::ui::RectTransform* bar = Rect("barNormal");
+    eng::ui::RectTransform* window = Rect("LevelDots");
+    eng::ui::RectTransform* strip = Rect("panelImgsLvl");
+    ASSERT_TRUE(bar && window && strip);
+    EXPECT_FLOAT_EQ(strip->anchoredPosition().x, 53 - 18 * 12);
+    ASSERT_TRUE(window->gameObject().GetComponent<eng::ui::RectMask>()) << "the window clips the dots";
+    EXPECT_TRUE(strip->transform().IsChildOf(window->transform())) << "the strip slides inside the window";
+    const eng::ui::Rect b = bar->CanvasBounds(), w = window->CanvasBounds();
+    EXPECT_TRUE(w.xMin() >= b.xMin() && w.xMax() <= b.xMax() && w.yMin() >= b.yMin() && w.yMax() <= b.yMax());
+    // The current level's dot is inside the window, where the player sees it.
+    eng::ui::RectTransform* current = Rect("Lvl12");
+    ASSERT_NE(current, nullptr);
+    const eng::ui::Rect d = current->CanvasBounds();
+    EXPECT_TRUE(d.xMin() >= w.xMin() && d.xMax() <= w.xMax());
+}
+
+}  // namespace

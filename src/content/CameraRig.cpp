@@ -108,7 +108,7 @@ public:
         const float tanV = std::tan(fov * 0.5f), tanFull = tanV * aspect;
         const float tanLeft = tanFull * (1 - sideMargin), tanRight = tanFull * (1 - std::max(sideMargin, rightCover_));
         const float tanH = (tanLeft + tanRight) * 0.5f, shift = (tanLeft - tanRight) * 0.5f;
-        const float tanTop = tanV * 0.6f, tanBottom = tanV * 0.8f;
+        const float tanTop = tanV * 0.6f, tanBottom = tanV * 0.74f;
         const Vec3 back = baseOffset.Normalized();
         const Vec3 fwd = back * -1.0f;
         const Vec3 right = Vec3::Cross(Vec3{0, 1, 0}, fwd).Normalized();

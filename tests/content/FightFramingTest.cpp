@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -24,6 +26,7 @@ namespace {
 struct Shape {
     int w, h;
 };
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.w << "x" << s.h; }
 
 class FightFramingTest : public testing_support::EngineTest,
                          public testing::WithParamInterface<std::tuple<int, Shape>> {
@@ -70,6 +73,20 @@ TEST_P(FightFramingTest, EveryDoorAndItsZombiesAreOnScreen) {
             const float margin = 0.02f * float(s.w);
             auto doors = fight->transform().parent()->gameObject().GetComponentsInChildren<ZombieDoor>();
             ASSERT_FALSE(doors.empty());
+            // The base's walls: a square around the place's middle through the farthest door.
+            const eng::Vec3 middle = fight->transform().parent()->position();
+            float half = 0;
+            for (ZombieDoor* d : doors) {
+                const eng::Vec3 q = d->transform().position() - middle;
+                half = std::max({half, std::fabs(q.x), std::fabs(q.z)});
+            }
+            for (float sx : {-half, half})
+                for (float sz : {-half, half}) {
+                    const eng::Vec3 at = cam->WorldToScreenPoint(middle + eng::Vec3{sx, 0, sz});
+                    EXPECT_TRUE(at.x >= margin && at.x <= columnLeft - margin && at.y >= 0.08f * float(s.h) &&
+                                at.y <= 0.85f * float(s.h))
+                        << "the base's corner " << sx << "," << sz << " is off screen at " << at.x << "," << at.y;
+                }
             for (ZombieDoor* d : doors) {
                 const eng::Vec3 p = d->transform().position();
                 for (float dx : {-3.0f, 0.0f, 3.0f})

@@ -494,7 +494,10 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& dragText = hint("tutObj_0_text", "Drag anywhere to move", {0.5f, 0}, {0, 180}, "hand");
     Object& finger = b.Widget("tutObj_1_Finger", tc, {0.5f, 0}, {90, 90}, {0, 200});
     b.Icon("Finger", &finger.transform(), "hand", {0.5f, 0.5f}, {80, 80}, {}, Color::White());
-    b.Label("Text", &finger.transform(), "Drag to move", 26, {0.5f, 0}, {300, 40}, {0, -36});
+    // Its words on a dark backing: they sweep over the floor and the areas' cost signs.
+    Object& fingerText = b.Widget("TextBack", &finger.transform(), {0.5f, 0}, {220, 44}, {0, -40});
+    b.Fill(fingerText, Color(0.05f, 0.06f, 0.09f, 0.82f), 20).raycastTarget = false;
+    b.Label("Text", &fingerText.transform(), "Drag to move", 26, {0.5f, 0.5f}, {210, 40});
     // The finger sweeps over the joystick's place until the player moves.
     finger.AddComponentWith<DoPath>([](DoPath& d) { d.pos = {{-120, 200}, {0, 240}, {120, 200}, {0, 170}, {-120, 200}}; });
     finger.SetActive(false);
@@ -512,6 +515,12 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& upgradeGun = hint("tutObj_5_UpgradeGun", "Buy a damage upgrade", {0.5f, 0.5f}, {0, -170}, "bolt");
     Object& another = hint("tutObj_7_AnotherBuild", "Build another area", {0.5f, 0.5f}, {0, -170}, "coin");
     tutCanvas.AddComponent<ui::CanvasGroup>().blocksRaycasts = false;
+    // The hints draw above the signs that stand over the base in the world (their layer is 10).
+    {
+        auto& layer = tutCanvas.AddComponent<ui::Canvas>();
+        layer.overrideSorting = true;
+        layer.sortingOrder = 12;
+    }
 
     Object& blinker = b.Full("blinker", root);
     b.Fill(blinker, Color(1, 1, 1, 0.6f), 0).raycastTarget = false;

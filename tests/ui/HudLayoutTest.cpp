@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "content/Game.h"
+#include "core/StaticObjs.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "support/EngineFixture.h"
 #include "ui/UiManager.h"
@@ -85,6 +87,54 @@ TEST_F(HudLayoutTest, LevelDotsStayInsideTheirBarWhereverTheStripSlides) {
     ASSERT_NE(current, nullptr);
     const eng::ui::Rect d = current->CanvasBounds();
     EXPECT_TRUE(d.xMin() >= w.xMin() && d.xMax() <= w.xMax());
+}
+
+// The finger hint sweeps over the floor where the areas' cost signs stand: nothing is drawn over
+// its words anywhere along the sweep while the hero walks, on either screen shape.
+TEST_F(HudLayoutTest, NothingDrawsOverTheFingerHintsWords) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{540, 1170}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TearDown();
+        engine.store().SetInt("IsTutorialDragTextComplete", 1);  // moved once: the finger is next
+        engine.store().SetInt("IsTutorialFinger", 0);
+        Screen(w, h);
+        ASSERT_TRUE(content::InstallGame(engine, {}));
+        Frames(2);
+        eng::Object* finger = scene.Find("tutObj_1_Finger");
+        ASSERT_TRUE(finger && finger->activeInHierarchy());
+        eng::ui::UiSystem* ui = eng::ui::UiSystem::Of(engine);
+        ASSERT_NE(ui, nullptr);
+        eng::Object* hero = game::StaticObjs::instance()->player.get();
+        ASSERT_NE(hero, nullptr);
+        const eng::Vec3 start = hero->transform().position();
+        // The hero walks south under the sweep: the signs of the first areas rise into it.
+        for (int frame = 0; frame < 160; frame += 10) {
+            hero->transform().SetPosition(start + eng::Vec3{0, 0, -0.5f * float(frame / 10)});
+            Frames(10);
+            if (game::UiManager::instance()->storeOpen) break;  // walked onto the skin store's spot
+            ui->Build();
+            const auto& items = ui->drawList();
+            size_t words = items.size();
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].text && items[i].text->text() == "Drag to move") words = i;
+            ASSERT_LT(words, items.size()) << "the hint's words are drawn";
+            auto box = [](const eng::ui::DrawItem& d) {
+                eng::Vec2 lo = d.quad[0], hi = d.quad[0];
+                for (const eng::Vec2& q : d.quad) {
+                    lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+                    hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+                }
+                return eng::ui::Rect::MinMax(lo, hi);
+            };
+            const eng::ui::Rect hint = box(items[words]);
+            for (size_t i = words + 1; i < items.size(); ++i) {
+                const eng::ui::Rect o = eng::ui::Rect::Intersect(hint, box(items[i]));
+                const eng::Object* by = items[i].owner ? &items[i].owner->gameObject() : nullptr;
+                EXPECT_TRUE(o.width <= 0 || o.height <= 0 || items[i].color.a <= 0)
+                    << "drawn over the hint by " << (by ? by->name() : "?");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -182,10 +182,13 @@ private:
                     points.push_back(middle + Vec3{sx, 0, sz});
                     points.push_back(middle + Vec3{sx, 2.5f, sz});
                 }
+        // On a screen held upright the width is scarce: only the zombies nearing the walls count.
+        const eng::Camera* cam = camera.get();
+        const float nearReach = cam && cam->aspect() < 1 ? zombieReach * 0.5f : zombieReach;
         for (const eng::Handle<game::ZombieDoor>& door : doors_) {
             game::ZombieDoor* d = door.get();
             if (!d) continue;
-            reach = zombieReach;
+            reach = nearReach;
             const Vec3 p = d->transform().position();
             // The ground around the door and the top of its frame.
             for (float dx : {-doorMargin, doorMargin})

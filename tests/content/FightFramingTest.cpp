@@ -104,7 +104,7 @@ TEST_P(FightFramingTest, EveryDoorAndItsZombiesAreOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MapsAndShapes, FightFramingTest,
-                         testing::Combine(testing::Range(1, 6), testing::Values(Shape{1280, 720}, Shape{540, 1170})),
+                         testing::Combine(testing::Range(1, 6), testing::Values(Shape{1280, 720}, Shape{540, 1170}, Shape{720, 1280})),
                          [](const auto& info) {
                              const Shape s = std::get<1>(info.param);
                              return "Map" + std::to_string(std::get<0>(info.param)) + "_" + std::to_string(s.w) +

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/FightControl.h"
+#include "core/StaticObjs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
 #include "ui/Animations.h"
@@ -116,6 +118,57 @@ struct Builder {
         t.alignment = ui::TextAnchor::MiddleLeft;
         if (pill) *pill = &o;
         return t;
+    }
+};
+
+// The map buttons' column during a fight on a screen held upright: each button shrinks to its
+// icon, so the fight the camera frames beside the column has the width it needs. Between fights,
+// and on a wide screen, the buttons keep their words.
+class CompactColumn : public eng::Component {
+public:
+    float narrowCanvas = 800;  // canvas units: narrower than this is a screen held upright
+    float compactWidth = 72;
+    float fullWidth = 160;
+
+    void LateUpdate() override {
+        auto* rt = GetComponent<ui::RectTransform>();
+        ui::Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
+        if (!canvas) return;
+        const FightControl* fight =
+            StaticObjs::Exists() ? StaticObjs::instance()->fightManager.get() : nullptr;
+        const bool compact = fight && fight->isFight && canvas->CanvasRect().width < narrowCanvas;
+        if (compact != compact_) Apply(compact);
+    }
+    // Hidden during the results, it is fitted again as it comes back.
+    void OnEnable() override { LateUpdate(); }
+    std::string_view TypeName() const override { return "CompactColumn"; }
+
+private:
+    bool compact_ = false;
+
+    void Fit(Transform& button, bool compact) {
+        if (auto* r = button.gameObject().GetComponent<ui::RectTransform>())
+            r->sizeDelta.x = compact ? compactWidth : fullWidth;
+        if (Transform* label = button.Find("Label")) label->gameObject().SetActive(!compact);
+        Transform* icon = button.Find("Icon");
+        auto* ir = icon ? icon->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+        if (!ir) return;
+        const Vec2 size = ir->sizeDelta;
+        if (compact)
+            ir->Place({0.5f, 0.5f}, size, {});
+        else
+            ir->Place({0, 0.5f}, size, {size.x * 0.35f + 6, 0});
+    }
+    void Apply(bool compact) {
+        compact_ = compact;
+        Transform& column = transform();
+        for (int i = 0; i < column.childCount(); ++i) {
+            Transform& b = *column.GetChild(i);
+            Fit(b, compact);
+            // A button of two looks (the piggy bank: open and locked) fits each look.
+            for (int k = 0; k < b.childCount(); ++k)
+                if (b.GetChild(k)->gameObject().GetComponent<ui::Button>()) Fit(*b.GetChild(k), compact);
+        }
     }
 };
 
@@ -301,6 +354,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
         locked.GetComponent<ui::Button>()->interactable = false;
         (void)open;
     }
+    right.AddComponent<CompactColumn>();
 
     // ---- endless entry, left ----
     Object& panelEndless = b.Widget("panelEndless", root, {0, 0.5f}, {190, 70}, {16, 20});

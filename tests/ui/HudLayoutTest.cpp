@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/FightManager.h"
 #include "content/Game.h"
 #include "core/StaticObjs.h"
 #include "platform/render/RenderWorld.h"
@@ -87,6 +88,46 @@ TEST_F(HudLayoutTest, LevelDotsStayInsideTheirBarWhereverTheStripSlides) {
     ASSERT_NE(current, nullptr);
     const eng::ui::Rect d = current->CanvasBounds();
     EXPECT_TRUE(d.xMin() >= w.xMin() && d.xMax() <= w.xMax());
+}
+
+// During a fight on a screen held upright the map buttons shrink to their icons, leaving the fight
+// its width; they get their words back when it ends, and keep them on a wide screen.
+TEST_F(HudLayoutTest, MapButtonsShrinkToTheirIconsDuringAnUprightFight) {
+    for (auto [w, h] : {std::pair{540, 1170}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TearDown();
+        Screen(w, h);
+        Start(3, 12);
+        const bool upright = w < h;
+        eng::Object* store = scene.Find("btnStore");
+        ASSERT_TRUE(store && store->activeInHierarchy());
+        eng::Object* label = store->transform().Find("Label") ? &store->transform().Find("Label")->gameObject() : nullptr;
+        eng::Object* icon = store->transform().Find("Icon") ? &store->transform().Find("Icon")->gameObject() : nullptr;
+        ASSERT_TRUE(label && icon);
+        auto width = [&] { return store->GetComponent<eng::ui::RectTransform>()->CanvasBounds().width; };
+        EXPECT_TRUE(label->activeInHierarchy()) << "between fights the buttons say what they are";
+        const float full = width();
+        game::FightManager* fight = game::FightManager::Current();
+        fight->StartFight();
+        Frames(3);
+        ASSERT_TRUE(fight->isFight);
+        EXPECT_EQ(label->activeInHierarchy(), !upright);
+        EXPECT_TRUE(icon->activeInHierarchy());
+        if (upright) {
+            EXPECT_LT(width(), full * 0.5f);
+            // The icon stands in the middle of the narrow button.
+            const eng::ui::Rect b = store->GetComponent<eng::ui::RectTransform>()->CanvasBounds();
+            const eng::ui::Rect i = icon->GetComponent<eng::ui::RectTransform>()->CanvasBounds();
+            EXPECT_NEAR(i.center().x, b.center().x, 1.0f);
+        } else {
+            EXPECT_FLOAT_EQ(width(), full);
+        }
+        fight->StopFight(true);
+        Seconds(3);  // the victory, then the map's interface again
+        ASSERT_TRUE(store->activeInHierarchy());
+        EXPECT_TRUE(label->activeInHierarchy());
+        EXPECT_FLOAT_EQ(width(), full);
+    }
 }
 
 // The finger hint sweeps over the floor where the areas' cost signs stand: nothing is drawn over

@@ -17,6 +17,7 @@
 #include "platform/backends/Window.h"
 #include "platform/bindings/StateReport.h"
 #include "platform/random/Random.h"
+#include "platform/render/RenderWorld.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
 #ifdef GATEHOLD_HAS_WINDOW
         // A screenshot may be set up by a script first: it runs headless, then the window draws on.
         if (!options.scriptPath.empty()) {
+            // Set up for the window's shape: the interface and the fight camera frame for it.
+            eng::RenderWorld::Of(engine).screenWidth = options.width;
+            eng::RenderWorld::Of(engine).screenHeight = options.height;
             status = app::RunHeadless(engine, options);
             if (status != 0) {
                 const bool badInput = status == 2;

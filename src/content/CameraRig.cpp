@@ -11,6 +11,8 @@
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/Widgets.h"
+#include "ui/UiManager.h"
 
 namespace content {
 namespace {
@@ -18,9 +20,11 @@ namespace {
 using eng::Vec3;
 
 // Keeps the follow camera on the hero registered last (each map and arena has its own). During a
-// fight it frames the fight instead: the hero, every door of the place with the ground in front of
-// it, and the zombies on their way, pulled back just far enough for the window's shape, so the
-// zombies at a far gate stay in view while auto-aim fires at them.
+// fight it frames the fight instead: the hero, the base's walls, every door of the place with the
+// ground in front of it, and the zombies on their way, pulled back just far enough for the window's
+// shape and clear of the interface's top and bottom bands and of the map buttons' column, so the
+// zombies at a far gate stay in view while auto-aim fires at them, on a wide screen or a phone held
+// upright.
 class FollowHero : public eng::Component {
 public:
     eng::Handle<eng::FollowCamera> follow;
@@ -30,7 +34,8 @@ public:
     float doorMargin = 3.5f;   // metres around a door where its zombies stand
     float zombieReach = 10;    // zombies farther than this from the base are left out
     float arenaReach = 26;     // in an arena, zombies farther than this from the hero
-    float maxDistance = 70;    // the camera pulls back at most this far
+    float maxDistance = 150;   // the camera pulls back at most this far (a map's width on a phone)
+    float sideMargin = 0.06f;  // of the view's half-width, kept free at either side
     float settle = 3;          // how quickly the framing follows (per second)
 
     void LateUpdate() override {
@@ -54,6 +59,7 @@ public:
         }
         Vec3 centre;
         float distance;
+        rightCover_ = RightCover();
         Frame(points, centre, distance);
         if (f->target.get() != focus.get()) {
             focus->transform().SetPosition(hero->transform().position());
@@ -97,8 +103,12 @@ public:
         const float aspect = cam ? cam->aspect() : 16.0f / 9.0f;
         // The interface covers a band along the top (counters, level bars) and a smaller one along
         // the bottom (health, zombies left): the fight is framed between them.
-        const float tanV = std::tan(fov * 0.5f), tanH = tanV * aspect * 0.92f;
-        const float tanTop = tanV * 0.6f, tanBottom = tanV * 0.8f;
+        // Sideways the free band runs from the left margin to the map buttons' column (its share
+        // of the half-width is `rightCover_`): the fight is framed in that band, shifted left.
+        const float tanV = std::tan(fov * 0.5f), tanFull = tanV * aspect;
+        const float tanLeft = tanFull * (1 - sideMargin), tanRight = tanFull * (1 - std::max(sideMargin, rightCover_));
+        const float tanH = (tanLeft + tanRight) * 0.5f, shift = (tanLeft - tanRight) * 0.5f;
+        const float tanTop = tanV * 0.6f, tanBottom = tanV * 0.74f;
         const Vec3 back = baseOffset.Normalized();
         const Vec3 fwd = back * -1.0f;
         const Vec3 right = Vec3::Cross(Vec3{0, 1, 0}, fwd).Normalized();
@@ -112,10 +122,31 @@ public:
             distance = std::max(distance, std::fabs(qu) / (qu > 0 ? tanTop : tanBottom) - qf);
         }
         distance = std::min(distance, maxDistance);
+        centre = centre + right * (shift * distance);
     }
 
 private:
     std::vector<Vec3> points_;
+    float rightCover_ = 0;  // share of the view's half-width the map buttons' column covers
+
+    // How much of the view's right half the map buttons cover, with a small gap (0: none shown).
+    static float RightCover() {
+        if (!game::UiManager::Exists()) return 0;
+        eng::Object* column = game::UiManager::instance()->panelStore.get();
+        if (!column || !column->activeInHierarchy()) return 0;
+        auto* rt = column->GetComponent<eng::ui::RectTransform>();
+        eng::ui::Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
+        if (!canvas) return 0;
+        float left = 1e9f;
+        for (int i = 0; i < column->transform().childCount(); ++i) {
+            eng::Transform* c = column->transform().GetChild(i);
+            auto* crt = c->gameObject().GetComponent<eng::ui::RectTransform>();
+            if (crt && c->gameObject().activeInHierarchy()) left = std::min(left, crt->CanvasBounds().xMin());
+        }
+        const eng::ui::Rect screen = canvas->CanvasRect();
+        if (left > screen.xMax() || screen.width <= 0) return 0;
+        return std::clamp((screen.xMax() - left + 12) / (screen.width * 0.5f), 0.0f, 0.8f);
+    }
     // The doors of the place last framed, looked up again only when the place changes.
     eng::Handle<eng::Object> doorsOf_;
     std::vector<eng::Handle<game::ZombieDoor>> doors_;
@@ -136,10 +167,28 @@ private:
             for (game::ZombieDoor* d : place->gameObject().GetComponentsInChildren<game::ZombieDoor>())
                 doors_.push_back(d);
         }
+        // The base is a square around the place's middle with the doors in its walls: its corners
+        // at the walls' foot and top frame the whole base.
+        const Vec3 middle = place->position();
+        float half = 0;
+        for (const eng::Handle<game::ZombieDoor>& door : doors_)
+            if (game::ZombieDoor* d = door.get()) {
+                const Vec3 q = d->transform().position() - middle;
+                half = std::max({half, std::fabs(q.x), std::fabs(q.z)});
+            }
+        if (half > 0)
+            for (float sx : {-half, half})
+                for (float sz : {-half, half}) {
+                    points.push_back(middle + Vec3{sx, 0, sz});
+                    points.push_back(middle + Vec3{sx, 2.5f, sz});
+                }
+        // On a screen held upright the width is scarce: only the zombies nearing the walls count.
+        const eng::Camera* cam = camera.get();
+        const float nearReach = cam && cam->aspect() < 1 ? zombieReach * 0.5f : zombieReach;
         for (const eng::Handle<game::ZombieDoor>& door : doors_) {
             game::ZombieDoor* d = door.get();
             if (!d) continue;
-            reach = zombieReach;
+            reach = nearReach;
             const Vec3 p = d->transform().position();
             // The ground around the door and the top of its frame.
             for (float dx : {-doorMargin, doorMargin})

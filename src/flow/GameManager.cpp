@@ -302,7 +302,7 @@ void GameManager::CleanAndActiveNewWorld() {
             ClearZombies(true);
             isWorldChanging_ = false;
             UiManager::instance()->placeChanging = IsPlaceChanging();
-            if (CurrentWorld() != 2) UiManager::instance()->HideShowBtnStartFight(true);
+            UiManager::instance()->HideShowBtnStartFight(true);
         },
         3);
 }

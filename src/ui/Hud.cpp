@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/FightControl.h"
+#include "core/StaticObjs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
 #include "ui/Animations.h"
@@ -20,6 +22,11 @@ namespace {
 // The advert banner's strip along the bottom of the screen (50 px) and a margin: what is anchored
 // at the bottom of the map's interface stands above it.
 constexpr float kBannerRoom = 56;
+
+// The top bar: four counters from the left and the settings button at the right fit side by side
+// on the narrowest screen the interface is laid out for, a 9:19.5 phone (652 units wide).
+constexpr float kCounterWidth = 128;
+constexpr float kCounterStep = kCounterWidth + 6;
 
 using eng::Color;
 using eng::Object;
@@ -101,16 +108,67 @@ struct Builder {
         *card = &c;
         return s;
     }
-    // A currency counter: a pill with an icon and a number.
+    // A currency counter: a pill with an icon and a number (five digits fit).
     ui::Text& Counter(const std::string& name, Transform* parent, const std::string& icon, Vec2 offset,
                       Object** pill = nullptr, Color iconColor = Color::White()) {
-        Object& o = Widget(name, parent, {0, 1}, {150, 46}, offset);
+        Object& o = Widget(name, parent, {0, 1}, {kCounterWidth, 46}, offset);
         Fill(o, kPanel, 23);
-        Icon("Icon", &o.transform(), icon, {0, 0.5f}, {38, 38}, {6, 0}, iconColor);
-        auto& t = Label("Value", &o.transform(), "0", 26, {0, 0.5f}, {100, 46}, {46, 0});
+        Icon("Icon", &o.transform(), icon, {0, 0.5f}, {34, 34}, {6, 0}, iconColor);
+        auto& t = Label("Value", &o.transform(), "0", 24, {0, 0.5f}, {kCounterWidth - 46, 46}, {42, 0});
         t.alignment = ui::TextAnchor::MiddleLeft;
         if (pill) *pill = &o;
         return t;
+    }
+};
+
+// The map buttons' column during a fight on a screen held upright: each button shrinks to its
+// icon, so the fight the camera frames beside the column has the width it needs. Between fights,
+// and on a wide screen, the buttons keep their words.
+class CompactColumn : public eng::Component {
+public:
+    float narrowCanvas = 800;  // canvas units: narrower than this is a screen held upright
+    float compactWidth = 72;
+    float fullWidth = 160;
+
+    void LateUpdate() override {
+        auto* rt = GetComponent<ui::RectTransform>();
+        ui::Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
+        if (!canvas) return;
+        const FightControl* fight =
+            StaticObjs::Exists() ? StaticObjs::instance()->fightManager.get() : nullptr;
+        const bool compact = fight && fight->isFight && canvas->CanvasRect().width < narrowCanvas;
+        if (compact != compact_) Apply(compact);
+    }
+    // Hidden during the results, it is fitted again as it comes back.
+    void OnEnable() override { LateUpdate(); }
+    std::string_view TypeName() const override { return "CompactColumn"; }
+
+private:
+    bool compact_ = false;
+
+    void Fit(Transform& button, bool compact) {
+        if (auto* r = button.gameObject().GetComponent<ui::RectTransform>())
+            r->sizeDelta.x = compact ? compactWidth : fullWidth;
+        if (Transform* label = button.Find("Label")) label->gameObject().SetActive(!compact);
+        Transform* icon = button.Find("Icon");
+        auto* ir = icon ? icon->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+        if (!ir) return;
+        const Vec2 size = ir->sizeDelta;
+        if (compact)
+            ir->Place({0.5f, 0.5f}, size, {});
+        else
+            ir->Place({0, 0.5f}, size, {size.x * 0.35f + 6, 0});
+    }
+    void Apply(bool compact) {
+        compact_ = compact;
+        Transform& column = transform();
+        for (int i = 0; i < column.childCount(); ++i) {
+            Transform& b = *column.GetChild(i);
+            Fit(b, compact);
+            // A button of two looks (the piggy bank: open and locked) fits each look.
+            for (int k = 0; k < b.childCount(); ++k)
+                if (b.GetChild(k)->gameObject().GetComponent<ui::Button>()) Fit(*b.GetChild(k), compact);
+        }
     }
 };
 
@@ -178,16 +236,16 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Transform* root = &hud.transform();
 
     // ---- counters, top left ----
-    Object& counters = b.Widget("Counters", root, {0, 1}, {760, 60}, {16, -14});
+    Object& counters = b.Widget("Counters", root, {0, 1}, {kCounterStep * 3 + kCounterWidth, 46}, {16, -14});
     Transform* ct = &counters.transform();
     ui::Text& coins = b.Counter("Coins", ct, "coin", {0, 0}, nullptr, kGold);
     // Coins, gems and money always; blue coins last, from the later worlds on. Narrow enough for
     // a portrait phone.
-    ui::Text& gems = b.Counter("Gems", ct, "gem", {158, 0});
+    ui::Text& gems = b.Counter("Gems", ct, "gem", {kCounterStep, 0});
     Object* bluePill = nullptr;
-    ui::Text& blue = b.Counter("BlueCoins", ct, "bluecoin", {474, 0}, &bluePill);
+    ui::Text& blue = b.Counter("BlueCoins", ct, "bluecoin", {kCounterStep * 3, 0}, &bluePill);
     Object* moneyPill = nullptr;
-    ui::Text& money = b.Counter("Money", ct, "coin", {316, 0}, &moneyPill, kGood);
+    ui::Text& money = b.Counter("Money", ct, "coin", {kCounterStep * 2, 0}, &moneyPill, kGood);
     money.SetText("$0");
     Object* moneyIcon = &moneyPill->transform().Find("Icon")->gameObject();
     ui::Text& addMoney = b.Label("txtAddMoney", &moneyPill->transform(), "+0 $", 24, {0.5f, 0}, {150, 40}, {0, -40});
@@ -199,7 +257,11 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& barNormal = b.Widget("barNormal", &panelLevels.transform(), {0.5f, 1}, {420, 92});
     b.Fill(barNormal, kPanel, 18).raycastTarget = false;
     auto& levelNo = b.Label("txtLevelNo", &barNormal.transform(), "Level 1", 26, {0.5f, 1}, {300, 34}, {0, -4});
-    Object& strip = b.Widget("panelImgsLvl", &barNormal.transform(), {0.5f, 0}, {300, 40}, {0, 8});
+    // The dots stand on a strip that slides sideways inside a fixed window between the world
+    // icons; the window clips them, so the strip never runs past the bar.
+    Object& dotWindow = b.Widget("LevelDots", &barNormal.transform(), {0.5f, 0}, {300, 40}, {0, 8});
+    dotWindow.AddComponent<ui::RectMask>();
+    Object& strip = b.Widget("panelImgsLvl", &dotWindow.transform(), {0, 0.5f}, {30 * 18, 40});
     std::vector<eng::Handle<ui::Image>> dots;
     for (int i = 0; i < 30; ++i) {
         Object& dot = b.Widget("Lvl" + std::to_string(i + 1), &strip.transform(), {0, 0.5f}, {14, 14},
@@ -209,7 +271,6 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
         img.raycastTarget = false;
         dots.emplace_back(&img);
     }
-    strip.AddComponent<ui::RectMask>();
     auto& currWorld = b.Icon("currWorldIcon", &barNormal.transform(), "star", {0, 0.5f}, {40, 40}, {12, -10}, kGold);
     auto& nextWorld = b.Icon("nextWorldIcon", &barNormal.transform(), "lock", {1, 0.5f}, {40, 40}, {-12, -10});
     auto& normal = barNormal.AddComponentWith<LevelBarNormal>([&](LevelBarNormal& n) {
@@ -293,6 +354,7 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
         locked.GetComponent<ui::Button>()->interactable = false;
         (void)open;
     }
+    right.AddComponent<CompactColumn>();
 
     // ---- endless entry, left ----
     Object& panelEndless = b.Widget("panelEndless", root, {0, 0.5f}, {190, 70}, {16, 20});
@@ -486,7 +548,10 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& dragText = hint("tutObj_0_text", "Drag anywhere to move", {0.5f, 0}, {0, 180}, "hand");
     Object& finger = b.Widget("tutObj_1_Finger", tc, {0.5f, 0}, {90, 90}, {0, 200});
     b.Icon("Finger", &finger.transform(), "hand", {0.5f, 0.5f}, {80, 80}, {}, Color::White());
-    b.Label("Text", &finger.transform(), "Drag to move", 26, {0.5f, 0}, {300, 40}, {0, -36});
+    // Its words on a dark backing: they sweep over the floor and the areas' cost signs.
+    Object& fingerText = b.Widget("TextBack", &finger.transform(), {0.5f, 0}, {220, 44}, {0, -40});
+    b.Fill(fingerText, Color(0.05f, 0.06f, 0.09f, 0.82f), 20).raycastTarget = false;
+    b.Label("Text", &fingerText.transform(), "Drag to move", 26, {0.5f, 0.5f}, {210, 40});
     // The finger sweeps over the joystick's place until the player moves.
     finger.AddComponentWith<DoPath>([](DoPath& d) { d.pos = {{-120, 200}, {0, 240}, {120, 200}, {0, 170}, {-120, 200}}; });
     finger.SetActive(false);
@@ -504,6 +569,12 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     Object& upgradeGun = hint("tutObj_5_UpgradeGun", "Buy a damage upgrade", {0.5f, 0.5f}, {0, -170}, "bolt");
     Object& another = hint("tutObj_7_AnotherBuild", "Build another area", {0.5f, 0.5f}, {0, -170}, "coin");
     tutCanvas.AddComponent<ui::CanvasGroup>().blocksRaycasts = false;
+    // The hints draw above the signs that stand over the base in the world (their layer is 10).
+    {
+        auto& layer = tutCanvas.AddComponent<ui::Canvas>();
+        layer.overrideSorting = true;
+        layer.sortingOrder = 12;
+    }
 
     Object& blinker = b.Full("blinker", root);
     b.Fill(blinker, Color(1, 1, 1, 0.6f), 0).raycastTarget = false;

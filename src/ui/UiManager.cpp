@@ -349,6 +349,9 @@ bool UiManager::BtnBonusLvlNoBonus() {
 // ---------------------------------------------------------------- fight events
 
 void UiManager::OnFightStart(bool) {
+    // A fight started from elsewhere than the button (a console or script call) puts the button
+    // away as a press would.
+    if (btnStartFightShown || Shown(btnStartFight)) HideShowBtnStartFight(false);
     Show(panelRewardMeterLevelComplete, false);
     Show(panelPiggyBank, false);
     Show(btnRepairDoors, false);

@@ -166,7 +166,7 @@ TEST_F(Progression, ANewWorldForgetsEveryAreaAndGuardKey) {
     EXPECT_FALSE(gm->IsNewWorld);
     EXPECT_FALSE(ui->btnStartFightShown);
     Seconds(3);
-    EXPECT_FALSE(ui->btnStartFightShown) << "world 2 keeps the start button hidden";
+    EXPECT_TRUE(ui->btnStartFightShown) << "the new map is the player's: the start button shows";
 }
 
 TEST_F(Progression, RetryingAFailedLevelChangesNoCounter) {
@@ -450,7 +450,7 @@ TEST_F(Progression, NoFightStartsWhileTheWorldChangesAndEveryStepClearsAlike) {
         Seconds(0.2f);
         EXPECT_EQ(gm->CurrentWorldIndex(), c.newMap);
         EXPECT_FALSE(gm->IsPlaceChanging());
-        EXPECT_EQ(ui->btnStartFightShown, gm->CurrentWorld() != 2) << "in world 2 it waits for another call";
+        EXPECT_TRUE(ui->btnStartFightShown) << "once the change is over the start button shows, world 2 too";
         EXPECT_EQ(CurrentFight(), Fight(maps[size_t(c.newMap - 1)]));
         CurrentFight()->StartFight();
         EXPECT_TRUE(CurrentFight()->isFight) << "the new map's first fight";

@@ -11,6 +11,7 @@
 #include "base/Pickup.h"
 #include "base/ResourceManager.h"
 #include "content/GameData.h"
+#include "core/ZombieKinds.h"
 #include "core/SavedKeys.h"
 #include "platform/anim/BakedAnimator.h"
 #include "platform/nav/Navigation.h"
@@ -73,8 +74,12 @@ TEST(ZombieDamage, EachHitFollowsTheWeaponTheShooterAndTheUpgrades) {
     }
 }
 
-TEST(ZombieKinds, TheBossHealthFollowsTheWorldUpToTheThird) {
-    const std::pair<int, int> cases[] = {{0, 3700}, {1, 3700}, {2, 7400}, {3, 11100}, {11, 11100}};
+TEST(ZombieKinds, TheBossHealthFollowsTheWorldUpToTheTablesLastWorld) {
+    const game::ZombieKind& boss = content::InstallShippedZombieKinds()[game::ZombieType::Boss];
+    const int per = boss.healthPerWorld, last = boss.healthWorlds;
+    ASSERT_GT(per, 0);
+    ASSERT_GE(last, 1);
+    const std::pair<int, int> cases[] = {{0, per}, {1, per}, {last, per * last}, {last + 1, per * last}, {99, per * last}};
     for (auto [world, health] : cases) EXPECT_EQ(Zombie::BossHealth(world), health) << "world " << world;
 }
 

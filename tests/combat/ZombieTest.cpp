@@ -115,7 +115,10 @@ TEST_F(ZombieTest, EachKindTakesItsScaleAnimationSpeedAndTheBossItsHealth) {
             EXPECT_EQ(z.gameObject().layer(), 6);
         }
     }
-    for (auto [world, health] : {std::pair{1, 3700}, {2, 7400}, {3, 11100}, {6, 11100}}) {
+    // The boss's health per world and its last growing world come from the shipped table.
+    const game::ZombieKind& table = content::InstallShippedZombieKinds()[ZombieType::Boss];
+    const int per = table.healthPerWorld, last = table.healthWorlds;
+    for (auto [world, health] : {std::pair{1, per}, {2, 2 * per}, {last, last * per}, {last + 1, last * per}}) {
         game::keys::CurrentWorld.Set(world);
         Zombie& boss = Spawn(ZombieType::Boss);
         EXPECT_EQ(boss.Health()->maxHealth, health) << "world " << world;

@@ -771,7 +771,11 @@ struct Autoplay::Impl {
         eng::Object* place = Manager()->ActivePlace();
         if (place && gems > 0)
             for (game::WeaponPlace* w : place->GetComponentsInChildren<game::WeaponPlace>()) {
-                if (!w->isAvailable) continue;
+                // A blade strikes only what touches the hero and the shotgun's pellets spread far
+                // apart, and this player keeps the zombies away.
+                if (!w->isAvailable || w->weaponType == game::WeaponType::Katana ||
+                    w->weaponType == game::WeaponType::LightSaber || w->weaponType == game::WeaponType::ShotGun)
+                    continue;
                 int cost = 1 << 30;
                 if (eng::ui::Text* t = w->txtUnlockCost.get()) {
                     try {

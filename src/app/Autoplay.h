@@ -11,7 +11,7 @@
 //   first time, else an advert when ready, else 10 gems when they are there, else the normal level;
 // - between fights: spend coins in this order: the cheapest area on show that can be paid in full,
 //   then the cheapest of the damage, fire-rate and health upgrades, then a guard, then the door,
-//   trap and speed upgrades; then a weapon place's weapon with gems; each by walking onto its spot
+//   trap and speed upgrades; then a weapon place's gun (never a blade or the shotgun) with gems; each by walking onto its spot
 //   and pressing its panel's button; then the endless mode, once when first offered and once at the
 //   end of the campaign; then the start button;
 // - in a fight: stand still (auto-aim fires) while no zombie is near, else step to the point of a

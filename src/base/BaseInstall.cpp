@@ -241,7 +241,7 @@ void InstallBase(eng::Engine& engine, eng::Object& managers) {
         ResourceManager* r = ResourceManager::instance();
         switch (kind) {
             case UiRewardKind::Upgrade: break;
-            case UiRewardKind::LevelCompleteCoinsBonus: r->AddCoin(amount); break;
+            case UiRewardKind::LevelCompleteCoinsBonus: r->AddRewardCoin(amount); break;
             case UiRewardKind::BlueCoin: r->AddBlueCoin(amount); break;
             case UiRewardKind::AdGem: r->AddGem(amount); break;
         }

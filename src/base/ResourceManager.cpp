@@ -47,6 +47,8 @@ void ResourceManager::AddCoin(int w) {
     Earn(keys::CurrentCoin, w, &UiManager::SetCoins);
 }
 
+void ResourceManager::AddRewardCoin(int w) { Earn(keys::CurrentCoin, w, &UiManager::SetCoins); }
+
 void ResourceManager::AddCurrentLevelCoins(int c) {
     if (isFightStart)
         currentLevelCoin = int(std::clamp<int64_t>(int64_t(currentLevelCoin) + c, std::numeric_limits<int>::min(),

@@ -37,6 +37,9 @@ public:
     // Too few coins: a failure pulse, nothing changes, false.
     bool BuyWithCoin(int cost) override;
     void AddCoin(int w) override;
+    // A reward (an advert's): raises the balance but is never counted into a fight's coins, so a
+    // reward that lands in the next fight is not multiplied again by that fight's reward meter.
+    void AddRewardCoin(int w);
     // Counts coins into this fight's total without touching the balance.
     void AddCurrentLevelCoins(int c);
     int GetCurrentLevelCoins() const { return currentLevelCoin; }

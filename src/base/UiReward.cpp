@@ -125,7 +125,7 @@ eng::Routine UiReward::Count(RewardType type, int amount) {
     ResourceManager* rm = ResourceManager::instance();
     switch (type) {
         case RewardType::LevelCompleteCoinsBonus:
-            rm->AddCoin(amount);
+            rm->AddRewardCoin(amount);
             break;
         case RewardType::AdGem:
             rm->AddGem(amount);

@@ -14,6 +14,7 @@
 #include "core/Layers.h"
 #include "core/PoolManager.h"
 #include "core/StaticObjs.h"
+#include "core/ZombieKinds.h"
 #include "flow/GameManager.h"
 #include "platform/anim/BakedAnimator.h"
 #include "platform/log/Log.h"
@@ -36,7 +37,10 @@ float YawOf(eng::Vec3 dir) { return std::atan2(dir.x, dir.z) * eng::kRad2Deg; }
 
 }  // namespace
 
-int Zombie::BossHealth(int world) { return 3700 * std::clamp(world, 1, 3); }
+int Zombie::BossHealth(int world) {
+    const ZombieKind& boss = ZombieKinds::Get()[ZombieType::Boss];
+    return boss.healthPerWorld * std::clamp(world, 1, std::max(1, boss.healthWorlds));
+}
 
 int Zombie::Damage(BulletProvider provider, WeaponType weapon, bool isSword, float L, bool endless, int endlessDamage,
                    eng::Rng& rng) {

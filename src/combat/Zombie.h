@@ -45,7 +45,7 @@ public:
     using Drop = ZombieDrop;
     using KindInfo = ZombieKind;
     static const KindInfo& Kind(ZombieType type) { return ZombieKinds::Get()[type]; }
-    // The boss's health: 3700 × the world clamped to 1..3.
+    // The boss's health: the table's healthPerWorld × the world clamped to 1..healthWorlds.
     static int BossHealth(int world);
     // The damage of one hit (see Hit). L is the gun damage level; endlessDamage the endless
     // damage power level (used only when endless).

@@ -118,7 +118,12 @@ void ParseZombies(const json& doc, const std::string& file, game::ZombieKinds& o
         std::string name(game::ToString(t));
         const json& k = Member(doc, name, root);
         At at = root / name;
-        ObjectWithOnly(k, at, {"spawned", "speed", "health", "animSpeed", "scale", "color", "kill", "last"});
+        const bool boss = t == game::ZombieType::Boss;
+        if (boss)
+            ObjectWithOnly(k, at, {"spawned", "speed", "health", "healthPerWorld", "healthWorlds", "animSpeed", "scale",
+                                   "color", "kill", "last"});
+        else
+            ObjectWithOnly(k, at, {"spawned", "speed", "health", "animSpeed", "scale", "color", "kill", "last"});
         game::ZombieKind kind;
         kind.type = t;
         if (auto it = k.find("spawned"); it != k.end()) {
@@ -128,6 +133,10 @@ void ParseZombies(const json& doc, const std::string& file, game::ZombieKinds& o
         if (kind.spawned) {
             kind.speed = Number(Member(k, "speed", at), at / "speed", 0.1, 20);
             kind.health = Whole(Member(k, "health", at), at / "health", 1, 1000000);
+            if (boss) {
+                kind.healthPerWorld = Whole(Member(k, "healthPerWorld", at), at / "healthPerWorld", 1, 1000000);
+                kind.healthWorlds = Whole(Member(k, "healthWorlds", at), at / "healthWorlds", 1, 11);
+            }
             const json& c = Member(k, "color", at);
             if (!c.is_array() || c.size() != 3) (at / "color").Fail(Shown(c) + " is not a colour [r, g, b]");
             kind.color = eng::Color::Rgb8(uint8_t(Whole(c[0], (at / "color")[0], 0, 255)),

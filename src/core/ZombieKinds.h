@@ -27,6 +27,8 @@ struct ZombieKind {
     bool spawned = true;  // dealt by fights, with a template and a pool (not Gem)
     float speed = 0;      // the nav agent's base speed
     int health = 0;       // ignored for the boss, whose health follows the world
+    // The boss only: its health is healthPerWorld × the world in play, clamped to 1..healthWorlds.
+    int healthPerWorld = 0, healthWorlds = 0;
     float animSpeed = 1;  // the baked animation's speed
     float scaleMin = 1, scaleMax = 1;
     eng::Color color = eng::Color::White();

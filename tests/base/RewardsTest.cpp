@@ -8,6 +8,7 @@
 #include "base/PiggyBank.h"
 #include "base/ResourceManager.h"
 #include "base/UiReward.h"
+#include "core/FightControl.h"
 #include "core/SavedKeys.h"
 #include "core/StaticObjs.h"
 #include "flow/GameManager.h"
@@ -87,6 +88,20 @@ TEST_F(RewardsTest, EachKindPaysItsOwnCurrencyAboutASecondAfterTheShow) {
         EXPECT_EQ(res->CurrentGem() - gems, c.gems);
         EXPECT_EQ(res->CurrentBlueCoin() - blue, c.blue);
     }
+}
+
+TEST_F(RewardsTest, AMeterRewardLandingInTheNextFightIsNotCountedAsThatFightsCoins) {
+    // The after-fight meter multiplies the coins of the fight just won; its advert pays a second
+    // later, when the next fight may already run. Counted there, the next meter would multiply it
+    // again, and the coins would grow level over level.
+    Loaded();
+    FightControl::FightStart.Raise(true);
+    res->AddCoin(12);
+    ASSERT_TRUE(reward->ShowReward(RewardType::LevelCompleteCoinsBonus, 500));
+    Seconds(1.5);
+    EXPECT_EQ(res->CurrentCoin(), 512);
+    EXPECT_EQ(res->GetCurrentLevelCoins(), 12) << "only the fight's own pickups";
+    FightControl::FightEnd.Raise(true);
 }
 
 TEST_F(RewardsTest, WithoutAnAdvertNothingIsPaidAndALoadStarts) {

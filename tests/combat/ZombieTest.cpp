@@ -11,6 +11,7 @@
 #include "base/Pickup.h"
 #include "base/ResourceManager.h"
 #include "content/GameData.h"
+#include "core/ZombieKinds.h"
 #include "core/SavedKeys.h"
 #include "platform/anim/BakedAnimator.h"
 #include "platform/nav/Navigation.h"
@@ -73,8 +74,12 @@ TEST(ZombieDamage, EachHitFollowsTheWeaponTheShooterAndTheUpgrades) {
     }
 }
 
-TEST(ZombieKinds, TheBossHealthFollowsTheWorldUpToTheThird) {
-    const std::pair<int, int> cases[] = {{0, 3700}, {1, 3700}, {2, 7400}, {3, 11100}, {11, 11100}};
+TEST(ZombieKinds, TheBossHealthFollowsTheWorldUpToTheTablesLastWorld) {
+    const game::ZombieKind& boss = content::InstallShippedZombieKinds()[game::ZombieType::Boss];
+    const int per = boss.healthPerWorld, last = boss.healthWorlds;
+    ASSERT_GT(per, 0);
+    ASSERT_GE(last, 1);
+    const std::pair<int, int> cases[] = {{0, per}, {1, per}, {last, per * last}, {last + 1, per * last}, {99, per * last}};
     for (auto [world, health] : cases) EXPECT_EQ(Zombie::BossHealth(world), health) << "world " << world;
 }
 
@@ -110,7 +115,10 @@ TEST_F(ZombieTest, EachKindTakesItsScaleAnimationSpeedAndTheBossItsHealth) {
             EXPECT_EQ(z.gameObject().layer(), 6);
         }
     }
-    for (auto [world, health] : {std::pair{1, 3700}, {2, 7400}, {3, 11100}, {6, 11100}}) {
+    // The boss's health per world and its last growing world come from the shipped table.
+    const game::ZombieKind& table = content::InstallShippedZombieKinds()[ZombieType::Boss];
+    const int per = table.healthPerWorld, last = table.healthWorlds;
+    for (auto [world, health] : {std::pair{1, per}, {2, 2 * per}, {last, last * per}, {last + 1, last * per}}) {
         game::keys::CurrentWorld.Set(world);
         Zombie& boss = Spawn(ZombieType::Boss);
         EXPECT_EQ(boss.Health()->maxHealth, health) << "world " << world;

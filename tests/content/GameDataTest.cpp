@@ -354,6 +354,9 @@ TEST(ZombieFile, MalformedKindsAreRefusedWithTheirPlaceAndReason) {
         {"/Normal/last", nullptr, true, "zombies.json: Normal: 'last' is missing"},
         {"/Gem/spawned", true, false, "zombies.json: Gem: 'speed' is missing"},
         {"/LightGreen/animSpeed", -1, false, "zombies.json: LightGreen.animSpeed: -1 is not from 0.05 to 10"},
+        {"/Boss/healthPerWorld", nullptr, true, "zombies.json: Boss: 'healthPerWorld' is missing"},
+        {"/Boss/healthWorlds", 0, false, "zombies.json: Boss.healthWorlds: 0 is not a whole number from 1 to 11"},
+        {"/Normal/healthWorlds", 3, false, "zombies.json: Normal.healthWorlds: is not a known member"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer);

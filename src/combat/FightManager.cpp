@@ -100,12 +100,14 @@ void FightManager::StartFight() {
     currentDoors = 0;
     isFight = true;
 
+    // A new endless run counts its waves from the first; its start already reads so.
+    if (isEndless) endlessLevelWaveNo = 0;
+
     // The doors register themselves while this is raised.
     FightStart.Raise(true);
     gm->OnLevelStart();
 
     if (isEndless) {
-        endlessLevelWaveNo = 0;
         if (endlessZombieIns) StopCoroutine(endlessZombieIns);
         endlessZombieIns = StartCoroutine(WaveSpawnEndless());
     } else {

@@ -566,6 +566,23 @@ TEST_F(EndlessTest, WavesFollowTheTableThenRepeatFiveToNineWithTheEnemyFogEveryF
     }
 }
 
+// A second run starts at the first wave for everything that hears its start (the state, the
+// interface, a recorder), not at the wave the last run ended on.
+TEST_F(EndlessTest, ASecondRunStartsFromTheFirstWaveForThoseWhoHearItsStart) {
+    fight->StartFight();
+    Seconds(3);
+    for (int i = 0; i < 6; ++i) fight->EndlessWaveStartAgain();
+    fight->EndlessGameover(false);
+    ASSERT_FALSE(fight->isFight);
+    int heardWave = -1;
+    const uint64_t id = game::FightManager::FightStart.Add([&](bool) { heardWave = fight->endlessLevelWaveNo; });
+    fight->isResultEndless = false;
+    fight->StartFight();
+    game::FightManager::FightStart.Remove(id);
+    EXPECT_EQ(heardWave, 0);
+    EXPECT_EQ(fight->endlessLevelWaveNo, 0);
+}
+
 TEST_F(EndlessTest, GameOverShowsTheReviveOfferThenTheResultUnlessTheHeroRevives) {
     eng::Object& offer = scene.CreateObject("Offer");
     offer.SetActive(false);

@@ -19,7 +19,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <cstddef>
+#include <cstdint>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -282,11 +286,30 @@ T& Object::AddComponentWith(F&& init) {
     return ref;
 }
 
+namespace detail {
+// dynamic_cast<T*> of a component, remembered per dynamic type: the answer for a type is always
+// the same (no null, or the same offset), so each type is cast once per thread.
+template <class T>
+T* ComponentAs(Component* c) {
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    static thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) {
+        T* p = dynamic_cast<T*>(c);
+        const std::ptrdiff_t offset =
+            p ? reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(c) : kNotA;
+        it = known.emplace(type, offset).first;
+    }
+    return it->second == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+}
+}  // namespace detail
+
 template <class T>
 T* Object::GetComponent() const {
     for (auto& c : components_)
         if (!c->IsDestroyPending())
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (auto* p = detail::ComponentAs<T>(c.get())) return p;
     return nullptr;
 }
 
@@ -295,7 +318,7 @@ std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->IsDestroyPending())
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = detail::ComponentAs<T>(c.get())) out.push_back(p);
     return out;
 }
 

@@ -108,7 +108,9 @@ private:
         Vec3 scale{1, 1, 1};
         uint32_t version = 0;
     };
-    const WorldPose& World() const;
+    // A clean pose is read in place; a dirty one is recomputed from the parents.
+    const WorldPose& World() const { return dirty_ ? Recompute() : world_; }
+    const WorldPose& Recompute() const;
     void MarkDirty();
 
     Object* owner_;
@@ -255,6 +257,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     size_t sceneIndex_ = 0;
 };
+
+inline Transform& Component::transform() const { return object_->transform(); }
 
 inline bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 

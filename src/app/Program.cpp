@@ -16,6 +16,7 @@
 #include "platform/store/SaveStore.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/Services.h"
+#include "platform/ui/UiSystem.h"
 
 namespace app {
 
@@ -62,6 +63,9 @@ AutoplaySettings AutoplayFrom(const Options& o) {
 
 int RunHeadless(eng::Engine& engine, const Options& o) {
     if (o.autoplay) {
+        // The player presses buttons directly and draws nothing: the interface is laid out only
+        // for a pointer event.
+        if (auto* ui = eng::ui::UiSystem::Of(engine)) ui->buildEachFrame = false;
         Autoplay player(engine, std::cout, AutoplayFrom(o));
         return player.RunHeadless();
     }

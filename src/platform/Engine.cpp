@@ -34,6 +34,7 @@ Engine::~Engine() {
     systems_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     services_.clear();
+    ++servicesAdded_;
     scene_.reset();
     scheduler_.reset();
     if (store_) store_->Close();

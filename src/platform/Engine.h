@@ -70,10 +70,18 @@ public:
     void SetStore(std::unique_ptr<KeyValueStore> store);
 
     // Services by type: physics, navigation, input, audio, haptics, adverts, renderer ...
+    // Each type remembers its last answer per thread, kept while this engine adds no service.
     template <class S>
     S* Find() const {
+        struct Last {
+            uint64_t run = 0, added = 0;
+            S* found = nullptr;
+        };
+        static thread_local Last last;
+        if (last.run == runId_ && last.added == servicesAdded_) return last.found;
         auto it = services_.find(std::type_index(typeid(S)));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second.ptr);
+        last = {runId_, servicesAdded_, it == services_.end() ? nullptr : static_cast<S*>(it->second.ptr)};
+        return last.found;
     }
     // Adds a service owned by the engine; if it is also a System it joins the frame at `order`.
     template <class S>
@@ -111,6 +119,7 @@ private:
     Bindings bindings_;
     std::unique_ptr<StateReport> stateReport_;
     std::unordered_map<std::type_index, ServiceSlot> services_;
+    uint64_t servicesAdded_ = 0;  // changes with every service added or cleared
     std::vector<std::shared_ptr<void>> serviceOrder_;  // destroyed in reverse order of adding
     std::vector<SystemSlot> systems_;
     std::unique_ptr<Scene> scene_;
@@ -126,6 +135,7 @@ S& Engine::Add(std::unique_ptr<S> service, int order) {
     S* raw = service.get();
     std::shared_ptr<void> owner(service.release(), [](void* p) { delete static_cast<S*>(p); });
     services_[std::type_index(typeid(S))] = ServiceSlot{raw, owner};
+    ++servicesAdded_;
     serviceOrder_.push_back(owner);
     if constexpr (std::is_base_of_v<System, S>) AddSystem(*raw, order);
     return *raw;

@@ -15,8 +15,7 @@ namespace eng {
 
 // ---- Transform ----
 
-const Transform::WorldPose& Transform::World() const {
-    if (!dirty_) return world_;
+const Transform::WorldPose& Transform::Recompute() const {
     uint32_t v = world_.version + 1;
     if (parent_) {
         const WorldPose& p = parent_->World();
@@ -188,7 +187,6 @@ void Transform::SetSiblingIndex(int index) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::name() const { return object_->name(); }
 bool Component::CompareTag(std::string_view tag) const { return object_->CompareTag(tag); }
 

@@ -19,7 +19,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <cstddef>
+#include <cstdint>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -104,7 +108,9 @@ private:
         Vec3 scale{1, 1, 1};
         uint32_t version = 0;
     };
-    const WorldPose& World() const;
+    // A clean pose is read in place; a dirty one is recomputed from the parents.
+    const WorldPose& World() const { return dirty_ ? Recompute() : world_; }
+    const WorldPose& Recompute() const;
     void MarkDirty();
 
     Object* owner_;
@@ -252,6 +258,8 @@ private:
     size_t sceneIndex_ = 0;
 };
 
+inline Transform& Component::transform() const { return object_->transform(); }
+
 inline bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 template <class T>
@@ -282,11 +290,30 @@ T& Object::AddComponentWith(F&& init) {
     return ref;
 }
 
+namespace detail {
+// dynamic_cast<T*> of a component, remembered per dynamic type: the answer for a type is always
+// the same (no null, or the same offset), so each type is cast once per thread.
+template <class T>
+T* ComponentAs(Component* c) {
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    static thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) {
+        T* p = dynamic_cast<T*>(c);
+        const std::ptrdiff_t offset =
+            p ? reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(c) : kNotA;
+        it = known.emplace(type, offset).first;
+    }
+    return it->second == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+}
+}  // namespace detail
+
 template <class T>
 T* Object::GetComponent() const {
     for (auto& c : components_)
         if (!c->IsDestroyPending())
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (auto* p = detail::ComponentAs<T>(c.get())) return p;
     return nullptr;
 }
 
@@ -295,7 +322,7 @@ std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->IsDestroyPending())
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = detail::ComponentAs<T>(c.get())) out.push_back(p);
     return out;
 }
 

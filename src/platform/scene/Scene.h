@@ -137,7 +137,7 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
         if (!includeInactive && !o->activeInHierarchy()) continue;
         for (auto& c : o->components()) {
             if (c->IsDestroyPending()) continue;
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (auto* p = detail::ComponentAs<T>(c.get())) return p;
         }
     }
     return nullptr;
@@ -151,7 +151,7 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
         if (!includeInactive && !o->activeInHierarchy()) continue;
         for (auto& c : o->components()) {
             if (c->IsDestroyPending()) continue;
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = detail::ComponentAs<T>(c.get())) out.push_back(p);
         }
     }
     return out;

@@ -330,6 +330,7 @@ Vec2 UiSystem::ToCanvas(const UiPart& part, Vec2 screen) const {
 }
 
 bool UiSystem::PointerDown(Vec2 p) {
+    if (!buildEachFrame) Build();
     pressedButton_.Reset();
     dragTarget_.Reset();
     dragging_ = false;
@@ -381,6 +382,7 @@ void UiSystem::PointerUp(Vec2 p) {
 }
 
 void UiSystem::Wheel(Vec2 p, Vec2 notches) {
+    if (!buildEachFrame) Build();
     const UiPart* hit = Raycast(p);
     if (!hit) return;
     for (Transform* t = &hit->transform(); t; t = t->parent())

@@ -52,7 +52,9 @@ public:
     explicit UiSystem(Engine& engine);
     ~UiSystem() override;
 
-    void PostUpdate(float) override { Build(); }
+    void PostUpdate(float) override {
+        if (buildEachFrame) Build();
+    }
 
     // Lays out and lists everything shown, in drawing order.
     void Build();
@@ -77,6 +79,8 @@ public:
     const Button* PressedButton() const { return pressedButton_.get(); }
 
     float dragThreshold = 10;  // pixels
+    // Off where nothing draws the list (the autoplayed run): a pointer event then lays out first.
+    bool buildEachFrame = true;
 
     void Register(Canvas& c);
     void Unregister(Canvas& c);

@@ -155,6 +155,27 @@ TEST_F(UiTest, ClickingAButtonCallsItsBoundOperationWithItsArguments) {
     EXPECT_EQ(clicks, 2);
 }
 
+// Without the layout of every frame, a press through the input queue lays out first: a button shown
+// since the last layout takes it, and one hidden since does not.
+TEST_F(UiTest, WithoutTheLayoutOfEveryFrameAPressStillFindsWhatIsShownNow) {
+    ui.buildEachFrame = false;
+    Frames(1);
+    Button& b = ButtonAt("BtnLate", nullptr, {0.5f, 0.5f}, {200, 80});
+    int clicks = 0;
+    b.onClick.Add([&] { ++clicks; });
+    auto* in = engine.Find<InputSystem>();
+    const Vec2 at = Center(b);
+    in->Push(InputEvent::Down(at));
+    in->Push(InputEvent::Up(at));
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    b.gameObject().SetActive(false);
+    in->Push(InputEvent::Down(at));
+    in->Push(InputEvent::Up(at));
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiTest, HiddenDisabledOrBlockedButtonsDoNothing) {
     int clicks = 0;
     Object& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {400, 400});

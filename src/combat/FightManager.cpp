@@ -46,6 +46,8 @@ void FightManager::OnEnable() {
         Show(panelBonusGameResult, false);
     }
     if (isEndless) {
+        // The wave fill is emptied, and the count with it: the last run's waves are not this one's.
+        endlessLevelWaveNo = 0;
         if (auto* img = imgFillEndlessWaves.get()) img->SetFillAmount(0);
         // The count-down lets the hero move again.
         if (auto* pm = StaticObjs::instance()->playerMovement.get()) pm->SetMove(false);

@@ -566,8 +566,8 @@ TEST_F(EndlessTest, WavesFollowTheTableThenRepeatFiveToNineWithTheEnemyFogEveryF
     }
 }
 
-// A second run starts at the first wave for everything that hears its start (the state, the
-// interface, a recorder), not at the wave the last run ended on.
+// A second run starts at the first wave for everything that reads it as the arena shows or hears its
+// start (the state, the interface, a recorder), not at the wave the last run ended on.
 TEST_F(EndlessTest, ASecondRunStartsFromTheFirstWaveForThoseWhoHearItsStart) {
     fight->StartFight();
     Seconds(3);
@@ -575,6 +575,10 @@ TEST_F(EndlessTest, ASecondRunStartsFromTheFirstWaveForThoseWhoHearItsStart) {
     fight->EndlessGameover(false);
     ASSERT_FALSE(fight->isFight);
     int heardWave = -1;
+    // The arena is left and entered again: its count is back at the first wave before any start.
+    fight->gameObject().SetActive(false);
+    fight->gameObject().SetActive(true);
+    EXPECT_EQ(fight->endlessLevelWaveNo, 0) << "entering the arena again";
     const uint64_t id = game::FightManager::FightStart.Add([&](bool) { heardWave = fight->endlessLevelWaveNo; });
     fight->isResultEndless = false;
     fight->StartFight();

@@ -66,6 +66,9 @@ public:
     int32_t GetInt(std::string_view k, int32_t d) const override { return s_->GetInt(k, d); }
     float GetFloat(std::string_view k, float d) const override { return s_->GetFloat(k, d); }
     std::string GetString(std::string_view k, std::string_view d) const override { return s_->GetString(k, d); }
+    void GetStringInto(std::string_view k, std::string_view d, std::string& out) const override {
+        s_->GetStringInto(k, d, out);
+    }
     void SetInt(std::string_view k, int32_t v) override { s_->SetInt(k, v); }
     void SetFloat(std::string_view k, float v) override { s_->SetFloat(k, v); }
     void SetString(std::string_view k, std::string_view v) override { s_->SetString(k, v); }

@@ -10,8 +10,9 @@
 //
 // A timed run. After a warm-up fight it times single frames of the fights (Engine::Step(1/60)); the
 // moment between two fights is stepped but not timed. It prints the frame median, p99 and worst, the
-// heap allocations per frame and per shot (C allocations included, AllocCount.h) and over the
-// frames outside the doors' deals (a fight's zombies are new copies of their templates), the kills, the
+// heap allocations per frame and per shot (C allocations included, AllocCount.h), apart: per zombie
+// in the frames of the doors' deals (a fight's zombies are new copies of their templates) and of
+// their first letting out, and per frame over the others; then the kills, the
 // pickups collected, and the store's flushes and the writer's commits. Run it from a release build,
 // pinned to one core:
 //     taskset -c 9 ./build/release/bench/bench_fight_deaths [--frames=N] [--seed=N]
@@ -66,6 +67,9 @@ public:
     int32_t GetInt(std::string_view k, int32_t d) const override { return s_->GetInt(k, d); }
     float GetFloat(std::string_view k, float d) const override { return s_->GetFloat(k, d); }
     std::string GetString(std::string_view k, std::string_view d) const override { return s_->GetString(k, d); }
+    void GetStringInto(std::string_view k, std::string_view d, std::string& out) const override {
+        s_->GetStringInto(k, d, out);
+    }
     void SetInt(std::string_view k, int32_t v) override { s_->SetInt(k, v); }
     void SetFloat(std::string_view k, float v) override { s_->SetFloat(k, v); }
     void SetString(std::string_view k, std::string_view v) override { s_->SetString(k, v); }
@@ -93,9 +97,11 @@ struct Totals {
     std::vector<double> ms;
     long allocations = 0, operatorNew = 0;
     // The frames in which the doors made their zombies (each a new copy of its template, as zombies
-    // are never returned to their pools), and the allocations of the other frames.
-    int dealFrames = 0;
-    long steadyAllocations = 0;
+    // are never returned to their pools), those in which new zombies were first let out (their
+    // components enabled for the first time), and the allocations of each kind and of the others.
+    int dealFrames = 0, letOutFrames = 0;
+    long zombiesMade = 0, zombiesLetOut = 0;
+    long dealAllocations = 0, letOutAllocations = 0, steadyAllocations = 0;
     long shots = 0, kills = 0, collected = 0, flushes = 0, commits = 0, rows = 0;
     long ragdollFrames = 0;
     int fightsEnded = 0, fightsWon = 0;
@@ -194,8 +200,17 @@ int main(int argc, char** argv) {
         const int coins0 = game::ResourceManager::instance()->CurrentCoin();
         const int gems0 = game::ResourceManager::instance()->CurrentGem();
 
+        // Zombies by their scene slot (index and version: unique while the run lasts), made and let out.
+        auto slotOf = [](const game::Zombie* z) {
+            eng::Slots::Id id = z->gameObject().SlotId();
+            return uint64_t(id.index) << 32 | id.version;
+        };
+        std::unordered_set<uint64_t> known, letOut;
+        for (auto* z : scene.FindObjectsOfType<game::Zombie>(true)) {
+            known.insert(slotOf(z));
+            if (z->gameObject().activeInHierarchy()) letOut.insert(slotOf(z));
+        }
         fight->StartFight();
-        size_t zombiesMade = scene.FindObjectsOfType<game::Zombie>(true).size();
         while (int(t.ms.size()) < frames) {
             const int e = ended;
             bench::AllocCounts a0 = bench::Allocations();
@@ -203,12 +218,23 @@ int main(int argc, char** argv) {
             bench::AllocCounts a1 = bench::Allocations();
             t.allocations += a1.all - a0.all;
             t.operatorNew += a1.operatorNew - a0.operatorNew;
-            const size_t zombiesNow = scene.FindObjectsOfType<game::Zombie>(true).size();
-            if (zombiesNow > zombiesMade)
+            int made = 0, out = 0;
+            for (auto* z : scene.FindObjectsOfType<game::Zombie>(true)) {
+                made += known.insert(slotOf(z)).second;
+                if (z->gameObject().activeInHierarchy()) out += letOut.insert(slotOf(z)).second;
+            }
+            if (made > 0) {
                 ++t.dealFrames;
-            else
+                t.zombiesMade += made;
+                t.zombiesLetOut += out;
+                t.dealAllocations += a1.all - a0.all;
+            } else if (out > 0) {
+                ++t.letOutFrames;
+                t.zombiesLetOut += out;
+                t.letOutAllocations += a1.all - a0.all;
+            } else {
                 t.steadyAllocations += a1.all - a0.all;
-            zombiesMade = zombiesNow;
+            }
 
             // Bookkeeping outside the timed and counted part: shots are bullets newly out of the
             // pool (each one's return time is new), a pickup is collected when it leaves the scene
@@ -264,7 +290,17 @@ int main(int argc, char** argv) {
                     double(t.allocations) / frames, double(t.operatorNew) / frames,
                     t.shots ? double(t.allocations) / double(t.shots) : 0.0);
         std::printf("  outside the %d frames in which the doors made their zombies: %.2f a frame\n", t.dealFrames,
-                    frames > t.dealFrames ? double(t.steadyAllocations) / (frames - t.dealFrames) : 0.0);
+                    frames > t.dealFrames
+                        ? double(t.letOutAllocations + t.steadyAllocations) / (frames - t.dealFrames)
+                        : 0.0);
+        std::printf("  zombies made: %ld in %d frames, %.1f allocations a zombie made\n", t.zombiesMade, t.dealFrames,
+                    t.zombiesMade ? double(t.dealAllocations) / double(t.zombiesMade) : 0.0);
+        std::printf("  zombies let out for the first time in %d other frames: %ld, %.1f allocations a zombie\n",
+                    t.letOutFrames, t.zombiesLetOut,
+                    t.zombiesLetOut ? double(t.letOutAllocations) / double(t.zombiesLetOut) : 0.0);
+        const int rest = frames - t.dealFrames - t.letOutFrames;
+        std::printf("  the other %d frames (fighting, deaths, drops, saves): %.2f a frame\n", rest,
+                    rest > 0 ? double(t.steadyAllocations) / rest : 0.0);
         std::printf("  shots %ld (%.1f a second), grenades %d, kills %ld (%.1f a second, %ld of them blasts), alive %.1f on average, %d at most, "
                     "ragdolls showing %.1f a frame\n",
                     t.shots, t.shots / seconds, grenades, t.kills, t.kills / seconds, blasts - blasts0, double(t.liveFrames) / frames, t.maxLive,

@@ -1,11 +1,40 @@
 #include "combat/DissolveMatt.h"
 
+#include <vector>
+
 #include "core/ExtensionMethods.h"
 #include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/render/Shape.h"
 
 namespace game {
+namespace {
+
+// The bodies' own copies of their materials. A copy nobody else holds any more (its body is gone)
+// is made over for the next body, so dying zombies, each a new copy of its template, stop asking
+// the heap once as many have dissolved at once as ever before.
+std::vector<eng::MaterialRef>& DissolveCopies() {
+    static std::vector<eng::MaterialRef> copies;
+    return copies;
+}
+
+}  // namespace
+
+eng::MaterialRef DissolveMatt::OwnCopy(const eng::Material* shared) {
+    std::vector<eng::MaterialRef>& copies = DissolveCopies();
+    for (eng::MaterialRef& m : copies)
+        if (m.use_count() == 1) {
+            if (shared) {
+                *m = *shared;
+                m->name += " (Instance)";
+            } else {
+                *m = eng::Material("Dissolve");
+            }
+            return m;
+        }
+    copies.push_back(shared ? shared->Clone() : std::make_shared<eng::Material>("Dissolve"));
+    return copies.back();
+}
 
 eng::Transform* DissolveMatt::RagdollRoot() const {
     eng::Transform& t = transform();
@@ -42,7 +71,7 @@ eng::Routine DissolveMatt::Dissolve() {
     co_await eng::WaitForSeconds(kStartDelay);
     eng::ShapeRenderer* r = renderer.get();
     if (r && !mm) {
-        mm = r->sharedMaterial ? r->sharedMaterial->Clone() : std::make_shared<eng::Material>("Dissolve");
+        mm = OwnCopy(r->sharedMaterial.get());
         r->SetSharedMaterial(mm);
     }
     if (mm) {

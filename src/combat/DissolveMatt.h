@@ -32,6 +32,10 @@ public:
     void OnDisable() override;
     std::string_view TypeName() const override { return "DissolveMatt"; }
 
+    // A private copy of `shared` (a plain "Dissolve" material without one), made anew or made over
+    // from a copy whose body is gone.
+    static eng::MaterialRef OwnCopy(const eng::Material* shared);
+
 private:
     eng::Routine Dissolve();
     eng::Transform* RagdollRoot() const;

@@ -63,7 +63,10 @@ void ExtensionMethods::FxStopAllChild(eng::Object* fx, eng::Component& owner, fl
 
 void ExtensionMethods::RagDollForce(eng::Object& root, eng::Vec3 minForce, eng::Vec3 maxForce) {
     auto& rng = eng::Random::Generator();
-    for (eng::Rigidbody* rb : root.GetComponentsInChildren<eng::Rigidbody>(true)) {
+    // Every death comes here: the list of bodies goes into a kept buffer.
+    thread_local std::vector<eng::Rigidbody*> bodies;
+    root.GetComponentsInChildren<eng::Rigidbody>(true, bodies);
+    for (eng::Rigidbody* rb : bodies) {
         eng::Vec3 f{rng.Range(minForce.x, maxForce.x), rng.Range(minForce.y, maxForce.y),
                     rng.Range(minForce.z, maxForce.z)};
         rb->AddForce(f, eng::ForceMode::Impulse);

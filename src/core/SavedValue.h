@@ -4,6 +4,7 @@
 // the latest value and a flushed write survives a crash.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -39,6 +40,9 @@ template <>
 struct SavedKind<std::string> {
     using In = std::string_view;
     static std::string Read(const std::string& k, const std::string& d) { return eng::Prefs::GetString(k, d); }
+    static void ReadInto(const std::string& k, const std::string& d, std::string& out) {
+        eng::Prefs::GetStringInto(k, d, out);
+    }
     static void Write(const std::string& k, std::string_view v) { eng::Prefs::SetString(k, v); }
 };
 
@@ -47,6 +51,10 @@ class Saved {
 public:
     Saved(std::string key, T def, bool flush = true) : key_(std::move(key)), def_(std::move(def)), flush_(flush) {}
     T Get() const { return SavedKind<T>::Read(key_, def_); }
+    // The text into `out`, reusing its buffer.
+    void GetInto(std::string& out) const requires std::is_same_v<T, std::string> {
+        SavedKind<T>::ReadInto(key_, def_, out);
+    }
     void Set(typename SavedKind<T>::In v) const {
         SavedKind<T>::Write(key_, v);
         if (flush_) eng::Prefs::Save();
@@ -76,5 +84,27 @@ inline std::string ComposeKey(std::string_view prefix, std::string_view part) {
     k.append(prefix).append(part);
     return k;
 }
+
+// A composed saved value kept by its owner: the key is built once and again only when the owner's
+// part changes (an object renamed), so reading and writing it every frame or kill asks the heap
+// nothing. `make` is the key's function in SavedKeys.h, which holds its prefix and default.
+template <class T>
+class ComposedSaved {
+public:
+    using Make = Saved<T> (*)(std::string_view part);
+    explicit ComposedSaved(Make make) : make_(make) {}
+    const Saved<T>& For(std::string_view part) const {
+        if (!saved_ || part != part_) {
+            part_.assign(part);
+            saved_.emplace(make_(part));
+        }
+        return *saved_;
+    }
+
+private:
+    Make make_;
+    mutable std::string part_;
+    mutable std::optional<Saved<T>> saved_;
+};
 
 }  // namespace game

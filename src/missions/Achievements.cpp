@@ -20,7 +20,7 @@ void PanelAchievement::SetAchievementValue() {
 }
 
 void PanelAchievement::ShowPanel(int target, int current) {
-    if (auto* t = txtHeading.get()) t->SetText(achievement.heading);
+    if (auto* t = txtHeading.get(); t && t->text() != achievement.heading) t->SetText(achievement.heading);
     SetSliderValue(target, current);
     reward.Show(achievement);
     SetSliderValue(achievement.targetValue, AchievementValue());

@@ -25,10 +25,10 @@ public:
     // ---- run time ----
     Missions achievement;  // copied from the table before every use
 
-    int AchievementValue() const { return keys::CurrentAchievementValue(gameObject().name()).Get(); }
-    void SetAchievementValue(int v) const { keys::CurrentAchievementValue(gameObject().name()).Set(v); }
-    bool isAchieved() const { return keys::isAchievedAchievement(gameObject().name()).Get(); }
-    void SetIsAchieved(bool v) const { keys::isAchievedAchievement(gameObject().name()).Set(v); }
+    int AchievementValue() const { return valueKey_.For(gameObject().name()).Get(); }
+    void SetAchievementValue(int v) const { valueKey_.For(gameObject().name()).Set(v); }
+    bool isAchieved() const { return achievedKey_.For(gameObject().name()).Get(); }
+    void SetIsAchieved(bool v) const { achievedKey_.For(gameObject().name()).Set(v); }
 
     // Counts one deed; values never pass the target.
     void SetAchievementValue();
@@ -41,6 +41,10 @@ public:
 
     void OnEnable() override;
     std::string_view TypeName() const override { return "PanelAchievement"; }
+
+private:
+    ComposedSaved<int32_t> valueKey_{&keys::CurrentAchievementValue};
+    ComposedSaved<bool> achievedKey_{&keys::isAchievedAchievement};
 };
 
 class Achievements : public eng::Component {

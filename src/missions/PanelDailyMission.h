@@ -38,9 +38,9 @@ public:
     Missions mission;
 
     // Stored under the panel's object name.
-    int StoredValue() const { return keys::CurrentDailyMissionValue(gameObject().name()).Get(); }
-    void SetStoredValue(int v) const { keys::CurrentDailyMissionValue(gameObject().name()).Set(v); }
-    SavedText WaitEndKey() const { return keys::TimeAfterCompleteMission(gameObject().name()); }
+    int StoredValue() const { return valueKey_.For(gameObject().name()).Get(); }
+    void SetStoredValue(int v) const { valueKey_.For(gameObject().name()).Set(v); }
+    const SavedText& WaitEndKey() const { return waitEndKey_.For(gameObject().name()); }
     // The end of the wait, or nothing when none is stored.
     std::optional<eng::DateTime> WaitEnd() const;
 
@@ -79,6 +79,8 @@ private:
     void ShowFace(bool waiting);
     uint64_t cTimer_ = 0;
     float barValue_ = 0;
+    ComposedSaved<int32_t> valueKey_{&keys::CurrentDailyMissionValue};
+    ComposedSaved<std::string> waitEndKey_{&keys::TimeAfterCompleteMission};
 };
 
 }  // namespace game

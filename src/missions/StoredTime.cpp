@@ -7,7 +7,9 @@
 namespace game {
 
 std::optional<eng::DateTime> ReadStoredTime(const SavedText& key, double maxAheadSeconds) {
-    std::string text = key.Get();
+    // Read every kill and frame: the text goes into a kept buffer.
+    thread_local std::string text;
+    key.GetInto(text);
     if (text.empty()) return std::nullopt;
     std::optional<eng::DateTime> t = eng::DateTime::Parse(text);
     if (!t) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace eng {
@@ -20,7 +21,7 @@ constexpr std::size_t kClasses = kSmall / 16 + 1 + (kLastBigBits - kFirstBigBits
 struct Header {
     uint32_t magic;
     uint32_t cls;
-    uint64_t pad;
+    uint64_t size;  // the block's bytes, header included
 };
 static_assert(sizeof(Header) == kHeader);
 
@@ -80,7 +81,31 @@ void* PooledAlloc(std::size_t n) {
     auto* h = static_cast<Header*>(block);
     h->magic = kMagic;
     h->cls = cls;
+    h->size = size;
     return static_cast<char*>(block) + kHeader;
+}
+
+std::size_t PooledSize(const void* p) {
+    if (!p) return 0;
+    auto* h = reinterpret_cast<const Header*>(static_cast<const char*>(p) - kHeader);
+    return std::size_t(h->size) - kHeader;
+}
+
+std::size_t PooledRoundup(std::size_t n) {
+    std::size_t size = 0;
+    ClassOf(n + kHeader, size);
+    return size - kHeader;
+}
+
+void* PooledRealloc(void* p, std::size_t n) {
+    if (!p) return PooledAlloc(n);
+    const std::size_t have = PooledSize(p);
+    if (n <= have && PooledRoundup(n) == have) return p;
+    void* q = PooledAlloc(n);
+    if (!q) return nullptr;
+    std::memcpy(q, p, n < have ? n : have);
+    PooledFree(p);
+    return q;
 }
 
 void PooledFree(void* p) {

@@ -1,5 +1,5 @@
 #pragma once
-// Memory for the libraries under the engine (Bullet, Detour), kept for reuse: a freed block goes to
+// Memory for the libraries under the engine (Bullet, Detour, SQLite), kept for reuse: a freed block goes to
 // the free list of its size class instead of back to the heap, and the next request of that class
 // takes it. A scene that keeps making and removing the same kinds of things (bodies taken in and out
 // of the world, pairs, manifolds, path tiles) stops asking the heap once each size has been used;
@@ -13,6 +13,13 @@ namespace eng {
 void* PooledAlloc(std::size_t n);
 // A block of PooledAlloc, or one from malloc (made before the pool was in use), or null.
 void PooledFree(void* p);
+// The bytes a block of PooledAlloc can hold (at least what was asked); 0 for null.
+std::size_t PooledSize(const void* p);
+// What a request of `n` bytes is rounded up to.
+std::size_t PooledRoundup(std::size_t n);
+// A block of at least `n` bytes holding the first bytes of `p` (the same block when it is big
+// enough); `p` is freed. Null, with `p` untouched, when the heap refuses.
+void* PooledRealloc(void* p, std::size_t n);
 
 struct BlockPoolStats {
     std::size_t inUse = 0;  // blocks handed out and not freed

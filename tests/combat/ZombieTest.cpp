@@ -8,6 +8,7 @@
 #include <set>
 
 #include "CombatScene.h"
+#include "combat/DissolveMatt.h"
 #include "base/Pickup.h"
 #include "base/ResourceManager.h"
 #include "content/GameData.h"
@@ -456,6 +457,48 @@ TEST_F(EndlessZombieTest, ItStopsOverTheFallenHeroAndGoesOnAfterTheRevive) {
     EXPECT_TRUE(z.isMove);
     EXPECT_EQ(z.anim->currentClip(), 1);
     EXPECT_EQ(z.target.get(), hero);
+}
+
+// Dead bodies dissolve with copies of their materials that are made over for later bodies once
+// nobody holds them: a copy in use is never handed out again, and one made over carries the new
+// template's values, none of the last body's dissolve.
+TEST(DissolveCopies, ACopyInUseIsNeverSharedAndAFreedOneIsMadeOverFromTheNewTemplate) {
+    eng::Material zombie("Zombie", eng::Color{0.2f, 0.8f, 0.2f, 1});
+    eng::Material boss("Boss", eng::Color{0.9f, 0.1f, 0.1f, 1});
+    boss.SetFloat("_Glow", 0.3f);
+    std::vector<eng::MaterialRef> held;
+    for (int i = 0; i < 6; ++i) {
+        held.push_back(game::DissolveMatt::OwnCopy(&zombie));
+        held.back()->SetFloat("_Dissolve", 0.8f);
+        held.back()->SetFloat("_NoiseScale", 99);
+    }
+    std::set<eng::Material*> first;
+    for (auto& m : held) {
+        EXPECT_NE(m.get(), &zombie);
+        first.insert(m.get());
+    }
+    EXPECT_EQ(first.size(), 6u) << "two bodies share a copy";
+    held.clear();  // the bodies are gone
+    std::set<eng::Material*> second;
+    for (int i = 0; i < 6; ++i) {
+        held.push_back(game::DissolveMatt::OwnCopy(i % 2 ? &boss : nullptr));
+        second.insert(held.back().get());
+    }
+    EXPECT_EQ(second, first) << "the freed copies are the ones made over";
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const eng::Material& m = *held[size_t(i)];
+        EXPECT_EQ(m.GetFloat("_Dissolve"), 0.0f);
+        if (i % 2) {
+            EXPECT_EQ(m.name, "Boss (Instance)");
+            EXPECT_EQ(m.color.r, boss.color.r);
+            EXPECT_EQ(m.GetFloat("_Glow"), 0.3f);
+            EXPECT_EQ(m.GetFloat("_NoiseScale"), boss.GetFloat("_NoiseScale"));
+        } else {
+            EXPECT_EQ(m.name, "Dissolve") << "without a template, a plain dissolve material";
+            EXPECT_EQ(m.GetFloat("_NoiseScale"), eng::Material("Dissolve").GetFloat("_NoiseScale"));
+        }
+    }
 }
 
 }  // namespace

@@ -34,6 +34,26 @@ TEST_F(AchievementsTest, ADroneKillCountsAsAKillAndADroneKillButBigZombiesNever)
     EXPECT_EQ(ach(2).AchievementValue(), 0) << "KillBigZombie never reaches the achievements";
 }
 
+// The panels keep their composed keys: a panel renamed counts and claims under its new name's keys
+// and leaves the old name's as they were.
+TEST_F(AchievementsTest, ARenamedPanelCountsAndClaimsUnderItsNewName) {
+    Build();
+    Kill();
+    const std::string oldName = ach(0).gameObject().name();
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentAchievementValue" + oldName), 1);
+    ach(0).gameObject().SetName("Renamed_Achievement");
+    EXPECT_EQ(ach(0).AchievementValue(), 0) << "nothing stored under the new name yet";
+    for (int i = 0; i < 5; ++i) Kill();
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentAchievementValue" + oldName), 1);
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentAchievementValueRenamed_Achievement"), 5);
+    EXPECT_TRUE(ach(0).BtnGetBonus());
+    EXPECT_EQ(eng::Prefs::GetInt("isAchievedAchievementRenamed_Achievement"), 1);
+    EXPECT_FALSE(eng::Prefs::HasKey("isAchievedAchievement" + oldName));
+    ach(0).gameObject().SetName(oldName);
+    EXPECT_EQ(ach(0).AchievementValue(), 1) << "back under the old name, its own count again";
+    EXPECT_FALSE(ach(0).isAchieved());
+}
+
 TEST_F(AchievementsTest, AGoalMetIsClaimedOnceAndStaysClaimed) {
     Build();
     Open();

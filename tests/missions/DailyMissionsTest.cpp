@@ -119,6 +119,25 @@ TEST_F(DailyMissions, AtTheTargetDeedsStopCountingAndTheClaimButtonShows) {
     EXPECT_TRUE(tm().CheckIsNotify());
 }
 
+// The panel keeps its composed keys: renamed, its count and its wait are read and written under
+// the new name's keys, and the old name's stay as they were.
+TEST_F(DailyMissions, ARenamedPanelCountsAndWaitsUnderItsNewName) {
+    Build();
+    OpenMissions();
+    Kill();
+    const std::string oldName = PanelName(0);
+    panel(0).gameObject().SetName("RenamedMission");
+    EXPECT_EQ(panel(0).StoredValue(), 0);
+    FillPanel0();
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentDailyMissionValue" + oldName), 1);
+    EXPECT_TRUE(Pressed("TasksManager.BtnClaim", {"0"}));
+    EXPECT_EQ(WaitEndText(0), clock.Now().AddSeconds(59 * 60).ToText());
+    EXPECT_EQ(eng::Prefs::GetString("TimeAfterCompleteMission" + oldName), "");
+    EXPECT_TRUE(panel(0).IsDelay());
+    panel(0).gameObject().SetName(oldName);
+    EXPECT_FALSE(panel(0).IsDelay()) << "no wait stored under the old name";
+}
+
 TEST_F(DailyMissions, ClaimPaysOnceThenWaits59MinutesCountingDownAndDrawsTheNextMission) {
     Build();
     OpenMissions();

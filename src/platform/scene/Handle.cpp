@@ -1,6 +1,22 @@
 #include "platform/scene/Handle.h"
 
+#include <new>
+
+#include "platform/BlockPool.h"
+
 namespace eng {
+
+// Under the address sanitizer they stay on the heap, where it can see a use after destruction.
+#if defined(__SANITIZE_ADDRESS__)
+void* SceneItem::operator new(std::size_t n) { return ::operator new(n); }
+void SceneItem::operator delete(void* p) noexcept { ::operator delete(p); }
+#else
+void* SceneItem::operator new(std::size_t n) {
+    if (void* p = PooledAlloc(n)) return p;
+    throw std::bad_alloc();
+}
+void SceneItem::operator delete(void* p) noexcept { PooledFree(p); }
+#endif
 
 Slots::Id Slots::Acquire(SceneItem* item) {
     Table& t = table();

@@ -2,6 +2,7 @@
 // Handles: an index and a version into the scene's slot table instead of a pointer.
 // A handle reads as empty once its target is destroyed, so "if it exists" checks are safe.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -45,6 +46,11 @@ private:
 
 class SceneItem {
 public:
+    // Objects and components come from the engine's block pool: a new copy of a template (each
+    // fight's zombies) takes the memory of the objects and components destroyed before it.
+    static void* operator new(std::size_t n);
+    static void operator delete(void* p) noexcept;
+
     SceneItem() : slot_(Slots::Acquire(this)) {}
     virtual ~SceneItem() { Slots::Release(slot_); }
     SceneItem(const SceneItem&) = delete;

@@ -235,6 +235,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same into `out` (emptied first), whose buffer a caller can keep.
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, std::vector<T*>& out) const;
     template <class T>
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -338,13 +341,21 @@ T* Object::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
+    GetComponentsInChildren(includeInactive, out);
+    return out;
+}
+
+template <class T>
+void Object::GetComponentsInChildren(bool includeInactive, std::vector<T*>& out) const {
+    out.clear();
     auto visit = [&](auto&& self, const Object& o) -> void {
         if (!includeInactive && !o.activeInHierarchy_) return;
-        for (auto* p : o.GetComponents<T>()) out.push_back(p);
+        for (auto& c : o.components_)
+            if (!c->IsDestroyPending())
+                if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
         for (Transform* ch : o.transform_.children()) self(self, ch->gameObject());
     };
     visit(visit, *this);
-    return out;
 }
 
 template <class T>

@@ -233,15 +233,16 @@ void Scene::RunEndOfFrame(float scaledTime) {
         std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) { return d.at <= scaledTime || !d.obj; });
     }
     // Destruction may queue more (OnDestroy destroying others): loop until quiet.
+    // The queues trade places with kept spares, so their buffers are reused frame after frame.
     while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
-        auto comps = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
-        for (auto& h : comps)
+        destroyingComponents_.swap(componentDestroyQueue_);
+        for (auto& h : destroyingComponents_)
             if (Component* c = h.get()) DestroyImmediate(c);
-        auto objs = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (auto& h : objs)
+        destroyingComponents_.clear();
+        destroyingObjects_.swap(destroyQueue_);
+        for (auto& h : destroyingObjects_)
             if (Object* o = h.get()) DestroyNow(*o);
+        destroyingObjects_.clear();
     }
     for (int l = 0; l < 3; ++l) Compact(l);
 }

@@ -115,6 +115,8 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
+    std::vector<Handle<Object>> destroyingObjects_;
+    std::vector<Handle<Component>> destroyingComponents_;
     int buildDepth_ = 0;
     float lastScaledTime_ = 0;
 };

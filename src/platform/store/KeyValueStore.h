@@ -38,6 +38,11 @@ public:
     virtual int32_t GetInt(std::string_view key, int32_t def = 0) const = 0;
     virtual float GetFloat(std::string_view key, float def = 0) const = 0;
     virtual std::string GetString(std::string_view key, std::string_view def = "") const = 0;
+    // The text into `out`, whose buffer is reused: a reader that keeps its buffer asks the heap
+    // nothing once it is long enough.
+    virtual void GetStringInto(std::string_view key, std::string_view def, std::string& out) const {
+        out = GetString(key, def);
+    }
     virtual void SetInt(std::string_view key, int32_t value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
@@ -84,6 +89,9 @@ struct Prefs {
     static float GetFloat(std::string_view key, float def = 0) { return Store().GetFloat(key, def); }
     static std::string GetString(std::string_view key, std::string_view def = "") {
         return Store().GetString(key, def);
+    }
+    static void GetStringInto(std::string_view key, std::string_view def, std::string& out) {
+        Store().GetStringInto(key, def, out);
     }
     static void SetInt(std::string_view key, int32_t v) { Store().SetInt(key, v); }
     static void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }

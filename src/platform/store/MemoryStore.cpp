@@ -27,6 +27,11 @@ std::string MemoryStore::GetString(std::string_view key, std::string_view def) c
     return v ? *v : std::string(def);
 }
 
+void MemoryStore::GetStringInto(std::string_view key, std::string_view def, std::string& out) const {
+    auto* v = Typed<std::string>(values_, key);
+    out.assign(v ? std::string_view(*v) : def);
+}
+
 void MemoryStore::SetString(std::string_view key, std::string_view value) {
     auto it = values_.find(key);
     if (it == values_.end()) {

@@ -23,6 +23,7 @@ public:
     int32_t GetInt(std::string_view key, int32_t def = 0) const override;
     float GetFloat(std::string_view key, float def = 0) const override;
     std::string GetString(std::string_view key, std::string_view def = "") const override;
+    void GetStringInto(std::string_view key, std::string_view def, std::string& out) const override;
     void SetInt(std::string_view key, int32_t value) override { Put(key, value); }
     void SetFloat(std::string_view key, float value) override { Put(key, value); }
     void SetString(std::string_view key, std::string_view value) override;

@@ -10,10 +10,36 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/BlockPool.h"
+
 namespace eng::save {
 namespace fs = std::filesystem;
 
 namespace {
+
+// SQLite's memory comes from the engine's block pool, so the writer thread's commits reuse the
+// blocks of the last ones instead of asking the heap. It has to be set before SQLite initialises,
+// which the first open does; the pool is thread-safe, as SQLite requires of these methods.
+void* SqlMalloc(int n) { return PooledAlloc(std::size_t(n > 0 ? n : 1)); }
+void SqlFree(void* p) { PooledFree(p); }
+void* SqlRealloc(void* p, int n) { return PooledRealloc(p, std::size_t(n > 0 ? n : 1)); }
+int SqlSize(void* p) { return int(PooledSize(p)); }
+int SqlRoundup(int n) { return int(PooledRoundup(std::size_t(n > 0 ? n : 1))); }
+int SqlInit(void*) { return SQLITE_OK; }
+void SqlShutdown(void*) {}
+
+bool PoolSqliteMemory() {
+    static const bool pooled = [] {
+        static const sqlite3_mem_methods methods{&SqlMalloc, &SqlFree,  &SqlRealloc, &SqlSize,
+                                                 &SqlRoundup, &SqlInit, &SqlShutdown, nullptr};
+        // Refused (SQLITE_MISUSE) when SQLite was initialised before, by other code: it then keeps its own.
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK && sqlite3_initialize() == SQLITE_OK;
+    }();
+    return pooled;
+}
+// Set as the program starts, before any code can open a database.
+[[maybe_unused]] const bool gSqliteMemoryPooled = PoolSqliteMemory();
+
 
 std::string Errmsg(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -86,6 +112,7 @@ std::string QuickCheck(sqlite3* db, int& rc) {
 Db OpenExisting(const std::string& path, bool writable, Look& look) {
     sqlite3* raw = nullptr;
     int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    PoolSqliteMemory();
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) Fail(path, raw, "cannot open the save");
@@ -165,6 +192,7 @@ void SetUpForWriting(const std::string& path, sqlite3* db, bool initialise,
 
 Db CreateNew(const std::string& path) {
     sqlite3* raw = nullptr;
+    PoolSqliteMemory();
     int rc =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Db db(raw);

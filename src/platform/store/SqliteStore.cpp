@@ -439,6 +439,12 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view def) c
     return s ? *s : std::string(def);
 }
 
+void SqliteStore::GetStringInto(std::string_view key, std::string_view def, std::string& out) const {
+    auto* v = Present(key);
+    auto* s = v ? std::get_if<std::string>(v) : nullptr;
+    out.assign(s ? std::string_view(*s) : def);
+}
+
 std::optional<StoredValue> SqliteStore::Find(std::string_view key) const {
     auto* v = Present(key);
     return v ? std::optional(*v) : std::nullopt;

@@ -91,6 +91,7 @@ public:
     int32_t GetInt(std::string_view key, int32_t def = 0) const override;
     float GetFloat(std::string_view key, float def = 0) const override;
     std::string GetString(std::string_view key, std::string_view def = "") const override;
+    void GetStringInto(std::string_view key, std::string_view def, std::string& out) const override;
     bool HasKey(std::string_view key) const override { return Present(key) != nullptr; }
     std::optional<StoredValue> Find(std::string_view key) const override;
     std::vector<std::string> Keys() const override;

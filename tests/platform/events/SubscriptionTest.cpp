@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/events/Event.h"
 #include "support/EngineFixture.h"
@@ -112,6 +113,61 @@ TEST(Subscription, ForgettingLeavesTheRegistrationToTheEventsOwner) {
         EXPECT_TRUE(subs.Empty());
         EXPECT_EQ(ev.ListenerCount(), 1u);
     }  // the event goes first: nothing of the list touches it any more
+}
+
+// Removed listeners' records are spares for the next ones: what is reused must hear in the order
+// of adding, never twice, and the listeners left must keep their order. Holders of more
+// subscriptions than the few kept in place let go of all of them.
+TEST(Subscription, RecordsOfRemovedListenersServeTheNextOnesInOrder) {
+    Event<int> ev;
+    std::vector<int> order;
+    struct Tag {
+        std::vector<int>* order;
+        int id;
+        void Hear(int) { order->push_back(id); }
+    };
+    std::vector<Tag> tags;
+    for (int i = 0; i < 12; ++i) tags.push_back({&order, i});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Subscriptions many;  // past the ones kept in place
+        for (int i = 0; i < 12; ++i) many.Add(ev, &tags[size_t(i)], &Tag::Hear);
+        std::optional<Subscription> middle(std::in_place, ev, &tags[5], &Tag::Hear);
+        uint64_t loose = ev.Add([&](int) { order.push_back(100); });
+        EXPECT_EQ(ev.ListenerCount(), 14u);
+        order.clear();
+        ev.Raise(0);
+        std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 5, 100};
+        EXPECT_EQ(order, all);
+        middle.reset();
+        ev.Remove(loose);
+        order.clear();
+        ev.Raise(0);
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        many.Clear();
+        EXPECT_TRUE(many.Empty());
+        EXPECT_EQ(ev.ListenerCount(), 0u);
+        order.clear();
+        ev.Raise(0);
+        EXPECT_TRUE(order.empty()) << "a spare record still hears";
+    }
+}
+
+TEST(Subscription, AListenerRemovedAndOneAddedDuringARaiseTakeEffectFromTheNextRaise) {
+    Event<int> ev;
+    std::vector<int> order;
+    uint64_t second = 0;
+    ev.Add([&](int) {
+        order.push_back(1);
+        ev.Remove(second);  // its record becomes a spare once the raise ends
+        ev.Add([&](int) { order.push_back(3); });
+    });
+    second = ev.Add([&](int) { order.push_back(2); });
+    ev.Raise(0);
+    EXPECT_EQ(order, (std::vector<int>{1})) << "removed during the raise: not called; added: not yet";
+    order.clear();
+    ev.Raise(0);
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
 }
 
 // A component that listens while enabled, as the game's components do.

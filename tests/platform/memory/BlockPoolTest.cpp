@@ -63,4 +63,34 @@ TEST(BlockPool, ManyBlocksInUseAtOnceStayApart) {
     for (auto* p : blocks) PooledFree(p);
 }
 
+// What SQLite is given: the size a block can hold, rounding, and reallocation that keeps the
+// contents, across the class boundaries and into the blocks straight from the heap.
+TEST(BlockPool, ReallocKeepsTheContentsAndSizesAreWhatTheBlocksHold) {
+    for (std::size_t n : kSizes) {
+        EXPECT_GE(PooledRoundup(n), n) << n;
+        auto* p = static_cast<unsigned char*>(PooledAlloc(n));
+        ASSERT_TRUE(p) << n;
+        EXPECT_EQ(PooledSize(p), PooledRoundup(n)) << n;
+        for (std::size_t k = 0; k < n; ++k) p[k] = static_cast<unsigned char>(k * 7);
+        // Within the block's own size it stays where it is.
+        EXPECT_EQ(PooledRealloc(p, PooledSize(p)), p) << n;
+        for (std::size_t grown : {n * 2 + 5, n + 1}) {
+            auto* q = static_cast<unsigned char*>(PooledRealloc(p, grown));
+            ASSERT_TRUE(q) << n << " to " << grown;
+            EXPECT_GE(PooledSize(q), grown);
+            for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(q[k], static_cast<unsigned char>(k * 7)) << n << " to " << grown;
+            p = q;
+        }
+        auto* shrunk = static_cast<unsigned char*>(PooledRealloc(p, 1));
+        ASSERT_TRUE(shrunk);
+        EXPECT_EQ(shrunk[0], 0);
+        EXPECT_EQ(PooledSize(shrunk), PooledRoundup(1)) << "a shrunk block keeps a big block's memory";
+        PooledFree(shrunk);
+    }
+    EXPECT_EQ(PooledSize(nullptr), 0u);
+    void* fresh = PooledRealloc(nullptr, 40);
+    EXPECT_GE(PooledSize(fresh), 40u);
+    PooledFree(fresh);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "StoreTestSupport.h"
+#include "platform/BlockPool.h"
 #include "platform/Engine.h"
 #include "platform/store/SqliteStore.h"
 
@@ -235,6 +236,37 @@ TEST_F(SavedStore, OneTransactionPerFlushedFrame) {
     EXPECT_EQ(commits[1].throughBatch, 2u);
     EXPECT_TRUE(commits[0].ok && commits[1].ok);
     EXPECT_EQ(s.BatchesHandedOver(), 2u);
+}
+
+// SQLite's memory is the engine's block pool's, used from the writer thread: once the first
+// commits have sized it (the log grown to its checkpoint and emptied again), commits of the same
+// shape take nothing more from the heap, and texts of every length reach the disk intact.
+TEST_F(SavedStore, SqliteMemoryComesFromTheBlockPoolAndIsReusedByTheWriter) {
+    const size_t inUseBefore = PooledStats().inUse;
+    auto text = [](int frame, int key) { return std::string(size_t((frame * 37 + key * 101) % 3000), char('a' + key % 26)); };
+    {
+        SqliteStore s(path);
+        auto frame = [&](int f) {
+            for (int k = 0; k < 20; ++k) {
+                s.SetString("text" + std::to_string(k), text(f % 30, k));
+                s.SetInt("count" + std::to_string(k), f * k);
+            }
+            s.Flush();
+            s.EndFrame();
+            ASSERT_TRUE(s.WaitDurable());
+        };
+        for (int f = 0; f < 150; ++f) frame(f);
+        EXPECT_GT(PooledStats().inUse, inUseBefore) << "the open save holds blocks of the pool";
+        const size_t fromHeap = PooledStats().fromHeap;
+        for (int f = 150; f < 300; ++f) frame(f);  // the first frames' texts again
+        EXPECT_EQ(PooledStats().fromHeap, fromHeap) << "the writer's commits asked the heap again";
+        s.Close();
+    }
+    SqliteStore again(path);
+    for (int k = 0; k < 20; ++k) {
+        EXPECT_EQ(again.GetString("text" + std::to_string(k)), text(299 % 30, k)) << k;
+        EXPECT_EQ(again.GetInt("count" + std::to_string(k)), 299 * k) << k;
+    }
 }
 
 // The engine's loop hands the frame's flushed writes over and closes the store at quit.

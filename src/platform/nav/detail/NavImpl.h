@@ -115,6 +115,7 @@ struct NavWorld::Impl {
     std::vector<NavMeshSurface*> surfaces;  // enabled, oldest first; the last is built
     std::unique_ptr<nav::Mesh> mesh;
     std::vector<std::unique_ptr<nav::AgentRec>> agents;
+    std::vector<std::unique_ptr<nav::AgentRec>> spareAgents;  // records of agents that left, for the next ones
     std::vector<std::unique_ptr<nav::ObstacleRec>> obstacles;
     std::vector<dtObstacleRef> pendingRemovals;  // refused while the tile cache's queue was full
     NavWorld::BuildInfo last;

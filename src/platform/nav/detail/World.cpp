@@ -499,7 +499,14 @@ void NavWorld::RebuildSurface(NavMeshSurface& s) {
 void NavWorld::AddAgent(NavMeshAgent& a) {
     Impl& w = *impl_;
     if (a.impl) return;
-    auto rec = std::make_unique<AgentRec>();
+    std::unique_ptr<AgentRec> rec;
+    if (w.spareAgents.empty()) {
+        rec = std::make_unique<AgentRec>();
+    } else {
+        rec = std::move(w.spareAgents.back());
+        w.spareAgents.pop_back();
+        *rec = AgentRec{};
+    }
     rec->agent = &a;
     rec->owner = this;
     rec->index = w.agents.size();
@@ -515,7 +522,7 @@ void NavWorld::RemoveAgent(NavMeshAgent& a) {
     auto* r = static_cast<AgentRec*>(a.impl);
     w.UnplaceAgent(*r);
     a.impl = nullptr;
-    SwapRemove(w.agents, r->index, &AgentRec::index);
+    w.spareAgents.push_back(SwapRemove(w.agents, r->index, &AgentRec::index));
 }
 
 void NavWorld::AddObstacle(NavMeshObstacle& o) {

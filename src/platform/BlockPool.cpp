@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -113,8 +114,9 @@ void PooledFree(void* p) {
     void* block = static_cast<char*>(p) - kHeader;
     auto* h = static_cast<Header*>(block);
     if (h->magic != kMagic) {
-        std::free(p);
-        return;
+        // Not a block of the pool (or one freed twice): going on would hand it out again.
+        std::fputs("block pool: a block that is not the pool's was freed into it\n", stderr);
+        std::abort();
     }
     Lists& l = Pool();
     std::lock_guard lock(l.m);

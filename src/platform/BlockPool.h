@@ -11,7 +11,8 @@
 namespace eng {
 
 void* PooledAlloc(std::size_t n);
-// A block of PooledAlloc, or one from malloc (made before the pool was in use), or null.
+// A block of PooledAlloc, or null. Any other pointer is a fault: it is reported and the program
+// stops (the pool is set up before anything allocates from it, so no older block reaches it).
 void PooledFree(void* p);
 // The bytes a block of PooledAlloc can hold (at least what was asked); 0 for null.
 std::size_t PooledSize(const void* p);

@@ -42,13 +42,19 @@ TEST(BlockPool, BlocksTooBigForAClassGoBackToTheHeap) {
     EXPECT_EQ(PooledStats().inUse, before.inUse);
 }
 
-TEST(BlockPool, AHeapBlockAndNullAreFreedWithoutHarm) {
+TEST(BlockPool, NullIsFreedWithoutHarmAndABlockFreedTwiceStopsTheProgram) {
     BlockPoolStats before = PooledStats();
-    void* p = std::malloc(64);
-    std::memset(p, 0, 64);
-    PooledFree(p);
     PooledFree(nullptr);
     EXPECT_EQ(PooledStats().kept, before.kept);
+    EXPECT_EQ(PooledStats().inUse, before.inUse);
+    // A second free would hand the block out twice; the pool stops the program instead.
+    EXPECT_DEATH(
+        {
+            void* p = PooledAlloc(40);
+            PooledFree(p);
+            PooledFree(p);
+        },
+        "not the pool's");
 }
 
 TEST(BlockPool, ManyBlocksInUseAtOnceStayApart) {

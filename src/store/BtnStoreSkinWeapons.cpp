@@ -281,18 +281,7 @@ void BtnStoreSkinWeapons::AfterAction(const WeaponInfo& w) {
 
 bool BtnStoreSkinWeapons::UnlockWeapon() {
     const WeaponInfo* w = Info();
-    if (!w) return false;
-    if (w->isVip) {
-        RewardControl* r = StaticObjs::instance()->uiReward.get();
-        if (!r || !r->ShowReward(RewardType::Upgrade, 0)) return false;
-    } else {
-        Purse* purse = Purse::Current();
-        if (!purse || purse->GetCurrentGem() < w->UnlockCost) {
-            OfferGems();
-            return false;
-        }
-        if (!purse->BuyWithGem(w->UnlockCost)) return false;
-    }
+    if (!w || !StoreWeapons::PayPlaceUnlock(*w)) return false;
     UnlockWeapon(*w);
     return true;
 }

@@ -226,6 +226,19 @@ bool StoreWeapons::IsGolden(WeaponType t) const {
     return w && w->isGolden();
 }
 
+bool StoreWeapons::PayPlaceUnlock(const WeaponInfo& w) {
+    if (w.isVip) {
+        RewardControl* r = StaticObjs::instance()->uiReward.get();
+        return r && r->ShowReward(RewardType::Upgrade, 0);
+    }
+    Purse* purse = Purse::Current();
+    if (!purse || purse->GetCurrentGem() < w.UnlockCost) {
+        if (UiManager::Exists()) UiManager::instance()->OpenCloseAdGemsPanel(true);
+        return false;
+    }
+    return purse->BuyWithGem(w.UnlockCost);
+}
+
 bool StoreWeapons::UnlockWeapon(WeaponType t) {
     if (!UnlockableFromPlace(t)) return false;
     WeaponInfo* w = GetWeaponInfo(t);
@@ -233,17 +246,7 @@ bool StoreWeapons::UnlockWeapon(WeaponType t) {
     if (!w || !w->isVisible() || w->isUnlock()) return false;
     if (BtnStoreSkinWeapons* b = w->gameObject().GetComponent<BtnStoreSkinWeapons>()) return b->UnlockWeapon();
     // Entries without a button (a scene without the store's screen) unlock the same way.
-    if (w->isVip) {
-        RewardControl* r = StaticObjs::instance()->uiReward.get();
-        if (!r || !r->ShowReward(RewardType::Upgrade, 0)) return false;
-    } else {
-        Purse* purse = Purse::Current();
-        if (!purse || purse->GetCurrentGem() < w->UnlockCost) {
-            if (UiManager::Exists()) UiManager::instance()->OpenCloseAdGemsPanel(true);
-            return false;
-        }
-        if (!purse->BuyWithGem(w->UnlockCost)) return false;
-    }
+    if (!PayPlaceUnlock(*w)) return false;
     w->UnlockGun();
     Equip(t);
     SelectedWeapon();

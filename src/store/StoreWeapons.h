@@ -100,6 +100,9 @@ public:
     // before anything is charged, for a kind a place may not unlock, an entry that is missing, not
     // shown in the store or already unlocked; false when the advert or the gems are missing.
     bool UnlockWeapon(WeaponType t);
+    // Pays a place's unlock: an advert for a VIP weapon, else its gem price (the gems offer opens
+    // when they are short). False when nothing was paid.
+    static bool PayPlaceUnlock(const WeaponInfo& w);
     // Sets the equipped weapon ("EquipOld2" in the log) and, with `fireEvent`, announces it.
     void EquipForceWeapon(WeaponType t, bool fireEvent);
 

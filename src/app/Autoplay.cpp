@@ -245,8 +245,8 @@ struct Autoplay::Impl {
         lastCoins = coins;
     }
 
-    // Where the level is played; read as its first fight starts (a world finished reads as its next
-    // level until the new world is built).
+    // Where the level is played; read as its first fight starts (between a world's last win and
+    // the change to the next world, the counters already name the next level).
     void ReadPlace() {
         game::GameManager* gm = Manager();
         world = gm->CurrentWorld();

@@ -555,8 +555,8 @@ UiManager& BuildHud(eng::Scene& scene, Transform* parent) {
     // The finger sweeps over the joystick's place until the player moves.
     finger.AddComponentWith<DoPath>([](DoPath& d) { d.pos = {{-120, 200}, {0, 240}, {120, 200}, {0, 170}, {-120, 200}}; });
     finger.SetActive(false);
-    // The build hint: child 0 is its message, which goes once the hero is released; the hint stays
-    // until the area is built.
+    // The build hint: child 0 is its message, which goes once the hero is released; the hint itself
+    // stays up while the tutorial's area is unbuilt.
     Object& build = b.Widget("tutObj_3_Build", tc, {0.5f, 0.5f}, {460, 64}, {0, -170});
     {
         Object& msg = b.Widget("Message", &build.transform(), {0.5f, 0.5f}, {460, 64});
